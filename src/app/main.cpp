@@ -1,0 +1,99 @@
+// tlr55: the application.
+#include <QApplication>
+#include <QScreen>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QSocketNotifier>
+#include <csignal>
+#endif
+
+#include "app/Fatal.h"
+#include "app/MainWindow.h"
+#include "app/WidgetInteraction.h"
+#include "app/indEnviron.h"
+#include "app/indMain.h"
+#include "comm/cmcEvMan.h"
+#include "text/cmcGTex.h"
+
+#ifdef Q_OS_UNIX
+namespace {
+// SIGTERM and SIGINT close the main window the way the user would, so that the settings are
+// written as at any other exit. The handler only writes a byte; the event loop does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+        return nullptr;
+    }
+    auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[1], &byte, 1);
+        window.close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return notifier;
+}
+}  // namespace
+#endif
+
+int main(int argc, char** argv) {
+    // Every argument is examined, the program path included, before Qt takes its own out.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(true);
+
+    WidgetInteraction ui;
+    SetFatalReporter(&ui);
+
+    // The long-lived objects, destroyed in the reverse order: settings (with the
+    // single-instance lock), the two text databases, the event manager, the controller.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
+    indEnviron environ(arguments, screenSize);
+    if (!environ.firstInstance) {
+        return 0;  // a copy is already running: show nothing, write nothing
+    }
+    cmcGTex mainGtex;
+    cmcHelpGTex helpGtex;
+    cmcEvMan bus;
+    cmcEvMan::SetInstance(&bus);
+    int status = 0;
+    try {
+        indMain controller(environ, mainGtex, helpGtex, bus, ui);
+        MainWindow window(controller, environ);
+        ui.SetOwner(&window);
+#ifdef Q_OS_UNIX
+        const auto closer = CloseOnTerminationSignal(window);
+#endif
+        // Until the Initial Setup dialog exists, the main window is shown at once.
+        window.show();
+        app.exec();
+        ui.SetOwner(nullptr);
+    } catch (const std::exception& error) {
+        ui.Message(ExecutableFileName(), QString::fromLocal8Bit(error.what()),
+                   UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
+        status = 1;
+    }
+    cmcEvMan::SetInstance(nullptr);
+    SetFatalReporter(nullptr);
+    return status;
+}

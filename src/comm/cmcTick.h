@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+/// The millisecond tick counter: monotonic, wraps around after 2^32 ms.
+uint32_t cmcTickNow();
+
+/// A millisecond deadline: started with a duration, it reports the rest until it expires and
+/// stops itself once the time has passed.
+class cmcTick {
+public:
+    void start(uint32_t ms);
+    void stop() { running_ = false; }
+    bool running() const { return running_; }
+    /// 0 when not running; otherwise the time left, or 0 (and stopped) once it has expired.
+    uint32_t remaining();
+
+    /// Tests replace the clock; nullptr restores the real one.
+    using Clock = uint32_t (*)();
+    static void SetClock(Clock clock);
+
+private:
+    uint32_t duration_ = 0;
+    uint32_t startTick_ = 0;
+    bool running_ = false;
+};

@@ -1,0 +1,213 @@
+// gtexgen: turns a .gtex text database into a C++ source file that holds its line table.
+//
+//   gtexgen --table FUNCTION [--access-word FUNCTION] INPUT OUTPUT
+//
+// INPUT is read as bytes and split at line feeds; every line becomes one string literal of the
+// array, so table line numbers equal file line numbers (counted from 0). A final line feed
+// ends the last line and does not start an empty one. With --access-word the file's first line
+// is taken out of the table and returned by a function of its own.
+//
+// The tool runs on the build host and uses the standard library only.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Literal pieces are kept short so that the generated source stays readable and no compiler
+// meets a single literal longer than it accepts; adjacent pieces concatenate.
+constexpr std::size_t kPieceLength = 96;
+
+struct Options {
+    std::string tableFunction;
+    std::string accessWordFunction;
+    std::string input;
+    std::string output;
+};
+
+void Usage() {
+    std::fprintf(stderr, "usage: gtexgen --table FUNCTION [--access-word FUNCTION] INPUT OUTPUT\n");
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if ((arg == "--table" || arg == "--access-word") && i + 1 < argc) {
+            (arg == "--table" ? options.tableFunction : options.accessWordFunction) = argv[++i];
+        } else if (arg.starts_with("--")) {
+            return false;
+        } else {
+            positional.emplace_back(arg);
+        }
+    }
+    if (positional.size() != 2 || options.tableFunction.empty()) {
+        return false;
+    }
+    options.input = positional[0];
+    options.output = positional[1];
+    return true;
+}
+
+// Appends one byte as literal text. Octal escapes always take three digits, so a digit that
+// follows cannot extend them (hexadecimal escapes would swallow it); '?' is escaped so that
+// no trigraph-like sequence can form.
+void AppendEscaped(std::string& out, unsigned char byte) {
+    switch (byte) {
+        case '\\':
+            out += "\\\\";
+            return;
+        case '"':
+            out += "\\\"";
+            return;
+        case '?':
+            out += "\\?";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    if (byte >= 0x20 && byte < 0x7F) {
+        out += static_cast<char>(byte);
+        return;
+    }
+    out += '\\';
+    out += static_cast<char>('0' + ((byte >> 6) & 7));
+    out += static_cast<char>('0' + ((byte >> 3) & 7));
+    out += static_cast<char>('0' + (byte & 7));
+}
+
+// The line as one or more adjacent literals; continuation pieces go on lines of their own.
+std::string Literal(std::string_view line, const char* continuationIndent) {
+    std::string out = "\"";
+    std::size_t pieceStart = out.size();
+    for (const char c : line) {
+        if (out.size() - pieceStart >= kPieceLength) {
+            out += "\"\n";
+            out += continuationIndent;
+            out += '"';
+            pieceStart = out.size();
+        }
+        AppendEscaped(out, static_cast<unsigned char>(c));
+    }
+    out += '"';
+    return out;
+}
+
+// Splits at line feeds. A carriage return or a NUL byte is refused: the first means the file
+// was saved with CRLF line ends and every key would silently carry a '\r'; the second cannot
+// be held in a C string.
+bool SplitLines(const std::string& bytes, const std::string& name,
+                std::vector<std::string>& lines) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        const std::string_view line(bytes.data() + start, end - start);
+        const std::size_t bad = line.find_first_of(std::string_view("\r\0", 2));
+        if (bad != std::string_view::npos) {
+            std::fprintf(stderr, "%s:%zu: %s in a line; .gtex files use LF line ends only\n",
+                         name.c_str(), lines.size() + 1,
+                         line[bad] == '\r' ? "carriage return" : "NUL byte");
+            return false;
+        }
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string Generate(const Options& options, const std::vector<std::string>& fileLines) {
+    const std::string source = std::filesystem::path(options.input).filename().string();
+    const bool hasAccessWord = !options.accessWordFunction.empty();
+    const std::size_t first = hasAccessWord ? 1 : 0;
+    const std::size_t count = fileLines.size() > first ? fileLines.size() - first : 0;
+
+    std::ostringstream out;
+    out << "// Generated by gtexgen from " << source
+        << ". Do not edit: change the .gtex file instead.\n"
+        << "#include \"text/GtexLineTable.h\"\n\n"
+        << "const GtexLineTable& " << options.tableFunction << "();\n";
+    if (hasAccessWord) {
+        out << "const char* " << options.accessWordFunction << "();\n";
+    }
+    out << "\nnamespace {\n\n"
+        << "// " << count << " lines; the comment before each literal is its line number.\n"
+        << "const char* const kLines[] = {\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        out << "    /* " << i << " */ " << Literal(fileLines[first + i], "        ") << ",\n";
+    }
+    if (count == 0) {
+        out << "    nullptr,\n";
+    }
+    out << "};\n\n"
+        << "const GtexLineTable kTable{kLines, " << count << "};\n\n"
+        << "}  // namespace\n\n"
+        << "const GtexLineTable& " << options.tableFunction << "() { return kTable; }\n";
+    if (hasAccessWord) {
+        const std::string word = fileLines.empty() ? std::string() : fileLines.front();
+        out << "\nconst char* " << options.accessWordFunction << "() { return "
+            << Literal(word, "        ") << "; }\n";
+    }
+    return out.str();
+}
+
+// Writes through a temporary file so that a failed run never leaves a truncated source that
+// the build would take as up to date.
+bool WriteFile(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file.flush()) {
+            std::fprintf(stderr, "gtexgen: cannot write %s\n", temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::fprintf(stderr, "gtexgen: cannot create %s: %s\n", path.c_str(),
+                     error.message().c_str());
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    std::ifstream file(options.input, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "gtexgen: cannot read %s\n", options.input.c_str());
+        return 1;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    if (!SplitLines(bytes, options.input, lines)) {
+        return 1;
+    }
+    if (lines.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        std::fprintf(stderr, "%s: too many lines\n", options.input.c_str());
+        return 1;
+    }
+    return WriteFile(options.output, Generate(options, lines)) ? 0 : 1;
+}
