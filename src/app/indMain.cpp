@@ -42,6 +42,39 @@ void indMain::RebuildTree() {
     topNodeText_ = ModelName();
 }
 
+bool indMain::MakerModeAvailable() const {
+    return environ_.optionCode == 3 && environ_.digital;
+}
+
+UserInteraction::Answer indMain::ShowMakerCaution() {
+    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                        QString::fromLatin1(MainGtex().GetText("GI_Mess_Maker_Caution")),
+                        UserInteraction::Icon::Warning, UserInteraction::Buttons::OkCancel);
+}
+
+bool indMain::ConfirmMakerWrite() {
+    return !makerReserved_ || ShowMakerCaution() == UserInteraction::Answer::Ok;
+}
+
+void indMain::EnterMakerReserved() {
+    if (makerReserved_) {
+        return;
+    }
+    if (ShowMakerCaution() != UserInteraction::Answer::Ok) {
+        return;
+    }
+    makerReserved_ = true;
+    RebuildTree();
+}
+
+void indMain::ApplyMakerOption(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.toLower() == QLatin1String("/kestrel") && MakerModeAvailable()) {
+            EnterMakerReserved();  // ignored while the mode is already on
+        }
+    }
+}
+
 CheckContext indMain::Context() const {
     return CheckContext{environ_.modelIndex, environ_.destinationCode, environ_.exp};
 }

@@ -21,6 +21,15 @@ public:
 
     void Init() override;
     void RebuildTree() override;
+    /// Caution box when Maker Reserved mode is on; true to go on with the write.
+    bool ConfirmMakerWrite() override;
+    /// Switches Maker Reserved mode on after the caution is confirmed (once per run).
+    void EnterMakerReserved() override;
+    /// "/kestrel" on the command line (any letter case) asks for Maker Reserved mode; it is
+    /// honoured only for a transceiver with the digital unit (option code 3, digital flag).
+    void ApplyMakerOption(const QStringList& arguments);
+    /// True when the stored transceiver identity allows Maker Reserved mode.
+    bool MakerModeAvailable() const;
     /// Adopts the model of a freshly loaded image and normalises the image.
     void ImageLoaded(EepromImage& image, int origin) override;
 
@@ -48,6 +57,7 @@ protected:
     void OnMessage(const cmcEvAns& message) override;
 
 private:
+    UserInteraction::Answer ShowMakerCaution();
     void StoreRadioInformation();
     void AdoptModelAndDestination();
 

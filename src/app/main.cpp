@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
 #ifdef Q_OS_UNIX
         const auto closer = CloseOnTerminationSignal(window);
 #endif
+        controller.ApplyMakerOption(arguments);
         // Until the Initial Setup dialog exists, the main window is shown at once.
         window.show();
         app.exec();

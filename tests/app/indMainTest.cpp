@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -257,6 +258,60 @@ TEST_F(indMainTest, StatusTextMessage) {
     EXPECT_EQ(main_->StatusText(), "Copied.");
     EXPECT_EQ(main_->StatusTextColour(), QColor(255, 0, 0));
     EXPECT_EQ(main_->StatusBackColour(), QColor(0, 0, 255));
+}
+
+TEST_F(indMainTest, MakerOptionOnTheCommandLine) {
+    struct Case {
+        int optionCode;
+        bool digital;
+        QStringList arguments;
+        std::deque<Answer> answers;
+        size_t cautions;
+        bool modeOn;
+        const char* what;
+    } cases[] = {
+        {3, true, {"tlr55", "/kestrel"}, {Answer::Ok}, 1, true, "digital unit: caution, on"},
+        {3, true, {"tlr55", "/KESTREL"}, {Answer::Ok}, 1, true, "any letter case"},
+        {3, true, {"tlr55", "/kestrel"}, {Answer::Cancel}, 1, false, "caution cancelled"},
+        {3,
+         true,
+         {"tlr55", "/kestrel", "/kestrel"},
+         {Answer::Ok},
+         1,
+         true,
+         "twice: asked once, the second request is ignored while on"},
+        {1, true, {"tlr55", "/kestrel"}, {}, 0, false, "another option code: ignored silently"},
+        {3, false, {"tlr55", "/kestrel"}, {}, 0, false, "digital flag off: ignored silently"},
+        {3, true, {"tlr55", "kestrel"}, {}, 0, false, "without the slash: not the option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        indMain controller(*env_, gtex_, help_, bus_, ui_);
+        env_->optionCode = static_cast<uint8_t>(c.optionCode);
+        env_->digital = c.digital;
+        ui_.asked.clear();
+        ui_.answers = c.answers;
+        controller.ApplyMakerOption(c.arguments);
+        EXPECT_EQ(ui_.asked.size(), c.cautions);
+        EXPECT_EQ(controller.MakerReservedMode(), c.modeOn);
+        if (!ui_.asked.empty()) {
+            EXPECT_TRUE(ui_.asked[0].text.startsWith(
+                "CAUTION ! 'Maker Reserved' is activated now.\n\n\nUse the original"));
+        }
+    }
+}
+
+TEST_F(indMainTest, MakerWriteConfirmation) {
+    EXPECT_TRUE(main_->ConfirmMakerWrite()) << "mode off: no question";
+    EXPECT_TRUE(ui_.asked.empty());
+    env_->optionCode = 3;
+    env_->digital = true;
+    ui_.answers = {Answer::Ok, Answer::Cancel, Answer::Ok};
+    main_->EnterMakerReserved();
+    ASSERT_TRUE(main_->MakerReservedMode());
+    EXPECT_FALSE(main_->ConfirmMakerWrite());
+    EXPECT_TRUE(main_->ConfirmMakerWrite());
+    EXPECT_EQ(ui_.asked.size(), 3u);
 }
 
 uint32_t g_now = 0;
