@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "data/ChannelRecord.h"
+#include "data/DestinationSet.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"
 
@@ -29,22 +30,6 @@ constexpr std::array<uint8_t, kCommonSize> kCommonSettings = {
     0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
     0x01, 0x00, 0x00, 0x03, 0x00, 0xC8, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
-
-constexpr uint32_t Codes(std::initializer_list<int> codes) {
-    uint32_t mask = 0;
-    for (int code : codes) {
-        mask |= 1u << code;
-    }
-    return mask;
-}
-
-constexpr uint32_t CodeRange(int first, int last) {
-    uint32_t mask = 0;
-    for (int code = first; code <= last; ++code) {
-        mask |= 1u << code;
-    }
-    return mask;
-}
 
 struct VariantRow {
     int model;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "data/ChannelRecord.h"
+#include "data/DestinationSet.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ struct DestinationBands {
     FrequencyBand transmit1;
     FrequencyBand transmit2;
 };
-
-constexpr uint32_t Codes(std::initializer_list<int> codes) {
-    uint32_t mask = 0;
-    for (int code : codes) {
-        mask |= 1u << code;
-    }
-    return mask;
-}
-
-constexpr uint32_t CodeRange(int first, int last) {
-    uint32_t mask = 0;
-    for (int code = first; code <= last; ++code) {
-        mask |= 1u << code;
-    }
-    return mask;
-}
 
 constexpr DestinationBands kDestinationBands[] = {
     {Codes({1}), {MHz(140), MHz(150)}, {MHz(430), MHz(450)}},
