@@ -233,6 +233,15 @@ int ImageFile::DecodeRecord(QByteArrayView line) {
 }
 
 int ImageFile::Read(const QString& path, std::span<const AddressRange> ranges) {
+    QFile in(path);
+    if (image_ == nullptr || !in.open(QIODevice::ReadOnly)) {
+        ShowFileError(kFileErrOpen);
+        return kFileErrOpen;
+    }
+    return ReadFrom(in, ranges);
+}
+
+int ImageFile::ReadFrom(QIODevice& in, std::span<const AddressRange> ranges) {
     if (image_ == nullptr) {
         return kFileErrOpen;
     }
@@ -241,40 +250,35 @@ int ImageFile::Read(const QString& path, std::span<const AddressRange> ranges) {
     std::fill(loadedBits_.begin(), loadedBits_.end(), 0);
 
     int result = kFileOk;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        result = kFileErrOpen;
-    } else {
-        FileLine line;
-        // Header: exactly eight decimal digits and a line end. The two halves are read as
-        // hexadecimal numbers of decimal digits only, so header letters are malformed.
-        if (!NextLine(in, line) || !line.hadLineFeed || line.tooLong || line.text.size() != 8 ||
-            !std::all_of(line.text.begin(), line.text.end(),
-                         [](char c) { return c >= '0' && c <= '9'; })) {
+    FileLine line;
+    // Header: exactly eight decimal digits and a line end. The two halves are read as
+    // hexadecimal numbers of decimal digits only, so header letters are malformed.
+    if (!NextLine(in, line) || !line.hadLineFeed || line.tooLong || line.text.size() != 8 ||
+        !std::all_of(line.text.begin(), line.text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        result = kFileErrFormat;
+    } else if (HexNumber(QByteArrayView(line.text).first(4)) != modelNumber_) {
+        result = kFileErrModel;
+    } else if (HexNumber(QByteArrayView(line.text).sliced(4)) != subNumber_) {
+        result = kFileErrExtra;
+    }
+    while (result == kFileOk && NextLine(in, line)) {
+        if (line.text.startsWith('#')) {
+            continue;  // a comment, however long
+        }
+        if (line.tooLong) {
             result = kFileErrFormat;
-        } else if (HexNumber(QByteArrayView(line.text).first(4)) != modelNumber_) {
-            result = kFileErrModel;
-        } else if (HexNumber(QByteArrayView(line.text).sliced(4)) != subNumber_) {
-            result = kFileErrExtra;
+            break;
         }
-        while (result == kFileOk && NextLine(in, line)) {
-            if (line.text.startsWith('#')) {
-                continue;  // a comment, however long
-            }
-            if (line.tooLong) {
-                result = kFileErrFormat;
-                break;
-            }
-            // The line's last character is taken for its line end, so a final record without
-            // one loses a digit.
-            if (!line.hadLineFeed && !line.text.isEmpty()) {
-                line.text.chop(1);
-            }
-            result = DecodeRecord(line.text);
+        // The line's last character is taken for its line end, so a final record without
+        // one loses a digit.
+        if (!line.hadLineFeed && !line.text.isEmpty()) {
+            line.text.chop(1);
         }
-        if (result == kFileOk && !ranges.empty()) {
-            result = CheckCoverage(ranges);
-        }
+        result = DecodeRecord(line.text);
+    }
+    if (result == kFileOk && !ranges.empty()) {
+        result = CheckCoverage(ranges);
     }
     if (result != kFileOk) {
         image_->CopyFrom(before);
@@ -314,12 +318,22 @@ QByteArray CommentFromImage(const EepromImage& image) {
 
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
                      cmcGTex& gtex, UserInteraction* ui) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ImageFile(gtex, ui).ShowFileError(kFileErrOpen);
+        return kFileErrOpen;
+    }
+    return ReadDocument(in, target, modelNumber, subNumber, gtex, ui);
+}
+
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex,
+                 UserInteraction* ui) {
     EepromImage image;
     image.Resize(target.Size());
     ImageFile file(gtex, ui);
     file.Attach(image);
     file.SetHeader(modelNumber, subNumber);
-    int result = file.Read(path);
+    int result = file.ReadFrom(in);
     if (result != kFileOk) {
         return result;
     }

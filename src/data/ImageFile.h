@@ -51,6 +51,8 @@ public:
     /// Reads records into the attached image; with ranges, the records must cover exactly
     /// those ranges. A failed read leaves the image unchanged.
     int Read(const QString& path, std::span<const AddressRange> ranges = {});
+    /// Read() from an open device (the file's contents).
+    int ReadFrom(QIODevice& in, std::span<const AddressRange> ranges = {});
     /// 0 when the records read cover exactly ranges; 8 when some lie outside; else 7.
     int CheckCoverage(std::span<const AddressRange> ranges);
     /// Shows the message box of codes 1 to 9; other codes show nothing.
@@ -92,6 +94,10 @@ QByteArray CommentFromImage(const EepromImage& image);
 /// a failure is shown (when ui is given) and returned.
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
                      cmcGTex& gtex, UserInteraction* ui);
+
+/// ReadDocumentFile() from an open device (the file's contents).
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex,
+                 UserInteraction* ui);
 
 /// The Save command's writing of an image already prepared for output: header, the comment
 /// taken from the image, every record of the whole image.

@@ -1,0 +1,230 @@
+#include "comm/cmcComm.h"
+
+#include <QtDebug>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "comm/cmcEvMan.h"
+#include "comm/cmcPortNaming.h"
+#include "comm/cmcTick.h"
+
+namespace {
+
+// Fields of a settings string. Every code page the scripts use places trail bytes of
+// double-byte characters at 0x40 and above, so a comma always separates.
+QByteArrayView Field(QByteArrayView text, int index) {
+    qsizetype start = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype comma = text.indexOf(',', start);
+        if (comma < 0) {
+            return {};
+        }
+        start = comma + 1;
+    }
+    const qsizetype end = text.indexOf(',', start);
+    return text.mid(start, end < 0 ? text.size() - start : end - start);
+}
+
+// Text to integer as the C library reads it: leading blanks, a sign, digits up to the first
+// other character; no digits give 0.
+int TextToInt(QByteArrayView text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+const char* OpenErrorWord(cmcOpenError error) {
+    switch (error) {
+        case cmcOpenError::NotFound:
+            return "no such device";
+        case cmcOpenError::PermissionDenied:
+            return "permission denied";
+        case cmcOpenError::Busy:
+            return "in use";
+        default:
+            return "cannot open";
+    }
+}
+
+}  // namespace
+
+cmcComm::cmcComm(std::unique_ptr<cmcSerialLine> line)
+    : line_(line != nullptr ? std::move(line) : cmcCreateSerialLine()), writer_(cmcTaskCreate()) {
+    writer_->SetCallback(&cmcComm::WriterTick, this);
+}
+
+cmcComm::~cmcComm() {
+    Close();
+}
+
+cmcLineSettings cmcComm::ParseSettings(QByteArrayView settings) {
+    cmcLineSettings s;
+    s.baudRate = TextToInt(Field(settings, 0));
+    const QByteArrayView parity = Field(settings, 1);
+    const char letter = parity.isEmpty() ? '\0' : parity[0];
+    s.parityCheck = letter == 'M' || letter == 'm' || letter == 'O' || letter == 'o';
+    s.byteSize = std::clamp(TextToInt(Field(settings, 2)), 4, 8);
+    const QByteArrayView stop = Field(settings, 3);
+    s.stopBits = stop == QByteArrayView("1.5") ? 1 : stop == QByteArrayView("2") ? 2 : 0;
+    return s;
+}
+
+cmcLineSettings cmcComm::LineSettings() const {
+    return {baudRate_, flags_.parityCheck, byteSize_, stopBits_};
+}
+
+bool cmcComm::Open(int port, QByteArrayView settings) {
+    if (IsOpen()) {
+        return false;
+    }
+    portNumber_ = port;
+    const cmcLineSettings s = ParseSettings(settings);
+    baudRate_ = s.baudRate;
+    flags_.parityCheck = s.parityCheck;
+    byteSize_ = static_cast<uint8_t>(s.byteSize);
+    stopBits_ = static_cast<uint8_t>(s.stopBits);
+
+    deviceName_ = cmcPortNaming::Instance().DeviceName(port);
+    openError_ = line_->Open(deviceName_);
+    if (openError_ != cmcOpenError::None) {
+        // The engine reports every failure alike ("Cannot access COM n."); the trace and the
+        // log say whether the device is missing or only closed to this user.
+        const QString text = QStringLiteral("COM%1 %2: %3 (%4)")
+                                 .arg(port)
+                                 .arg(deviceName_, QLatin1String(OpenErrorWord(openError_)),
+                                      line_->LastErrorText());
+        qWarning("cmcComm: %s", qPrintable(text));
+        TraceText(text);
+        return false;
+    }
+    writeError_ = false;
+    if (!line_->SetBufferSizes(inputBufferSize_, outputBufferSize_) || !line_->Purge()) {
+        return false;
+    }
+    if (!Configure()) {
+        qWarning("cmcComm: COM%d %s: cannot set \"%s\" (%s)", port, qPrintable(deviceName_),
+                 QByteArray(settings.data(), settings.size()).constData(),
+                 qPrintable(line_->LastErrorText()));
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool cmcComm::Configure() {
+    // Read time-outs: return at once with whatever has arrived. Write time-out per slice:
+    // 100000 / baud ms per byte plus a constant, applied by Write().
+    return line_->Configure(LineSettings());
+}
+
+void cmcComm::Close() {
+    writer_->Schedule(-1);
+    line_->Close();
+    outQueue_.Clear();
+    writeError_ = false;
+}
+
+void cmcComm::Send(const uint8_t* bytes, int count) {
+    if (!IsOpen() || count <= 0) {
+        return;
+    }
+    Trace("Pc-> ", bytes, count);
+    writer_->Schedule(-1);
+    outQueue_.Append(bytes, count);
+    writer_->Schedule(0);
+}
+
+void cmcComm::WriterTick(void* context, cmcTask*) {
+    static_cast<cmcComm*>(context)->Write();
+}
+
+void cmcComm::Write() {
+    if (!IsOpen()) {
+        writer_->Schedule(-1);
+        return;
+    }
+    const int slice = std::min(outQueue_.Length(), outputBufferSize_);
+    if (line_->OutputQueued() > 0) {
+        writer_->Schedule(kWriterRetryMs);
+        return;
+    }
+    const int timeout = (baudRate_ > 0 ? slice * (100000 / baudRate_) : 0) + kWriteConstantMs;
+    const int written = line_->Write(outQueue_.Data(), slice, timeout);
+    if (written < slice) {
+        writeError_ = true;
+        writer_->Schedule(-1);
+        return;
+    }
+    if (outQueue_.Length() > slice) {
+        outQueue_.Discard(slice);
+        writer_->Schedule(kWriterRetryMs);
+    } else {
+        outQueue_.Clear();
+        writer_->Schedule(-1);
+    }
+}
+
+int cmcComm::Receive(uint8_t* buffer, int maximum) {
+    if (!IsOpen()) {
+        return 0;
+    }
+    const int count = std::min(maximum, line_->InputWaiting());
+    const int n = count > 0 ? line_->Read(buffer, count) : 0;
+    if (n < 0) {
+        return 0;
+    }
+    Trace("Tr-> ", buffer, n);
+    return n;
+}
+
+int cmcComm::InputWaiting() {
+    return IsOpen() ? line_->InputWaiting() : 0;
+}
+
+int cmcComm::OutputPending() {
+    return (IsOpen() ? line_->OutputQueued() : 0) + outQueue_.Length();
+}
+
+void cmcComm::FlushInput() {
+    cmcTick settle;
+    settle.start(kFlushWaitMs);
+    while (settle.remaining() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    uint8_t byte = 0;
+    for (int i = 0; i < kFlushMaxReads && Receive(&byte, 1) > 0; ++i) {
+    }
+}
+
+void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
+    cmcEvMan* bus = cmcEvMan::Instance();
+    if (bus == nullptr) {
+        return;
+    }
+    static const char kDigits[] = "0123456789ABCDEF";
+    QByteArray text(prefix);
+    text.reserve(text.size() + count * 3 + 1);
+    for (int i = 0; i < count; ++i) {
+        text.append(kDigits[bytes[i] >> 4]).append(kDigits[bytes[i] & 0x0F]).append(' ');
+    }
+    text.append('\0');  // the trace window takes the payload as a zero-terminated text
+    bus->Send(kTraceMessage, 0, 0, text);
+}
+
+void cmcComm::TraceText(const QString& text) {
+    if (cmcEvMan* bus = cmcEvMan::Instance()) {
+        bus->Send(kTraceMessage, 0, 0, text.toLocal8Bit().append('\0'));
+    }
+}

@@ -1,0 +1,45 @@
+#include "comm/cmcPortNaming.h"
+
+#include <QtGlobal>
+
+cmcPortNaming& cmcPortNaming::Instance() {
+    static cmcPortNaming naming;
+    return naming;
+}
+
+void cmcPortNaming::SetDevicePath(int number, const QString& path) {
+    if (path.isEmpty()) {
+        paths_.erase(number);
+    } else {
+        paths_[number] = path;
+    }
+}
+
+QString cmcPortNaming::DevicePath(int number) const {
+    const auto found = paths_.find(number);
+    return found != paths_.end() ? found->second : QString();
+}
+
+QString cmcPortNaming::EnvironmentName(int number) {
+    return QStringLiteral("TLR55_COM%1").arg(number);
+}
+
+QString cmcPortNaming::DefaultDeviceName(int number) {
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(number);
+#else
+    return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
+#endif
+}
+
+QString cmcPortNaming::DeviceName(int number) const {
+#ifdef Q_OS_WIN
+    return DefaultDeviceName(number);
+#else
+    QString path = DevicePath(number);
+    if (path.isEmpty()) {
+        path = qEnvironmentVariable(EnvironmentName(number).toLatin1().constData());
+    }
+    return path.isEmpty() ? DefaultDeviceName(number) : path;
+#endif
+}

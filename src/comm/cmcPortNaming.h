@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <map>
+
+/// Which device stands for "COM n". On Windows it is the COM port itself. Elsewhere the
+/// device is, first found wins:
+///   1. the device path the user chose for n (SetDevicePath, filled from the settings);
+///   2. the environment variable TLR55_COM<n>, e.g. TLR55_COM1=/dev/ttyACM0;
+///   3. /dev/ttyUSB<n-1>, the usual name of the n-th USB cloning cable.
+class cmcPortNaming {
+public:
+    /// The application's one naming table.
+    static cmcPortNaming& Instance();
+
+    /// The user's device for COM number; an empty path removes the choice.
+    void SetDevicePath(int number, const QString& path);
+    /// The user's device for COM number, empty when none was chosen.
+    QString DevicePath(int number) const;
+    /// The device opened for COM number after the rules above.
+    QString DeviceName(int number) const;
+
+    /// "TLR55_COM<n>", the environment override of COM number.
+    static QString EnvironmentName(int number);
+    /// The device COM number names when nothing else was chosen.
+    static QString DefaultDeviceName(int number);
+
+private:
+    std::map<int, QString> paths_;
+};

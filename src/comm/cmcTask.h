@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QObject>
+#include <memory>
+
+class cmcTask;
+
+/// What a task calls on every tick: callback(user data, task).
+using cmcTaskCallback = void (*)(void* context, cmcTask* task);
+
+/// A message-driven periodic timer with a callback, delivered through the event loop of the
+/// thread that created it. A tick that finds the callback still running (a message loop inside
+/// the callback) does nothing. Always created on the heap and ended through dispose(), which
+/// may be called from inside the task's own callback: the task then deletes itself on its next
+/// tick instead of at once.
+class cmcTask : public QObject {
+public:
+    cmcTask() = default;
+    cmcTask(const cmcTask&) = delete;
+    cmcTask& operator=(const cmcTask&) = delete;
+
+    void SetCallback(cmcTaskCallback callback, void* context);
+    /// interval < 0 stops the timer; otherwise it runs every max(interval, 1) ms.
+    void Schedule(int interval);
+    /// Clears the callback and stops.
+    void Stop();
+    /// Deletes the task at once when idle; otherwise defers the deletion to its next tick.
+    void Dispose();
+
+    bool Idle() const { return idle_; }
+    bool Busy() const { return busy_; }
+    int Interval() const { return interval_; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    ~cmcTask() override = default;
+    void Tick();
+
+    cmcTaskCallback callback_ = nullptr;
+    void* context_ = nullptr;
+    int interval_ = 0;
+    bool busy_ = false;
+    bool deletePending_ = false;
+    bool idle_ = true;
+    QBasicTimer timer_;
+};
+
+/// Ownership of a task: the owner's end disposes of it (deferred while it runs).
+struct cmcTaskDisposer {
+    void operator()(cmcTask* task) const { task->Dispose(); }
+};
+using cmcTaskPtr = std::unique_ptr<cmcTask, cmcTaskDisposer>;
+
+/// A new stopped task without a callback.
+inline cmcTaskPtr cmcTaskCreate() {
+    return cmcTaskPtr(new cmcTask);
+}
