@@ -42,9 +42,8 @@ int32_t ScriptDecimal(QByteArrayView text) {
     if (negative) {
         value = -value;
     }
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 QString ScriptToDisplay(QByteArrayView text) {

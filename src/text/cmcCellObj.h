@@ -83,7 +83,7 @@ public:
     cmcCellObj(const cmcCellObj&) = delete;
     cmcCellObj& operator=(const cmcCellObj&) = delete;
 
-    const cmcCellObj* templ = nullptr;  ///< not owned
+    const cmcCellObj* templ = nullptr;   ///< not owned
     CellVariables* variables = nullptr;  ///< only attached while the text is parsed
     int32_t category = CT_None;
     int32_t cellLogic = CL_None;
@@ -115,9 +115,9 @@ public:
 /// reset from templ first; with countOnly set nothing else happens (the caller only counts
 /// cells). Cell models are read from database. A variable reference with no variables
 /// attached ends the program ("Ch No. Error").
-std::optional<QByteArrayView> ParseCell(cmcCellObj& record, QByteArrayView text,
-                                        cmcGTex& database, CellVariables* variables,
-                                        const cmcCellObj* templ, bool countOnly = false);
+std::optional<QByteArrayView> ParseCell(cmcCellObj& record, QByteArrayView text, cmcGTex& database,
+                                        CellVariables* variables, const cmcCellObj* templ,
+                                        bool countOnly = false);
 
 /// Applies flag letters and (properties) left to right; used for blocks and cell models.
 void ApplyAttributes(cmcCellObj& record, QByteArrayView attributes, cmcGTex& database);

@@ -22,8 +22,8 @@ struct ValueTextItem {
 /// What one selection sheet shows for one cell-logic code: stored value to text, and the
 /// sheet's reading order for stepping through the values.
 struct ValueTextTable {
-    int32_t lineCount = 0;  ///< lines of the _Cells entry before its first '#' line
-    int32_t maxCells = 0;   ///< most cells in one line
+    int32_t lineCount = 0;                  ///< lines of the _Cells entry before its first '#' line
+    int32_t maxCells = 0;                   ///< most cells in one line
     std::vector<ValueTextItem> byValue;     ///< ascending by value, equal values in script order
     std::vector<ValueTextItem> byPosition;  ///< column by column, top to bottom
 

@@ -8,7 +8,8 @@ uint32_t NameHash(QByteArrayView name, uint32_t buckets) {
     uint32_t h = 0;
     uint32_t s = start;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        h = 2 * h + s + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i])));
+        h = 2 * h + s +
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(name[i])));
         const char next = i + 1 < name.size() ? name[i + 1] : '\0';
         if ((next & 1) != 0) {
             s >>= 1;

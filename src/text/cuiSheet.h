@@ -129,6 +129,8 @@ protected:
     cmcCellObj basicCell_;
 
 private:
+    std::size_t CellIndex(int32_t column, int32_t row) const;
+
     int32_t colCount_ = 0;
     bool built_ = false;
     std::vector<cmcCellCapsule> cells_;  // row-major
