@@ -23,7 +23,7 @@ QByteArrayView Field(QByteArrayView text, int index) {
         start = comma + 1;
     }
     const qsizetype end = text.indexOf(',', start);
-    return text.mid(start, end < 0 ? text.size() - start : end - start);
+    return text.sliced(start, end < 0 ? text.size() - start : end - start);
 }
 
 // Text to integer as the C library reads it: leading blanks, a sign, digits up to the first
@@ -101,10 +101,10 @@ bool cmcComm::Open(int port, QByteArrayView settings) {
     if (openError_ != cmcOpenError::None) {
         // The engine reports every failure alike ("Cannot access COM n."); the trace and the
         // log say whether the device is missing or only closed to this user.
-        const QString text = QStringLiteral("COM%1 %2: %3 (%4)")
-                                 .arg(port)
-                                 .arg(deviceName_, QLatin1String(OpenErrorWord(openError_)),
-                                      line_->LastErrorText());
+        const QString text =
+            QStringLiteral("COM%1 %2: %3 (%4)")
+                .arg(port)
+                .arg(deviceName_, QLatin1String(OpenErrorWord(openError_)), line_->LastErrorText());
         qWarning("cmcComm: %s", qPrintable(text));
         TraceText(text);
         return false;

@@ -45,12 +45,12 @@ public:
     bool Configure(const cmcLineSettings& settings) override {
         static constexpr QSerialPort::StopBits kStops[] = {
             QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
-        const bool ok =
-            port_.setBaudRate(settings.baudRate) &&
-            port_.setDataBits(static_cast<QSerialPort::DataBits>(qBound(5, settings.byteSize, 8))) &&
-            port_.setParity(QSerialPort::NoParity) &&
-            port_.setStopBits(kStops[qBound(0, settings.stopBits, 2)]) &&
-            port_.setFlowControl(QSerialPort::NoFlowControl);
+        const bool ok = port_.setBaudRate(settings.baudRate) &&
+                        port_.setDataBits(
+                            static_cast<QSerialPort::DataBits>(qBound(5, settings.byteSize, 8))) &&
+                        port_.setParity(QSerialPort::NoParity) &&
+                        port_.setStopBits(kStops[qBound(0, settings.stopBits, 2)]) &&
+                        port_.setFlowControl(QSerialPort::NoFlowControl);
         // A device without modem lines refuses these; harmless, as on POSIX.
         port_.setDataTerminalReady(false);
         port_.setRequestToSend(true);
