@@ -1,0 +1,514 @@
+#include "data/CellDispatcher.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/Fatal.h"
+#include "data/Converters.h"
+#include "data/DispatchContext.h"
+#include "data/EepromImage.h"
+#include "data/ImageMap.h"
+#include "data/SettingChecks.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+
+namespace {
+
+// A record holding 1000 MHz or more is treated as empty by every column but the frequency.
+constexpr uint32_t kFrequencyLimit = 1000000000;
+
+constexpr int kKindFunction = 3;  // CT_Func cells: lists and settings of the later codecs
+
+// The selection sheets of the channel columns.
+constexpr char kSelDup[] = "GI_Sheet_Sel_Mch_Dup";
+constexpr char kSelDupReverse[] = "GI_Sheet_Sel_Mch_Dup_Reverse";
+constexpr char kSelTxInhibit[] = "GI_Sheet_Sel_Mch_Tx_Inhibit";
+constexpr char kSelTuningStep[] = "GI_Sheet_Sel_Mch_TS_Pitch";
+constexpr char kSelRfPower[] = "GI_Sheet_Sel_Mch_RF_Power";
+constexpr char kSelToneMode[] = "GI_Sheet_Sel_Mch_TSQL";
+constexpr char kSelToneFrequency[] = "GI_Sheet_Sel_Mch_TFreq";
+constexpr char kSelDtcs[] = "GI_Sheet_Sel_Mch_DTCS";
+constexpr char kSelDtcsPolarity[] = "GI_Sheet_Sel_Mch_DTCS_Polarity";
+constexpr char kSelDigital[] = "GI_Sheet_Sel_Mch_Digital";
+constexpr char kSelDigitalSquelch[] = "GI_Sheet_Sel_Mch_TSQL_Digital";
+constexpr char kSelYourCall[] = "GI_Sheet_Sel_Mch_DYou_Callsign";
+constexpr char kSelRepeater1Call[] = "GI_Sheet_Sel_Mch_DRpt1_Callsign";
+constexpr char kSelRepeater2Call[] = "GI_Sheet_Sel_Mch_DRpt2_Callsign";
+constexpr char kSelScrambler[] = "GI_Sheet_Sel_Mch_Scrambler";
+constexpr char kSelDtmf[] = "GI_Sheet_Sel_Mch_DTMF";
+constexpr char kSelPagerChannel[] = "GI_Sheet_Sel_Mch_PGR_Ch";
+constexpr char kSelMode[] = "GI_Sheet_Sel_Mch_Mode_NarON";
+constexpr char kSelNameMode[] = "GI_Sheet_Sel_Mch_NameON";
+constexpr char kSelSkip[] = "GI_Sheet_Sel_Mch_Scan_Skip";
+constexpr char kSelBank[] = "GI_Sheet_Sel_Mch_Bank_Group";
+
+constexpr char kCallChannelDash[] = "---";
+
+FixedPointFormat MegahertzFormat(double minimum, double maximum, bool blank) {
+    return FixedPointFormat{6, 4, minimum, maximum, 1, false, blank};
+}
+
+bool IsEmpty(const ChannelRecord& record) {
+    return record.inUse == 0 || record.rxFrequency >= kFrequencyLimit;
+}
+
+// The block of channel lines a popup command works in: channels, scan edges or the call channel.
+void BlockOf(int32_t index, int32_t& first, int32_t& last) {
+    if (IsScanEdgeIndex(index)) {
+        first = kFirstScanEdge;
+        last = kFirstScanEdge + kScanEdgeCount - 1;
+    } else if (IsCallIndex(index)) {
+        first = last = kCallChannelIndex;
+    } else {
+        first = 0;
+        last = kChannelCount - 1;
+    }
+}
+
+void ShowStoredText(CellRequest& request, const QByteArray& text) {
+    if (request.out != kOutInlineEdit) {
+        request.text = text;
+        request.selStart = 0;
+        request.selLength = static_cast<int32_t>(text.size());
+    }
+}
+
+}  // namespace
+
+CellDispatcher::CellDispatcher(DispatchContext& context) : context_(context) {}
+
+int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
+    if (request.cell == nullptr) {
+        cmcFatal(QStringLiteral("Cell request without a cell."));
+    }
+    const cmcCellObj& cell = *request.cell;
+
+    // 1. A fresh answer, and the record the cell addresses.
+    request.text.clear();
+    request.marks &= static_cast<uint8_t>(~(kMarkWarning | kMarkError));
+    request.out = kOutNone;
+    request.move = 0;
+    request.replayKey = 0;
+    if (cell.category < CT_Null || cell.category > CT_None) {
+        cmcFatal(QStringLiteral("Unknown Cell Category."));
+    }
+    Work work{request, ChannelRecord{}};
+    if (cell.category == CT_Conv) {
+        DecodeRecord(context_.WorkingImage(), work.record,
+                     ChannelKindForModel(context_.Setup().modelIndex), cell.index);
+    } else if (cell.category == CT_Func) {
+        work.record.kind = kKindFunction;
+        work.record.index = cell.index;
+    }
+
+    // 2. What the grid learns back about the cell.
+    request.category = cell.category;
+    request.logic = cell.cellLogic;
+    request.index = cell.index;
+    if (request.key == kKeyExecute) {
+        request.key = kKeyEnter;
+    }
+    const bool userAction =
+        request.key != kKeyNone || request.commit != kCommitNone || request.command != 0;
+
+    // 3. Popup commands.
+    bool runLogic = true;
+    if (request.command == CL_PMenu_Edit) {
+        request.key = kKeyEnter;
+        request.command = 0;
+    } else if (request.command >= CL_PMenu_Copy && request.command <= CL_PMenu_Insert) {
+        runLogic = false;
+        if (ChannelListEditor* editor = context_.ListEditor()) {
+            int32_t first = 0;
+            int32_t last = 0;
+            BlockOf(cell.index, first, last);
+            editor->RunCommand(request.command, request, work.record, first, last);
+        }
+    } else if (request.command == CL_PMenu_Help) {
+        runLogic = false;
+        if (ContextHelp* help = context_.Help()) {
+            help->ShowCellHelp(cell.cellLogic);
+        }
+    }
+
+    // 4 and 5. The empty-record redirect, else the cell logic.
+    if (runLogic && !(cell.category == CT_Conv && RedirectEmptyRecord(work))) {
+        RunHandler(work);
+    }
+
+    // 6. Repaint.
+    if (notify && request.refresh) {
+        request.refresh(request, work.refreshBits);
+    }
+
+    // 7. Every user action restarts the warning re-check and may change the modified state.
+    if (userAction) {
+        context_.RestartSettleTimer();
+        context_.TestModified();
+    }
+    return request.out;
+}
+
+// Every column of an empty channel is blank, and typing into any of them starts entering the
+// frequency: the request is sent on to the frequency cell of the same line.
+bool CellDispatcher::RedirectEmptyRecord(Work& work) {
+    CellRequest& request = work.request;
+    if (!IsEmpty(work.record) || request.logic == CL_Misc_ChNo_0Base || request.key >= 128) {
+        return false;
+    }
+    request.text.clear();
+    if (request.logic == CL_Mch_Freq) {
+        return false;
+    }
+    request.move = 1;
+    request.replayKey = request.key;
+    request.logic = CL_Mch_Freq;
+    return true;
+}
+
+void CellDispatcher::RunHandler(Work& work) {
+    CellRequest& request = work.request;
+    switch (request.logic) {
+        case CL_Null:
+        case CL_PMenu_Edit:
+            return;
+        case Flex0:
+        case CL_FlexMarking:
+            request.text = request.cell->Caption();
+            return;
+        default:
+            break;
+    }
+    if (RunChannelHandler(work)) {
+        work.refreshBits |= kRefreshLine;
+        return;
+    }
+    if (RunMiscHandler(work)) {
+        return;
+    }
+    // Cell logics whose handlers belong to other parts of the program show their number
+    // until they exist.
+    request.text = QByteArray::number(request.logic) + " *Yet*";
+}
+
+bool CellDispatcher::RunChannelHandler(Work& work) {
+    ChannelRecord& r = work.record;
+    CellRequest& request = work.request;
+    const bool digital = r.digital != 0;
+    switch (request.logic) {
+        case CL_Mch_Freq:
+            Frequency(work);
+            return true;
+        case CL_Mch_Dup:
+            Selection(work, kSelDup, r.duplex, false);
+            return true;
+        case CL_Mch_Dup_Reverse:
+            Selection(work, kSelDupReverse, r.duplexReverse, r.duplex == 0);
+            return true;
+        case CL_Mch_Offset_Freq:
+            Offset(work);
+            return true;
+        case CL_Mch_Tx_Inhibit:
+            Selection(work, kSelTxInhibit, r.txInhibit, false);
+            return true;
+        case CL_Mch_TS_Pitch:
+            Selection(work, kSelTuningStep, r.tuningStep, false);
+            return true;
+        case CL_Mch_RF_Power:
+            Selection(work, kSelRfPower, r.rfPower, false);
+            return true;
+        case CL_Mch_Tone:
+            Selection(work, kSelToneMode, r.toneMode, digital);
+            return true;
+        case CL_Mch_TONE_Freq:
+        case CL_Mch_TSQL_Freq:
+        case CL_Mch_DTCS: {
+            const bool tone = request.logic == CL_Mch_TONE_Freq;
+            const bool tsql = request.logic == CL_Mch_TSQL_Freq;
+            uint8_t& field = tone ? r.toneIndex : tsql ? r.tsqlIndex : r.dtcsIndex;
+            const int wantedMode = tone ? 1 : tsql ? 2 : 3;
+            Dim(work, digital || r.toneMode != wantedMode);
+            int32_t value = field;
+            if (ListEntryConverter(request, context_.ValueTexts(),
+                                   tone || tsql ? kSelToneFrequency : kSelDtcs, value,
+                                   ListMatch::kNearestNumber)) {
+                field = static_cast<uint8_t>(value);
+                Store(work);
+            }
+            return true;
+        }
+        case CL_Mch_DTCS_Polarity:
+            Selection(work, kSelDtcsPolarity, r.dtcsPolarity, digital || r.toneMode != 3);
+            return true;
+        case CL_Mch_Digital:
+            Selection(work, kSelDigital, r.digital, false);
+            return true;
+        case CL_Mch_Digital_SQL:
+            Selection(work, kSelDigitalSquelch, r.digitalSquelch, !digital);
+            return true;
+        case CL_Mch_Digital_Code: {
+            Dim(work, !digital || r.digitalSquelch != 2);
+            int32_t value = r.digitalCode;
+            if (IntegerConverter(request, value, 0, 99, 0, 1)) {
+                r.digitalCode = static_cast<uint8_t>(value);
+                Store(work);
+            }
+            return true;
+        }
+        case CL_Mch_DYou_Callsign:
+            CallSignPick(work, kSelYourCall, r.yourCall, kYourCallSignBase);
+            return true;
+        case CL_Mch_DRpt1_Callsign:
+            CallSignPick(work, kSelRepeater1Call, r.repeater1Call, kRepeater1CallSignBase);
+            return true;
+        case CL_Mch_DRpt2_Callsign:
+            CallSignPick(work, kSelRepeater2Call, r.repeater2Call, kRepeater2CallSignBase);
+            return true;
+        case CL_Mch_DScrambler:
+            Selection(work, kSelScrambler, r.digitalScrambler, !digital);
+            return true;
+        case CL_Mch_DScramble_Type:
+            HexByte(work, r.dScrambleType, !digital || r.digitalScrambler == 0);
+            return true;
+        case CL_Mch_DScramble_Group:
+            HexByte(work, r.dScrambleGroup, !digital || r.digitalScrambler == 0);
+            return true;
+        case CL_Mch_DScramble_Key:
+            HexByte(work, r.dScrambleKey, !digital || r.digitalScrambler == 0);
+            return true;
+        case CL_Mch_DScramble_Code:
+            HexByte(work, r.dScrambleCode, !digital || r.digitalScrambler == 0);
+            return true;
+        case CL_Mch_Scrambler:
+            Selection(work, kSelScrambler, r.scrambler, false);
+            return true;
+        case CL_Mch_Scramble_Code: {
+            // Codes 1-255 are stored as 0-254.
+            Dim(work, r.scrambler == 0);
+            std::array<uint8_t, 1> shown{static_cast<uint8_t>(r.scrambleCode + 1)};
+            if (HexBytesConverter(request, shown, 1, 255)) {
+                r.scrambleCode = static_cast<uint8_t>(shown[0] - 1);
+                Store(work);
+            }
+            return true;
+        }
+        case CL_Mch_DTMF:
+            Selection(work, kSelDtmf, r.dtmfMode, false);
+            return true;
+        case CL_Mch_PGR_Ch:
+            PagerPick(work);
+            return true;
+        case CL_Mch_Mode:
+            Selection(work, kSelMode, r.narrow, false);
+            return true;
+        case CL_Mch_NameMode: {
+            // Not part of the channel layout: shown, never stored.
+            int32_t value = r.nameMode;
+            SelectionConverter(request, context_.ValueTexts(), kSelNameMode, value);
+            return true;
+        }
+        case CL_Mch_Name:
+            Name(work);
+            return true;
+        case CL_Mch_Scan_Skip:
+            if (IsCallIndex(r.index)) {
+                CallChannelDash(work);
+            } else {
+                Selection(work, kSelSkip, r.skip, false);
+            }
+            return true;
+        case CL_Mch_Bank_Group:
+            if (IsCallIndex(r.index)) {
+                CallChannelDash(work);
+            } else {
+                int32_t value = r.bank;
+                if (ListEntryConverter(request, context_.ValueTexts(), kSelBank, value,
+                                       ListMatch::kPrefix)) {
+                    r.bank = static_cast<uint8_t>(value);
+                    Store(work);
+                }
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CellDispatcher::RunMiscHandler(Work& work) {
+    CellRequest& request = work.request;
+    switch (request.logic) {
+        case CL_Misc_ChNo_0Base:
+            request.text = QByteArray::number(request.index);
+            return true;
+        case CL_Misc_ChNo_1Base:
+            request.text = QByteArray::number(request.index + 1);
+            return true;
+        case CL_Misc_QuarterPillar:
+        case CL_Misc_QuarterPillarSpecial:
+        case CL_Misc_QuarterPillar_Digital:
+        case CL_Misc_QuarterPillar_DigitalS:
+        case CL_Misc_QuarterPillar_Scramble:
+        case CL_Misc_QuarterPillar_Dtmf:
+            Pillar(work, kQuarterPillarPercent);
+            return true;
+        case CL_Misc_SeparatorPillar_Digital:
+        case CL_Misc_SeparatorPillar_Scramble:
+        case CL_Misc_SeparatorPillar_Dtmf:
+        case CL_Misc_SeparatorPillar_DigitalS:
+        case CL_Misc_SeparatorPillar_MyCallSign:
+            Pillar(work, 100);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CellDispatcher::Frequency(Work& work) {
+    CellRequest& request = work.request;
+    ChannelRecord& r = work.record;
+    const TransceiverSetup setup = context_.Setup();
+    const bool empty = IsEmpty(r);
+    const bool uhf = setup.modelIndex == 1;
+    int64_t value = r.rxFrequency;
+    if (FixedPointConverter(request, value,
+                            MegahertzFormat(uhf ? 400.0 : 136.0, uhf ? 479.0 : 174.0, empty))) {
+        value = SnapToGrid(value, false);
+        if (empty) {
+            // A new channel starts from the band's defaults of the default image.
+            ChannelRecord defaults;
+            DecodeRecord(context_.DefaultImage(), defaults, kKindBandRecord,
+                         BandIndex(static_cast<uint32_t>(std::max<int64_t>(value, 0))));
+            defaults.kind = r.kind;
+            defaults.index = r.index;
+            r = defaults;
+            if (IsScanEdgeIndex(r.index)) {
+                r.skip = 1;
+            }
+        }
+        if (value >= 0) {
+            r.inUse = 1;
+            r.rxFrequency = static_cast<uint32_t>(value);
+            Store(work);
+        }
+        ShowStoredText(request, IsEmpty(r) ? QByteArray() : FrequencyText(r.rxFrequency));
+    }
+    if (RecordWarning(setup.Checks(), r)) {
+        request.marks |= kMarkWarning;
+    }
+    if (RecordError(r)) {
+        request.marks |= kMarkError;
+        if (request.key == kKeyNone) {
+            request.text.clear();
+        }
+    }
+}
+
+void CellDispatcher::Offset(Work& work) {
+    ChannelRecord& r = work.record;
+    Dim(work, r.duplex == 0);
+    int64_t value = r.offset;
+    if (FixedPointConverter(work.request, value,
+                            MegahertzFormat(0.0, kMaximumOffset / 1e6, false))) {
+        r.offset = static_cast<uint32_t>(SnapToGrid(value, true));
+        Store(work);
+        ShowStoredText(work.request, FrequencyText(r.offset));
+    }
+}
+
+void CellDispatcher::Selection(Work& work, QByteArrayView list, uint8_t& field, bool dimmed) {
+    Dim(work, dimmed);
+    int32_t value = field;
+    if (SelectionConverter(work.request, context_.ValueTexts(), list, value)) {
+        field = static_cast<uint8_t>(value);
+        Store(work);
+    }
+}
+
+void CellDispatcher::CallChannelDash(Work& work) {
+    work.request.text = kCallChannelDash;
+}
+
+void CellDispatcher::CallSignPick(Work& work, QByteArrayView list, uint8_t& field,
+                                  int32_t listBase) {
+    Dim(work, work.record.digital == 0);
+    const auto detail = [&](int32_t pick) {
+        std::array<uint8_t, kCallSignLength> callSign{};
+        if (pick >= 0 && pick < kCallSignCount) {
+            context_.WorkingImage().ReadBlock(listBase + pick * kCallSignEntrySize, callSign.data(),
+                                              kCallSignLength);
+        }
+        return callSign;
+    };
+    int32_t value = field;
+    if (PickConverter(work.request, context_.ValueTexts(), list, value, detail(value),
+                      PickDetail::kCallSign)) {
+        field = static_cast<uint8_t>(value);
+        Store(work);
+        // The text names the call sign of the new pick.
+        CellRequest textOnly;
+        textOnly.cell = work.request.cell;
+        PickConverter(textOnly, context_.ValueTexts(), list, value, detail(value),
+                      PickDetail::kCallSign);
+        ShowStoredText(work.request, textOnly.text);
+    }
+}
+
+void CellDispatcher::PagerPick(Work& work) {
+    ChannelRecord& r = work.record;
+    Dim(work, r.dtmfMode == 0);
+    const auto detail = [&](int32_t pick) {
+        std::array<uint8_t, kPagerEntrySize> code{};
+        if (pick >= 0 && pick < kPagerCount) {
+            context_.WorkingImage().ReadBlock(kPagerBase + pick * kPagerEntrySize, code.data(),
+                                              kPagerEntrySize);
+        }
+        return code;
+    };
+    int32_t value = r.pagerChannel;
+    if (PickConverter(work.request, context_.ValueTexts(), kSelPagerChannel, value, detail(value),
+                      PickDetail::kPagerCode)) {
+        r.pagerChannel = static_cast<uint8_t>(value);
+        Store(work);
+        CellRequest textOnly;
+        textOnly.cell = work.request.cell;
+        PickConverter(textOnly, context_.ValueTexts(), kSelPagerChannel, value, detail(value),
+                      PickDetail::kPagerCode);
+        ShowStoredText(work.request, textOnly.text);
+    }
+}
+
+void CellDispatcher::HexByte(Work& work, uint8_t& field, bool dimmed) {
+    Dim(work, dimmed);
+    std::array<uint8_t, 1> bytes{field};
+    if (HexBytesConverter(work.request, bytes, 0, 255)) {
+        field = bytes[0];
+        Store(work);
+    }
+}
+
+void CellDispatcher::Name(Work& work) {
+    ChannelRecord& r = work.record;
+    if (TextConverter(work.request, r.name, TextRule::kName)) {
+        Store(work);
+    }
+}
+
+void CellDispatcher::Store(Work& work) {
+    EncodeRecord(context_.WorkingImage(), work.record);
+}
+
+void CellDispatcher::Dim(Work& work, bool dimmed) {
+    if (dimmed && work.request.canvas != nullptr) {
+        work.request.canvas->SetTextColour(kDimmedTextColour);
+    }
+}
+
+void CellDispatcher::Pillar(Work& work, int percent) {
+    CellRequest& request = work.request;
+    if (request.canvas == nullptr) {
+        return;
+    }
+    QRect area = request.rect;
+    area.setHeight(request.rect.height() * percent / 100);
+    request.canvas->FillRect(area, kPillarColour);
+}

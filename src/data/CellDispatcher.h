@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+
+#include "data/CellRequest.h"
+#include "data/ChannelRecord.h"
+
+class DispatchContext;
+
+/// Grey of cells whose value does not apply to the record (0x00BBGGRR).
+constexpr uint32_t kDimmedTextColour = 0xC0C0C0;
+/// Grey of the pillar cells that separate the column groups.
+constexpr uint32_t kPillarColour = 0x808080;
+/// Quarter pillars fill this share of the cell height, from the top, in percent.
+constexpr int kQuarterPillarPercent = 70;
+
+/// The cell-logic dispatcher: the one place where a cell of a sheet meets the transceiver's
+/// data. Every paint, key, dialog answer and popup command of a cell comes here as a
+/// CellRequest; the dispatcher decodes the addressed record of the working image afresh,
+/// runs the cell logic's handler with its converter, writes a change straight back and
+/// reports text, marks and what must be repainted. It keeps no state between requests.
+class CellDispatcher {
+public:
+    explicit CellDispatcher(DispatchContext& context);
+    CellDispatcher(const CellDispatcher&) = delete;
+    CellDispatcher& operator=(const CellDispatcher&) = delete;
+
+    /// Handles one request. notify allows the refresh callback. Returns the converter's out
+    /// byte: 0 nothing special, 1 a dialog was opened, 2 inline editing was started. The
+    /// popup or editor has already been asked for through request.grid; the result only
+    /// tells the grid what happened (a dialog clears the multi-selection).
+    int Dispatch(CellRequest& request, bool notify);
+
+private:
+    // Per-request state while a handler runs.
+    struct Work {
+        CellRequest& request;
+        ChannelRecord record;
+        int32_t refreshBits = kRefreshCell;
+    };
+
+    bool RedirectEmptyRecord(Work& work);
+    void RunHandler(Work& work);
+    bool RunChannelHandler(Work& work);
+    bool RunMiscHandler(Work& work);
+
+    void Frequency(Work& work);
+    void Offset(Work& work);
+    void Selection(Work& work, QByteArrayView list, uint8_t& field, bool dimmed);
+    void CallChannelDash(Work& work);
+    void CallSignPick(Work& work, QByteArrayView list, uint8_t& field, int32_t listBase);
+    void PagerPick(Work& work);
+    void HexByte(Work& work, uint8_t& field, bool dimmed);
+    void Name(Work& work);
+    void Store(Work& work);
+    void Dim(Work& work, bool dimmed);
+    void Pillar(Work& work, int percent);
+
+    DispatchContext& context_;
+};

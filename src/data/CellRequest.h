@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+
+class cmcCellObj;
+struct CellRequest;
+
+// What the grid, the menus and the dialogs hand to the cell-logic dispatcher for every paint,
+// key, dialog answer and command, and what they get back. The grid and the dispatcher meet
+// only here: the dispatcher never holds a widget, it asks the two small interfaces below.
+
+/// Where a cell is being painted. The grid implements it with QPainter, the printer with its
+/// own canvas; cell logics only dim the text or fill pillar cells.
+class CellCanvas {
+public:
+    virtual ~CellCanvas() = default;
+    /// Fills rect with a colour (0x00BBGGRR).
+    virtual void FillRect(const QRect& rect, uint32_t colour) = 0;
+    /// The colour the cell's text is drawn in (0x00BBGGRR).
+    virtual void SetTextColour(uint32_t colour) = 0;
+};
+
+/// What a cell logic asks of the grid that shows the cell: the selection popup and the
+/// in-place editor. Requests without a grid (printing, export) never reach these.
+class CellEditorHost {
+public:
+    virtual ~CellEditorHost() = default;
+    /// Opens the selection popup on the selection sheet listSheet, with its cursor on the
+    /// list cell of listLogic and currentValue. Choosing a cell later dispatches a copy of
+    /// context with the chosen cell's request as answer, commit 2 and key 0.
+    virtual void OpenSelection(const CellRequest& context, QByteArrayView listSheet,
+                               int32_t listLogic, int32_t currentValue) = 0;
+    /// Opens the in-place editor on the cell with request.text, selStart and selLength.
+    /// Closing it with a commit dispatches key 13 with the typed text and commit 1.
+    virtual void StartInlineEdit(const CellRequest& request) = 0;
+    /// Opens the bit-set editor for a value of `positions` flags aligned so that its first
+    /// flag is bit 25. OK dispatches the aligned value in decimal as a commit-1 entry.
+    virtual void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
+                            int32_t last, int32_t labelType) = 0;
+};
+
+/// Keys of a request; printable characters are their own codes.
+enum CellKey : int32_t {
+    kKeyNone = 0,  ///< paint or text only
+    kKeyBackspace = 8,
+    kKeyEnter = 13,
+    kKeySpace = 32,
+    kKeyExecute = 256,  ///< treated as Enter
+};
+
+/// Commit states of a request.
+enum CellCommit : uint8_t {
+    kCommitNone = 0,
+    kCommitEntry = 1,   ///< editText is a finished entry
+    kCommitAnswer = 2,  ///< answer is a confirmed selection
+};
+
+/// What a converter (and so the dispatcher) reports besides the text.
+enum CellOut : uint8_t {
+    kOutNone = 0,
+    kOutDialog = 1,      ///< a dialog was opened
+    kOutInlineEdit = 2,  ///< inline editing started with text, selStart and selLength
+};
+
+/// Mark bits of a request.
+enum CellMark : uint8_t {
+    kMarkWarning = 0x04,
+    kMarkError = 0x08,
+};
+
+/// Refresh bits handed to the refresh callback (the grid's RefreshCells).
+enum CellRefresh : int32_t {
+    kRefreshCell = 0x01,   ///< same cell logic and index
+    kRefreshSheet = 0x04,  ///< every cell of the same cell logic
+    kRefreshLine = 0x08,   ///< every cell of the same record index
+};
+
+/// One request to the cell-logic dispatcher.
+struct CellRequest {
+    // --- in ---
+    const CellRequest* answer = nullptr;  ///< the chosen list cell when a selection returns
+    CellEditorHost* grid = nullptr;       ///< none when only the text is wanted
+    const cmcCellObj* cell = nullptr;     ///< the cell: category, cell logic, index, caption
+    CellCanvas* canvas = nullptr;         ///< present while painting
+    QRect rect;                           ///< the cell's rectangle on canvas
+    int32_t key = kKeyNone;
+    int32_t command = 0;  ///< a CL_PMenu_ code, or 0
+    QByteArray editText;  ///< the typed text, with commit 1
+    uint8_t commit = kCommitNone;
+    // Multi-line selection of channel sheets: the first and last selected record.
+    bool rangeActive = false;
+    int32_t rangeFirst = 0;
+    int32_t rangeLast = 0;
+    /// Called at the end of a dispatch with the refresh bits when repainting is needed.
+    std::function<void(const CellRequest& request, int32_t refreshBits)> refresh;
+
+    // --- out ---
+    QByteArray text;
+    int32_t selStart = 0;
+    int32_t selLength = 0;
+    uint8_t marks = 0;
+    uint8_t out = kOutNone;  ///< CellOut of the converter that handled the request
+    int32_t move = 0;        ///< 1: move the caret to logic/index and replay replayKey there
+    int32_t replayKey = 0;
+    int32_t category = 0;
+    int32_t logic = 0;
+    int32_t index = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "data/SettingChecks.h"
+
+class EepromImage;
+class cmcFCache;
+class cmcGTex;
+struct CellRequest;
+struct ChannelRecord;
+
+/// The transceiver as the application is configured for it: model, destination and the
+/// option units it reported.
+struct TransceiverSetup {
+    int32_t modelIndex = 0;        ///< 0 RT-A20, 1 RT-B20
+    int32_t destinationCode = 32;  ///< 0..31; 32 not set up
+    int32_t optionCode = 0;        ///< 1 DTMF decoder, 3 digital unit, 4 scrambler
+    bool ani = false;
+    bool scrambler = false;
+    bool exp = false;  ///< extended receive
+    bool digital = false;
+    bool alc = false;
+    bool digitalScrambler = false;
+    bool digitalUnit = false;
+
+    /// What the band checks need of it.
+    CheckContext Checks() const { return CheckContext{modelIndex, destinationCode, exp}; }
+};
+
+/// The popup commands Copy to Insert over whole channel lines (the channel clipboard).
+class ChannelListEditor {
+public:
+    virtual ~ChannelListEditor() = default;
+    /// Runs command (CL_PMenu_Copy .. CL_PMenu_Insert) for the clicked line `record` inside
+    /// the block blockFirst..blockLast; the request carries the selected range and takes the
+    /// new caret line (index with move = 1).
+    virtual void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
+                            int32_t blockFirst, int32_t blockLast) = 0;
+};
+
+/// Opens the help file at the context number of a cell logic.
+class ContextHelp {
+public:
+    virtual ~ContextHelp() = default;
+    virtual void ShowCellHelp(int32_t cellLogic) = 0;
+};
+
+/// What the cell-logic dispatcher needs of the application controller: the document's images,
+/// the configured transceiver, the text database with its value-text cache, and the controller
+/// operations that follow every edit. The controller implements it; tests fill it in code.
+class DispatchContext {
+public:
+    virtual ~DispatchContext() = default;
+
+    virtual EepromImage& WorkingImage() = 0;
+    virtual const EepromImage& DefaultImage() const = 0;
+    virtual TransceiverSetup Setup() const = 0;
+    virtual cmcGTex& Database() = 0;
+    virtual cmcFCache& ValueTexts() = 0;
+
+    /// Restarts the 250 ms settle timer of the warning re-check.
+    virtual void RestartSettleTimer() = 0;
+    /// Compares WorkingImage with the saved snapshot and updates the modified flag.
+    virtual void TestModified() = 0;
+
+    /// The channel clipboard's editor; nullptr while there is none (the commands do nothing).
+    virtual ChannelListEditor* ListEditor() = 0;
+    /// The context-help opener; nullptr while there is none.
+    virtual ContextHelp* Help() = 0;
+};

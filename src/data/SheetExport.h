@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include "data/DispatchContext.h"
+#include "data/EepromImage.h"
+#include "text/cmcFCache.h"
+
+class CellDispatcher;
+class cuiSheet;
+
+/// A dispatch context over images of its own, for work without the application controller
+/// (the command-line tool, tests): nothing to restart, no modified flag, no clipboard, no help.
+class ImageDispatchContext : public DispatchContext {
+public:
+    /// The database is not owned and must outlive the context.
+    explicit ImageDispatchContext(cmcGTex& database);
+
+    EepromImage& WorkingImage() override { return working; }
+    const EepromImage& DefaultImage() const override { return defaults; }
+    TransceiverSetup Setup() const override { return setup; }
+    cmcGTex& Database() override { return database_; }
+    cmcFCache& ValueTexts() override { return cache_; }
+    void RestartSettleTimer() override {}
+    void TestModified() override {}
+    ChannelListEditor* ListEditor() override { return nullptr; }
+    ContextHelp* Help() override { return nullptr; }
+
+    EepromImage working;
+    EepromImage defaults;
+    TransceiverSetup setup;
+
+private:
+    cmcGTex& database_;
+    cmcFCache cache_;
+};
+
+/// One field of a CSV line (RFC 4180): quoted when it holds a comma, a quote or a line break.
+QByteArray CsvField(QByteArrayView text);
+
+/// The texts a built sheet shows, as CSV in UTF-8: one CRLF-ended line per row that shows
+/// any text. Bound cells show the dispatcher's paint text, other cells their caption; merged
+/// cells, cut columns and columns without text in any row are left out.
+QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher);
