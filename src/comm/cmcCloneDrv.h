@@ -98,6 +98,12 @@ public:
                     cmcCloneCallback callback, void* context);
 
     bool Busy() const { return state_ != kIdle; }
+    /// One step of the engine as its 10 ms task runs it, with the port's writer run first; for
+    /// driving the engine without an event loop (fuzzing, stepping through an exchange).
+    void RunOneStep() {
+        port_.PumpWriter();
+        Tick();
+    }
     /// Progress counters of the running operation.
     int DataBytes() const { return dataBytes_; }
     int FrameCount() const { return frameCount_; }

@@ -201,7 +201,9 @@ void cmcComm::FlushInput() {
     cmcTick settle;
     settle.start(kFlushWaitMs);
     while (settle.remaining() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (cmcTick::ClockIsReal()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     uint8_t byte = 0;
     for (int i = 0; i < kFlushMaxReads && Receive(&byte, 1) > 0; ++i) {

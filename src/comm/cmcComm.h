@@ -78,6 +78,14 @@ public:
     cmcLineSettings LineSettings() const;
     const cmcLineFlags& LineFlags() const { return flags_; }
 
+    /// Runs the writer once now, as its task would, when output is queued; for driving the
+    /// port without an event loop (fuzzing, stepping).
+    void PumpWriter() {
+        if (outQueue_.Length() > 0) {
+            Write();
+        }
+    }
+
 private:
     static void WriterTick(void* context, cmcTask* task);
     void Write();

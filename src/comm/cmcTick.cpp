@@ -14,6 +14,8 @@ uint32_t RealClock() {
 cmcTick::Clock g_clock = &RealClock;
 }  // namespace
 
+bool cmcTick::ClockIsReal() { return g_clock == &RealClock; }
+
 uint32_t cmcTickNow() {
     return g_clock();
 }

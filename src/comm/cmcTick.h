@@ -18,6 +18,9 @@ public:
     /// Tests replace the clock; nullptr restores the real one.
     using Clock = uint32_t (*)();
     static void SetClock(Clock clock);
+    /// False while a test's clock replaces the real one (waiting on it in real time is
+    /// pointless then).
+    static bool ClockIsReal();
 
 private:
     uint32_t duration_ = 0;
