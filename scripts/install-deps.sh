@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what TL-R55 needs to build, run and test on Debian 12. Safe to run again: when
+# Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers). Safe to run again: when
 # everything is already there it says nothing and installs nothing.
 set -euo pipefail
 
@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

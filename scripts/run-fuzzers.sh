@@ -8,9 +8,6 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 scripts/install-deps.sh
-if ! command -v clang++ >/dev/null || ! dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1; then
-    apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
-fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DTLR55_FUZZ=ON -DTLR55_BUILD_TESTS=OFF \
     -DTLR55_BUILD_BENCH=OFF >/dev/null
@@ -23,6 +20,7 @@ mkdir -p build-fuzz/crashes
 status=0
 for t in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$t"
+    rm -f build-fuzz/crashes/"$t"-*
     echo "== fuzz-$t for ${seconds}s"
     QT_QPA_PLATFORM=offscreen build-fuzz/bin/fuzz-$t -max_total_time="$seconds" \
         -artifact_prefix="build-fuzz/crashes/$t-" -print_final_stats=1 \

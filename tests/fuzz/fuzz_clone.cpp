@@ -27,7 +27,7 @@ constexpr AddressRange kSmallWrite[] = {{0x0000, 0x003F}, {0x1360, 0x1367}, {1, 
 constexpr int kStepLimit = 200000;
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now += 2; }
+uint32_t FakeClock() { return g_now += 10; }
 
 struct Outcome {
     int calls = 0;
