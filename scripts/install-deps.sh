@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers). Safe to run again: when
-# everything is already there it says nothing and installs nothing.
+# Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers).
+# Safe to run again: when everything is already there it says nothing and installs nothing.
 set -euo pipefail
 
 packages=(
