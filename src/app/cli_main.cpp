@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app/CliClone.h"
 #include "app/UserInteraction.h"
 #include "app/indEnviron.h"
 #include "data/CellDispatcher.h"
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("TL-R55 command-line tool: RT-A20 and RT-B20 data files without a "
                        "window.\n\n") +
-        QString::fromLatin1(kHelpText));
+        QString::fromLatin1(kHelpText) + QStringLiteral("\n") + CloneHelpText());
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export)."),
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
                       QStringLiteral("N")});
     parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export)."),
                       QStringLiteral("LIST")});
+    AddCloneOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("check, new or export (see above)."));
     if (!parser.parse(app.arguments())) {
@@ -290,6 +292,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("export")) {
         return ExportCommand(parser, arguments);
+    }
+    if (IsCloneCommand(command)) {
+        return RunCloneCommand(command, parser, arguments);
     }
     return Usage(qPrintable(QStringLiteral("unknown command '%1'").arg(command)));
 }

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <bit>
 
+#include "comm/cmcPortNaming.h"
+
 namespace {
 
 const char* const kLockName = "Arvi TL-R55 APP Exclusive Mutex.lock";
+const char* const kPortDevicesGroup = "Port Devices";
+constexpr int kMaxComPort = 256;
 
 // Reads an integer value; false when it is missing or not a number.
 bool ReadInt(const QSettings& store, const char* name, int32_t& out) {
@@ -120,6 +124,17 @@ bool indEnviron::LoadSequence() {
     currentDirectory = store->value(QStringLiteral("Current Directory")).toString();
     store->endGroup();
 
+    // Optional: a missing group or value only means no device was chosen for that number.
+    portDevices.clear();
+    store->beginGroup(QLatin1String(kPortDevicesGroup));
+    for (int number = 1; number <= kMaxComPort; ++number) {
+        const QString path = store->value(QStringLiteral("Com%1").arg(number)).toString();
+        if (!path.isEmpty()) {
+            portDevices[number] = path;
+        }
+    }
+    store->endGroup();
+
     if (!HasGroup(*store, "Recent File List")) {
         return false;
     }
@@ -188,6 +203,7 @@ void indEnviron::ScanCommandLine(const QStringList& arguments) {
 void indEnviron::Defaults() {
     marker = kValidMarker;
     currentDirectory.clear();
+    portDevices.clear();
     recent.Clear();
     fontPercentage = 100;
     toolbarVisible = true;
@@ -201,6 +217,12 @@ void indEnviron::Defaults() {
     splitterV = 200;
     modelIndex = 0;
     setupDone = false;
+}
+
+void indEnviron::PassPortDevices(cmcPortNaming& naming) const {
+    for (const auto& [number, path] : portDevices) {
+        naming.SetDevicePath(number, path);
+    }
 }
 
 uint32_t indEnviron::PackEtcData() const {
@@ -241,6 +263,16 @@ void indEnviron::Save() {
     store->setValue(QStringLiteral("ComPort"), comPort);
     store->setValue(QStringLiteral("ComSpeedHigh"), highSpeed);
     store->setValue(QStringLiteral("Current Directory"), currentDirectory);
+    store->endGroup();
+
+    // Only the numbers that have a device get a value; earlier choices are dropped first.
+    store->remove(QLatin1String(kPortDevicesGroup));
+    store->beginGroup(QLatin1String(kPortDevicesGroup));
+    for (const auto& [number, path] : portDevices) {
+        if (!path.isEmpty()) {
+            store->setValue(QStringLiteral("Com%1").arg(number), path);
+        }
+    }
     store->endGroup();
 
     store->beginGroup(QStringLiteral("Recent File List"));

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "app/cmcRecent.h"
+
+class cmcPortNaming;
 
 /// Where the settings live and which lock tells instances apart. By default the platform's
 /// per-user store ("Software\Arvi\TL-R55" under the current user on Windows, the per-user
@@ -56,6 +59,7 @@ public:
     int32_t comPort = 1;
     int32_t highSpeed = 0;
     QString currentDirectory;
+    std::map<int, QString> portDevices;  // COM number -> device path ("Port Devices")
     cmcRecent recent;
     int32_t fontPercentage = 100;
     bool toolbarVisible = true;
@@ -69,6 +73,9 @@ public:
     uint8_t optionCode = 0;        // 3 bits: 1 DTMF decoder, 3 digital unit, 4 scrambler
     uint8_t destinationCode = 32;  // 0..31; 32 means not set up
     bool firstInstance = false;
+
+    /// Hands the device paths of "Port Devices" to the port naming table.
+    void PassPortDevices(cmcPortNaming& naming) const;
 
     /// The adjust-mode argument, compared exactly.
     static const char* AdjustArgument();

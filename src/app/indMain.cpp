@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "app/indEnviron.h"
+#include "comm/cmcCloneCodec.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
@@ -12,7 +13,11 @@
 
 indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
                  UserInteraction& ui)
-    : cuiMain(gtex, helpGtex, bus, ui, kImageSize), environ_(environ) {
+    : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
+      environ_(environ),
+      cloneMan_(std::make_unique<indCloneMan>(gtex, bus, ui, environ.comPort, environ.highSpeed)) {
+    cloneMan_->SetInformationHook(&indMain::InformationHook, this);
+    cloneMan_->SetReadHook(&indMain::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());
     helpGtex.SetLineTable(HelpGtexTable());
     QString directory = environ_.currentDirectory;
@@ -168,6 +173,9 @@ void indMain::OnMessage(const cmcEvAns& message) {
                 window->ShowAndFocus();
             }
             break;
+        case 28:
+            CloneInformation();
+            break;
         case 30:
             StoreRadioInformation();
             break;
@@ -186,8 +194,197 @@ void indMain::OnMessage(const cmcEvAns& message) {
             }
             break;
         default:
-            // 27 (tree refresh), 28 (information read) and 33 (Initial Setup) join with the
-            // tree, the clone commands and the Initial Setup dialog.
+            // 27 (tree refresh) and 33 (Initial Setup) join with the tree and the Initial
+            // Setup dialog.
             break;
     }
+}
+
+// --- Clone commands -------------------------------------------------------------------------
+
+bool indMain::InitialSetupRunning() const {
+    const cuiWindowPort* window = Window();
+    return window != nullptr && !window->IsWindowVisible();
+}
+
+void indMain::InformationHook(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    result.code = CheckCloneInformation(result, self->ModelNumber(), self->SubNumber(),
+                                        self->environ_.destinationCode, self->InitialSetupRunning(),
+                                        self->information_);
+}
+
+void indMain::ReadHook(void*, dst_CDrv_Result& result) {
+    result.code = CheckCloneImage(result.image);
+}
+
+void indMain::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
+    Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                 QString::fromLatin1(MainGtex().GetText(key)), icon, UserInteraction::Buttons::Ok);
+}
+
+void indMain::StartCloneInformation(cmcCloneCallback then) {
+    cloneMan_->SetModel(ModelNumber(), 0);
+    cloneOutcome_ = CloneOutcome::kRunning;
+    if (!cloneMan_->StartInformation(then, this)) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
+    cloneCode_ = result.code;
+    if (result.code != kCloneOk) {
+        cloneOutcome_ = CloneOutcome::kFailed;
+        return true;
+    }
+    if (cloneMan_->Busy()) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+        return true;
+    }
+    return false;
+}
+
+void indMain::CloneRead() {
+    // Asking to save unsaved changes first joins with the document commands.
+    if (cloneMan_->Busy()) {
+        return;
+    }
+    StartCloneInformation(&indMain::ReadInformationEnded);
+}
+
+void indMain::ReadInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    if (self->CloneStepFailed(result)) {
+        return;
+    }
+    self->cloneMan_->SetImageSize(self->ImageSize());
+    if (!self->cloneMan_->StartRead(kCloneReadList, &indMain::ReadEnded, self)) {
+        self->cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    if (result.code != kCloneOk) {
+        // The result is freed after this returns: a failed read never reaches the document.
+        self->cloneOutcome_ = CloneOutcome::kFailed;
+        return;
+    }
+    self->Bus().Send(30);
+    self->WorkingImage.CopyFrom(result.image);
+    self->ImageLoaded(self->WorkingImage, kFromTransceiver);
+    self->MarkModified();
+    self->SetDocumentFileName(QString());
+    self->Bus().Send(27);
+    self->cloneOutcome_ = CloneOutcome::kSucceeded;
+}
+
+void indMain::CloneWrite() {
+    writeConfirmed_ = false;
+    Bus().Send(21);
+    if (cloneMan_->Busy()) {
+        return;
+    }
+    if (!ConfirmMakerWrite()) {
+        cloneOutcome_ = CloneOutcome::kNotConfirmed;
+        return;
+    }
+    StartCloneInformation(&indMain::WriteInformationEnded);
+}
+
+bool indMain::ConfirmCloneWrite(int warnings) {
+    const char* key = warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn";
+    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                        QString::fromLatin1(MainGtex().GetText(key)),
+                        UserInteraction::Icon::Warning,
+                        UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
+}
+
+void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    if (self->CloneStepFailed(result)) {
+        return;
+    }
+    self->Bus().Send(30);
+    self->Bus().Send(27);
+    self->ContinueWrite();
+}
+
+void indMain::ContinueWrite() {
+    const SettingProblems problems = CheckImageSettings(WorkingImage, Context());
+    if (problems.errors >= 1) {
+        ShowCloneMessage("GI_Mess_DataError", UserInteraction::Icon::Error);
+        cloneOutcome_ = CloneOutcome::kSettingErrors;
+        return;
+    }
+    if (information_.Model() != environ_.modelIndex) {
+        ShowCloneMessage("GI_Mess_ModelError", UserInteraction::Icon::Error);
+        cloneOutcome_ = CloneOutcome::kWrongModel;
+        return;
+    }
+    if (!writeConfirmed_ && !cloneMan_->AdjustFlag()) {
+        if (!ConfirmCloneWrite(problems.warnings)) {
+            cloneOutcome_ = CloneOutcome::kNotConfirmed;
+            return;
+        }
+        // The transceiver may have been changed while the question was open: ask it again.
+        writeConfirmed_ = true;
+        StartCloneInformation(&indMain::WriteInformationEnded);
+        return;
+    }
+    writeConfirmed_ = false;
+    cloneMan_->SetImageSize(ImageSize());
+    writePlan_ =
+        PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
+    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &indMain::WriteEnded, this)) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    const bool adjust = self->cloneMan_->AdjustFlag();
+    self->cloneMan_->ClearAdjustFlag();
+    if (result.code != kCloneOk) {
+        self->cloneOutcome_ = CloneOutcome::kFailed;
+        return;
+    }
+    self->cloneOutcome_ = CloneOutcome::kSucceeded;
+    if (!adjust) {
+        self->ShowCloneMessage("GI_Mess_CloneWrite_Succeeded", UserInteraction::Icon::Information);
+    }
+}
+
+void indMain::CloneInformation() {
+    if (cloneMan_->Busy()) {
+        return;
+    }
+    StartCloneInformation(&indMain::InformationEnded);
+}
+
+void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    const bool ok = result.code == kCloneOk;
+    self->cloneOutcome_ = ok ? CloneOutcome::kSucceeded : CloneOutcome::kFailed;
+    if (ok) {
+        self->Bus().Send(30);
+    }
+    const cuiWindowPort* window = self->Window();
+    if (window != nullptr && window->IsWindowVisible()) {
+        // The information window opens here on success; it arrives with the menu commands.
+        if (ok) {
+            self->Bus().Send(27);
+        }
+    } else if (self->InitialSetupRunning() && ok) {
+        self->Bus().Send(33);
+    }
+}
+
+void indMain::GoAdjustMode() {
+    cloneMan_->SetModel(ModelNumber(), 0);
+    cloneMan_->AdjustMode();
+    CloneWrite();
 }

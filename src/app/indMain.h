@@ -1,18 +1,35 @@
 #pragma once
 
+#include <memory>
+
 #include "app/cuiMain.h"
 #include "comm/RadioInformation.h"
+#include "comm/indCloneMan.h"
+#include "comm/indCloneRules.h"
 #include "data/ImagePrep.h"
 #include "data/SettingChecks.h"
 
 class indEnviron;
 
 /// The controller of this application: the transceiver's model and destination, the default
-/// image that goes with them, and the messages of the transceiver's identity.
+/// image that goes with them, the messages of the transceiver's identity and the clone
+/// commands.
 class indMain : public cuiMain {
 public:
     /// Where an image came from, for ImageLoaded().
     enum Origin { kFromTransceiver = 1, kFromFile = 3 };
+
+    /// How the last clone command ended.
+    enum class CloneOutcome {
+        kNone,           // no clone command yet
+        kRunning,        // an operation of it is under way
+        kSucceeded,      // done: read into the document, written, or the information read
+        kFailed,         // an operation failed; LastCloneCode() tells why (message shown)
+        kBusy,           // refused: the engine was busy
+        kSettingErrors,  // write refused: the setting checks found errors
+        kWrongModel,     // write refused: the transceiver is of the other model
+        kNotConfirmed,   // write not confirmed (warnings, or the user said no)
+    };
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
@@ -53,10 +70,47 @@ public:
     /// The repeater call signs' gateway marks, derived whenever the image is normalised.
     const GatewayMarks& Gateways() const { return gatewayMarks_; }
 
+    // Clone commands: each starts with an information read and goes on in the callbacks.
+    /// Reads the transceiver into the document (untitled and modified afterwards).
+    void CloneRead();
+    /// Checks the settings and the transceiver, asks, and writes the prepared document.
+    void CloneWrite();
+    /// Reads the transceiver's information (message 28).
+    void CloneInformation();
+    /// Switches the engine to adjust mode and writes without asking.
+    void GoAdjustMode();
+    /// Asked before a write goes on; warnings: the number of checked record groups with a
+    /// warning. The default asks through the user interaction.
+    virtual bool ConfirmCloneWrite(int warnings);
+    /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
+    /// transceiver of any destination is accepted.
+    bool InitialSetupRunning() const;
+
+    indCloneMan& CloneMan() { return *cloneMan_; }
+    CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
+    /// The result code of the last clone operation that ended.
+    int LastCloneCode() const { return cloneCode_; }
+    bool CloneCommandRunning() const { return cloneOutcome_ == CloneOutcome::kRunning; }
+    /// What the last write sent (or was about to send).
+    const CloneWritePlan& LastWritePlan() const { return writePlan_; }
+
 protected:
     void OnMessage(const cmcEvAns& message) override;
 
 private:
+    static void InformationHook(void* context, dst_CDrv_Result& result);
+    static void ReadHook(void* context, dst_CDrv_Result& result);
+    static void ReadInformationEnded(void* context, dst_CDrv_Result& result);
+    static void ReadEnded(void* context, dst_CDrv_Result& result);
+    static void WriteInformationEnded(void* context, dst_CDrv_Result& result);
+    static void WriteEnded(void* context, dst_CDrv_Result& result);
+    static void InformationEnded(void* context, dst_CDrv_Result& result);
+    /// Prepares the engine and starts an information read that goes on in then.
+    void StartCloneInformation(cmcCloneCallback then);
+    /// Ends the command on a failed (or refused) operation; true when it failed.
+    bool CloneStepFailed(const dst_CDrv_Result& result);
+    void ContinueWrite();
+    void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
     UserInteraction::Answer ShowMakerCaution();
     void StoreRadioInformation();
     void AdoptModelAndDestination();
@@ -67,4 +121,8 @@ private:
     bool writeConfirmed_ = false;
     QString topNodeText_;
     GatewayMarks gatewayMarks_;
+    std::unique_ptr<indCloneMan> cloneMan_;
+    CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
+    int cloneCode_ = 0;
+    CloneWritePlan writePlan_;
 };

@@ -18,6 +18,8 @@
 #include "app/indEnviron.h"
 #include "app/indMain.h"
 #include "comm/cmcEvMan.h"
+#include "comm/cmcPortNaming.h"
+#include "dialogs/indCloneProgressWindow.h"
 #include "text/cmcGTex.h"
 
 #ifdef Q_OS_UNIX
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     if (!environ.firstInstance) {
         return 0;  // a copy is already running: show nothing, write nothing
     }
+    environ.PassPortDevices(cmcPortNaming::Instance());
     cmcGTex mainGtex;
     cmcHelpGTex helpGtex;
     cmcEvMan bus;
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
         indMain controller(environ, mainGtex, helpGtex, bus, ui);
         MainWindow window(controller, environ);
         ui.SetOwner(&window);
+        indCloneProgressWindow progress(&window);
+        controller.CloneMan().SetProgressView(&progress);
 #ifdef Q_OS_UNIX
         const auto closer = CloseOnTerminationSignal(window);
 #endif
@@ -88,6 +93,7 @@ int main(int argc, char** argv) {
         // Until the Initial Setup dialog exists, the main window is shown at once.
         window.show();
         app.exec();
+        controller.CloneMan().SetProgressView(nullptr);
         ui.SetOwner(nullptr);
     } catch (const std::exception& error) {
         ui.Message(ExecutableFileName(), QString::fromLocal8Bit(error.what()),

@@ -1,5 +1,7 @@
 #include "app/indEnviron.h"
 
+#include "comm/cmcPortNaming.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -253,6 +255,31 @@ TEST_F(indEnvironTest, SecondInstanceReadsAndWritesNothing) {
         second.comPort = 99;
     }
     EXPECT_EQ(Stored("Global/ComPort").toInt(), 3);  // nothing was written
+}
+
+TEST_F(indEnvironTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
+    // A store without the group still loads; a value for a number outside 1-256 is ignored.
+    WriteStore([](QSettings& s) {
+        s.setValue("Port Devices/Com2", "/dev/ttyACM0");
+        s.setValue("Port Devices/Com300", "/dev/ttyS9");
+    });
+    {
+        indEnviron env({"tlr55"}, kScreen, Location());
+        EXPECT_EQ(env.comPort, 3) << "the store was read, not replaced by defaults";
+        EXPECT_EQ(env.portDevices, (std::map<int, QString>{{2, "/dev/ttyACM0"}}));
+        cmcPortNaming naming;
+        env.PassPortDevices(naming);
+        EXPECT_EQ(naming.DeviceName(2), "/dev/ttyACM0");
+        env.portDevices = {{4, "/dev/serial/by-id/cable"}, {5, ""}};
+    }
+    EXPECT_FALSE(Stored("Port Devices/Com2").isValid()) << "an old choice is dropped";
+    EXPECT_FALSE(Stored("Port Devices/Com5").isValid()) << "no value for an empty path";
+    EXPECT_EQ(Stored("Port Devices/Com4").toString(), "/dev/serial/by-id/cable");
+
+    WriteStore([](QSettings& s) { s.remove("Port Devices"); });
+    indEnviron env({"tlr55"}, kScreen, Location());
+    EXPECT_EQ(env.comPort, 3);
+    EXPECT_TRUE(env.portDevices.empty());
 }
 
 }  // namespace

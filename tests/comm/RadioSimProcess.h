@@ -11,13 +11,15 @@
 /// "READY" line and handed to a COM number through cmcPortNaming, its status lines kept.
 class RadioSimProcess {
 public:
-    explicit RadioSimProcess(int comNumber) : comNumber_(comNumber) {}
+    /// program: the simulator's path (none: the one this test program was built with).
+    explicit RadioSimProcess(int comNumber, QString program = DefaultProgram())
+        : comNumber_(comNumber), program_(std::move(program)) {}
     ~RadioSimProcess() { Stop(); }
 
     /// Starts the simulator; false when it did not report READY within 10 s.
     bool Start(const QStringList& arguments) {
         lines_.clear();
-        process_.setProgram(QStringLiteral(TLR55_RADIOSIM));
+        process_.setProgram(program_);
         process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
@@ -71,8 +73,17 @@ public:
 
     const QString& Device() const { return device_; }
 
+    static QString DefaultProgram() {
+#ifdef TLR55_RADIOSIM
+        return QStringLiteral(TLR55_RADIOSIM);
+#else
+        return {};
+#endif
+    }
+
 private:
     int comNumber_;
+    QString program_;
     QProcess process_;
     QString device_;
     QStringList lines_;

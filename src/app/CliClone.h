@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// The clone commands of tlr55-cli: info, read and write, run by the application's controller
+// without a window. Messages go to stderr, results to stdout and the exit status.
+
+/// Exit statuses beyond the clone result codes (1-17) and the usage error (64).
+enum CliCloneStatus : int {
+    kCliFileErrorBase = 20,       // 20 + data-file error code (21-29): reading IN or saving OUT
+    kCliWriteSettingErrors = 30,  // write refused: a setting error
+    kCliWriteWarnings = 31,       // write refused: setting warnings and no --yes
+    kCliWriteWrongModel = 32,     // write refused: the transceiver is of the other model
+};
+
+/// True for "info", "read" and "write".
+bool IsCloneCommand(const QString& command);
+
+/// Adds --port, --device, --high-speed and --yes (--destination is shared with other commands).
+void AddCloneOptions(QCommandLineParser& parser);
+
+/// The clone commands' part of --help.
+QString CloneHelpText();
+
+/// Runs one clone command; arguments are the positional arguments after the command. Returns
+/// the exit status.
+int RunCloneCommand(const QString& command, QCommandLineParser& parser,
+                    const QStringList& arguments);
