@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <string>
 #include <vector>
 
@@ -11,19 +11,15 @@
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
 
+class QApplication;
+QApplication& BenchApplication();
+
 namespace {
 
 // Sheets measure captions with the GUI's font metrics, which need a GUI application; no
-// display is used.
+// display is used. The program has one application object, made in bench_paint.cpp.
 QGuiApplication& Application() {
-    static int argc = 1;
-    static char name[] = "tlr55-bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *application;
+    return BenchApplication();
 }
 
 // A script shaped like the memory-channel sheet: an empty rule row, a group header line of

@@ -28,8 +28,10 @@ void cmcTask::Stop() {
 
 void cmcTask::Dispose() {
     // A task disposed of from inside its own callback is never deleted at once, even when the
-    // callback stopped it first: the callback is still running on this object.
-    if (idle_ && !busy_) {
+    // callback stopped it first: the callback is still running on this object. Outside its
+    // callback nothing runs on it, so even a scheduled task goes at once (waiting for a tick
+    // would leak it when no event loop runs any more, as at the end of the program).
+    if (!busy_) {
         delete this;
         return;
     }

@@ -25,7 +25,8 @@ public:
     void Schedule(int interval);
     /// Clears the callback and stops.
     void Stop();
-    /// Deletes the task at once when idle; otherwise defers the deletion to its next tick.
+    /// Deletes the task at once, except from inside its own callback: then the deletion waits
+    /// for its next tick.
     void Dispose();
 
     bool Idle() const { return idle_; }

@@ -104,12 +104,17 @@ TEST(cmcTask, StoppedThenDisposedFromItsOwnCallbackIsStillDeferred) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(cmcTask, IdleTaskIsDeletedAtOnce) {
-    bool destroyed = false;
-    cmcTaskPtr task = cmcTaskCreate();
-    QObject::connect(task.get(), &QObject::destroyed, [&] { destroyed = true; });
-    task.reset();
-    EXPECT_TRUE(destroyed);
+TEST(cmcTask, OutsideItsCallbackATaskIsDeletedAtOnce) {
+    // Also a scheduled one: waiting for its tick would leak it once no event loop runs.
+    for (int interval : {-1, 10}) {
+        SCOPED_TRACE(interval);
+        bool destroyed = false;
+        cmcTaskPtr task = cmcTaskCreate();
+        task->Schedule(interval);
+        QObject::connect(task.get(), &QObject::destroyed, [&] { destroyed = true; });
+        task.reset();
+        EXPECT_TRUE(destroyed);
+    }
 }
 
 }  // namespace

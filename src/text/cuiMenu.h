@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CellDispatcher;
+class QAction;
+class QMenu;
+class QWidget;
+class cmcCellObj;
+class cmcGTex;
+struct CellRequest;
+struct cmcEvAns;
+
+/// What clicking a script-built item does; the default runs the item's cell logic.
+using cuiClickHandler = std::function<void(const cmcCellObj& cell)>;
+
+/// Lines of an indented body (menus and trees): the lines of K_Body up to the first '#' line,
+/// each with its level (the characters before the first '+') and its cell text.
+struct cuiBodyLine {
+    int level;
+    QByteArray text;
+};
+std::vector<cuiBodyLine> ReadBody(cmcGTex& database, QByteArrayView key);
+
+/// Builds a menu bar, a popup menu or a sub-menu from the K_BasicCell and K_Body scripts.
+/// Every item owns its cell; queries of the cell logic decide whether an item is checked,
+/// hidden, disabled or renamed. Listens to messages 9, 10 and 11.
+class cuiMenu {
+public:
+    /// root is a QMenuBar or a QMenu (not owned). Without a click handler an item runs its
+    /// cell logic through dispatcher with key 13.
+    cuiMenu(QWidget* owner, QWidget* root, cmcGTex& database, QByteArrayView key,
+            CellDispatcher* dispatcher, cuiClickHandler click = {});
+    ~cuiMenu();
+    cuiMenu(const cuiMenu&) = delete;
+    cuiMenu& operator=(const cuiMenu&) = delete;
+
+    /// Runs item cells through runner instead of the dispatcher (another cell-logic host).
+    void SetRunner(std::function<void(CellRequest& request, bool notify)> runner) {
+        runner_ = std::move(runner);
+    }
+    void Build();
+    /// Queries the cell logics of root and everything below it and shows their states.
+    void RefreshState(QWidget* root = nullptr);
+    /// The item (action) whose cell has cellLogic, or nullptr.
+    QAction* FindItemByLogic(int32_t cellLogic) const;
+    /// Removes the sub-items of item (its sub-menu) and frees their cells.
+    void ClearItems(QAction* item);
+    /// The cell of an item, or nullptr.
+    const cmcCellObj* CellOf(const QAction* item) const;
+    QWidget* Root() const { return root_; }
+    const QByteArray& Key() const { return key_; }
+
+private:
+    struct Item {
+        QAction* action;
+        std::unique_ptr<cmcCellObj> cell;
+        cuiMenu* clickThrough;  // the builder whose click handler runs (mirrored items)
+    };
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void HandleMessage(const cmcEvAns& message);
+    size_t BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
+                      const cmcCellObj& basic, cuiMenu* clickThrough);
+    QAction* AddItem(QWidget* parent, const QByteArray& text, const cmcCellObj& basic,
+                     cuiMenu* clickThrough);
+    void Clicked(const cmcCellObj& cell);
+    void Query(QAction* action);
+    bool Run(CellRequest& request, bool notify);
+
+    QWidget* owner_;
+    QWidget* root_;
+    cmcGTex& database_;
+    QByteArray key_;
+    CellDispatcher* dispatcher_;
+    cuiClickHandler click_;
+    std::function<void(CellRequest& request, bool notify)> runner_;
+    std::unique_ptr<cmcCellObj> basicCell_;
+    std::vector<Item> items_;
+    std::vector<std::unique_ptr<cmcCellObj>> mirrorBasics_;
+    const void* lastComponent_ = nullptr;
+    std::unique_ptr<cmcCellObj> lastContext_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <memory>
+#include <vector>
+
+#include "text/cuiGrid.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class cmcCellObj;
+class cmcGTex;
+struct cmcEvAns;
+
+/// Builds the navigation tree from the K_BasicCell and K_Body scripts: each node owns its
+/// cell, whose argument is the sheet call. Error and warning marks are overlay images.
+/// Answers message 25 (the selected node's text, into the QByteArray the pointer names) and
+/// selects on 26; gives up its control when its owner window announces its end (message 1).
+class cuiTree {
+public:
+    /// Overlays: 0 the error mark (image 5), 1 the warning mark (image 4).
+    enum Overlay { kOverlayError = 0, kOverlayWarning = 1 };
+
+    cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images);
+    ~cuiTree();
+    cuiTree(const cuiTree&) = delete;
+    cuiTree& operator=(const cuiTree&) = delete;
+
+    void Build();
+    /// Adds a node for one body line under parent (top level when nullptr).
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, QByteArrayView line);
+    void DeleteChildren(QTreeWidgetItem* node);
+    const cmcCellObj* SelectedCell() const;
+    const cmcCellObj* CellOf(const QTreeWidgetItem* node) const;
+    QTreeWidgetItem* FindNodeByArgument(QByteArrayView text) const;
+    void ClearMarks(QTreeWidgetItem* node, bool recursive = true);
+    /// Gives the overlay to every node below node whose argument is in texts, and to
+    /// collapsed nodes with a marked descendant; returns the number of marked nodes.
+    int MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay);
+    /// The overlay of a node, or -1.
+    int OverlayOf(const QTreeWidgetItem* node) const;
+    QTreeWidget* Control() const { return tree_; }
+
+private:
+    struct Node {
+        QTreeWidgetItem* item;
+        std::unique_ptr<cmcCellObj> cell;
+    };
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void HandleMessage(const cmcEvAns& message);
+    size_t BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
+                      const std::vector<int>& levels, size_t first);
+    void SetOverlay(QTreeWidgetItem* node, int overlay);
+
+    QWidget* owner_;
+    cmcGTex& database_;
+    QByteArray key_;
+    const cuiImageList* images_;
+    QTreeWidget* tree_ = nullptr;  // child of the owner
+    std::unique_ptr<cmcCellObj> basicCell_;
+    std::vector<Node> nodes_;
+};

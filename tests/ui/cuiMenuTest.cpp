@@ -1,0 +1,158 @@
+// Menus and toolbars built from the scripts of the real database, and the states that the
+// queries of their cell logics set.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "comm/cmcEvMan.h"
+#include "data/CellRequest.h"
+#include "text/GtexTables.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+#include "text/cuiMenu.h"
+#include "text/cuiToolBar.h"
+
+namespace {
+
+cmcGTex& MainDatabase() {
+    static cmcGTex database;
+    static const bool attached = database.SetLineTable(MainGtexTable());
+    (void)attached;
+    return database;
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* action : actions) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
+    QMenuBar bar;
+    cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
+    menu.Build();
+    EXPECT_EQ(Texts(bar.actions()),
+              QStringList({"&File", "&View", "COM &Port", "&Clone", "&Model", "&Help"}));
+    QMenu* file = bar.actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Texts(file->actions()), QStringList({"&New", "&Open...", "&Save", "Save &As...", "-",
+                                                   "&Print", "-", "Recent File", "Recent File",
+                                                   "Recent File", "Recent File", "-", "E&xit"}));
+    QMenu* print = file->actions().at(5)->menu();
+    ASSERT_NE(print, nullptr) << "a deeper line makes a sub-menu";
+    EXPECT_EQ(Texts(print->actions()), QStringList({"&Current Sheet...", "&All..."}));
+
+    struct Shortcut {
+        int32_t logic;
+        const char* keys;
+    };
+    const Shortcut shortcuts[] = {
+        {CL_Menu_File_New, "Ctrl+N"},  {CL_Menu_File_Open, "Ctrl+O"}, {CL_Menu_File_Save, "Ctrl+S"},
+        {CL_Menu_File_Exit, "Alt+F4"}, {CL_Menu_Clone_Adj, "F12"},    {CL_Help_Contents, "F1"},
+        {CL_Menu_File_SaveAs, ""},
+    };
+    for (const Shortcut& s : shortcuts) {
+        SCOPED_TRACE(s.keys);
+        QAction* item = menu.FindItemByLogic(s.logic);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(s.keys)));
+    }
+    const cmcCellObj* size150 = menu.CellOf(menu.FindItemByLogic(CL_Menu_View_FontSize));
+    ASSERT_NE(size150, nullptr);
+    EXPECT_EQ(size150->index, 60) << "the first Font Size item";
+}
+
+TEST(MenuTest, QueryStatesHideDisableCheckAndRename) {
+    QMenuBar bar;
+    cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
+    uint8_t answer = 0;
+    menu.SetRunner([&answer](CellRequest& request, bool) {
+        auto* cell = const_cast<cmcCellObj*>(request.cell);
+        if (cell->cellLogic == CL_Menu_File_Save) {
+            cell->options |= answer;
+            if (answer & 0x20) {
+                cell->caption = QByteArray("&Store");
+            }
+        }
+    });
+    menu.Build();
+    QAction* save = menu.FindItemByLogic(CL_Menu_File_Save);
+    struct Case {
+        const char* what;
+        uint8_t bits;
+        bool visible, enabled, checked;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"bit 3 hides (Qt disables hidden actions)", 0x08, false, false, false, "&Save"},
+        {"no bit shows it again", 0x00, true, true, false, "&Save"},
+        {"bit 4 disables", 0x10, true, false, false, "&Save"},
+        {"bit 2 checks", 0x04, true, true, true, "&Save"},
+        {"bit 5 renames", 0x20, true, true, false, "&Store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer = c.bits;
+        menu.RefreshState();
+        EXPECT_EQ(save->isVisible(), c.visible);
+        EXPECT_EQ(save->isEnabled(), c.enabled);
+        EXPECT_EQ(save->isChecked(), c.checked);
+        EXPECT_EQ(save->text(), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
+    // The database's main menu has no Edit item; a menu with one shows the mechanism.
+    cmcEvMan events;
+    cmcEvMan::SetInstance(&events);
+    {
+        // The Help item stands in for the Edit item: the mirror finds the item by its code.
+        QMenu main;
+        cuiMenu mainBuilder(nullptr, &main, MainDatabase(), "GI_Menu_Main", nullptr);
+        mainBuilder.Build();
+        QAction* help = mainBuilder.FindItemByLogic(CL_Help_Contents);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(mainBuilder.FindItemByLogic(CL_Menu_Edit_Top), nullptr);
+
+        QMenu popup;
+        std::vector<int32_t> clicked;
+        cuiMenu popupBuilder(
+            nullptr, &popup, MainDatabase(), "GI_PMenu_UpDn", nullptr,
+            [&clicked](const cmcCellObj& cell) { clicked.push_back(cell.cellLogic); });
+        popupBuilder.Build();
+        EXPECT_EQ(Texts(popup.actions()), QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
+        events.Send(11, reinterpret_cast<intptr_t>(&popupBuilder), CL_Help_Contents,
+                    "GI_PMenu_UpDn");
+        ASSERT_NE(help->menu(), nullptr);
+        EXPECT_EQ(Texts(help->menu()->actions()),
+                  QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
+        help->menu()->actions().at(2)->trigger();
+        EXPECT_EQ(clicked, std::vector<int32_t>{CL_PMenu_CarryUp}) << "clicks go to the popup";
+        events.Send(10, CL_Help_Contents);
+        EXPECT_TRUE(help->menu()->actions().isEmpty());
+    }
+    cmcEvMan::SetInstance(nullptr);
+}
+
+TEST(ToolBarTest, TwoDashLinesGiveTwoEightPixelSeparators) {
+    cuiToolBar toolbar(nullptr, MainDatabase(), "GI_ToolBar_Main", nullptr, nullptr);
+    toolbar.Build();
+    ASSERT_GE(toolbar.ButtonCount(), 9);
+    EXPECT_EQ(toolbar.Cell(0).Caption(), "New");
+    EXPECT_EQ(toolbar.Cell(0).cellLogic, CL_Menu_File_New);
+    EXPECT_EQ(toolbar.Action(4)->toolTip(), "Clone Read");
+    for (int n : {7, 8}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(toolbar.Cell(n).Caption(), "-");
+        ASSERT_NE(toolbar.ButtonWidget(n), nullptr);
+        EXPECT_EQ(toolbar.ButtonWidget(n)->width(), cuiToolBar::kSeparatorWidth);
+    }
+    EXPECT_EQ(toolbar.RowCount(), 1);
+}
+
+}  // namespace
