@@ -89,6 +89,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (controller_.ConfirmSave(false) == UserInteraction::Answer::Cancel) {
+        event->ignore();
+        return;
+    }
     // The same frame position and client size that placement used, so that the window comes
     // back where it was; a maximised window stores its restored rectangle.
     const bool restored = !(isMaximized() || isMinimized()) || !normalGeometry().isValid();

@@ -10,9 +10,40 @@ public:
     enum class Buttons { Ok, OkCancel, YesNoCancel };
     enum class Answer { Ok, Cancel, Yes, No };
 
+    /// What a file-open or file-save dialog offers.
+    struct FileDialog {
+        QString defaultExtension;  ///< added to a typed name without one ("qcf")
+        QString filter;    ///< pairs "description|patterns|..." ("Data files (*.qcf)|*.qcf")
+        QString folder;    ///< the folder shown first
+        QString fileName;  ///< the name proposed (save only)
+    };
+
     virtual ~UserInteraction() = default;
 
     /// A message box: caption, text (lines separated by line feeds), icon and buttons.
     virtual Answer Message(const QString& caption, const QString& text, Icon icon,
                            Buttons buttons) = 0;
+
+    /// Asks for an existing file to open; an empty path when cancelled. Without anybody to
+    /// ask (the command-line tool) every dialog is cancelled.
+    virtual QString OpenFileName(const FileDialog&) { return QString(); }
+    /// Asks for the file to save to, confirming before an existing file is replaced; an empty
+    /// path when cancelled.
+    virtual QString SaveFileName(const FileDialog&) { return QString(); }
+
+    /// Shows the busy cursor until the matching EndBusy(); calls nest.
+    virtual void BeginBusy() {}
+    virtual void EndBusy() {}
+};
+
+/// The busy cursor for the lifetime of a scope, restored on every way out of it.
+class BusyCursor {
+public:
+    explicit BusyCursor(UserInteraction& ui) : ui_(ui) { ui_.BeginBusy(); }
+    ~BusyCursor() { ui_.EndBusy(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    UserInteraction& ui_;
 };

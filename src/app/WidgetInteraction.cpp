@@ -1,7 +1,10 @@
 #include "app/WidgetInteraction.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <cstdio>
 
 bool WidgetInteraction::Headless() {
@@ -42,6 +45,67 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
             return Answer::No;
         default:
             return Answer::Cancel;
+    }
+}
+
+QString WidgetInteraction::QtFilter(const QString& filter) {
+    // The stored filter alternates descriptions and patterns; Qt reads the patterns from the
+    // parentheses of the description, so a description without them gets them appended.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString& description = parts[i];
+        entries << (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+QString RunFileDialog(QWidget* owner, const UserInteraction::FileDialog& request, bool save) {
+    QFileDialog dialog(owner);
+    dialog.setDirectory(request.folder);
+    dialog.setNameFilter(WidgetInteraction::QtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    dialog.setSizeGripEnabled(true);
+    if (save) {
+        // Qt asks before an existing file is replaced unless told not to.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(request.fileName);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QString WidgetInteraction::OpenFileName(const FileDialog& dialog) {
+    return Headless() ? QString() : RunFileDialog(owner_, dialog, false);
+}
+
+QString WidgetInteraction::SaveFileName(const FileDialog& dialog) {
+    return Headless() ? QString() : RunFileDialog(owner_, dialog, true);
+}
+
+void WidgetInteraction::BeginBusy() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void WidgetInteraction::EndBusy() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::restoreOverrideCursor();
     }
 }
 

@@ -27,6 +27,10 @@ public:
     virtual void RedrawStatusPanel() {}
     /// Refreshes the toolbar buttons' states.
     virtual void RefreshToolbar() {}
+    /// Closes the window the way the user would (the close request asks to save first).
+    virtual void CloseWindow() {}
+    /// Shows or hides the toolbar.
+    virtual void SetToolBarVisible(bool) {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),
@@ -60,6 +64,10 @@ public:
     bool IsModified() const { return modified_; }
     QString CurrentDirectory() const { return currentDirectory_; }
     void SetCurrentDirectory(const QString& directory) { currentDirectory_ = directory; }
+
+    /// Closes the shown sheet; the periodic task reopens the selected one. The sheet arrives
+    /// with the grid: until then there is none to close.
+    void CloseSheet() {}
 
     /// "<file name> - <application title>".
     QString WindowTitle() const;

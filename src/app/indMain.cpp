@@ -1,15 +1,76 @@
 #include "app/indMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "app/indEnviron.h"
 #include "comm/cmcCloneCodec.h"
+#include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
+#include "data/DispatchContext.h"
+#include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcFCache.h"
 #include "text/cmcGTex.h"
+
+/// The controller as the cell-logic dispatcher sees it. A class of its own because the
+/// controller's images are fields named like the context's accessors.
+class indMain::DocumentContext : public DispatchContext {
+public:
+    explicit DocumentContext(indMain& owner) : owner_(owner) {}
+
+    EepromImage& WorkingImage() override { return owner_.WorkingImage; }
+    const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
+    TransceiverSetup Setup() const override {
+        const indEnviron& e = owner_.environ_;
+        TransceiverSetup setup;
+        setup.modelIndex = e.modelIndex;
+        setup.destinationCode = e.destinationCode;
+        setup.optionCode = e.optionCode;
+        setup.ani = e.ani;
+        setup.scrambler = e.scrambler;
+        setup.exp = e.exp;
+        setup.digital = e.digital;
+        setup.alc = e.alc;
+        setup.digitalScrambler = e.digitalScrambler;
+        setup.digitalUnit = e.digitalUnit;
+        return setup;
+    }
+    cmcGTex& Database() override { return owner_.MainGtex(); }
+    cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
+    void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
+    void TestModified() override { owner_.CheckModified(); }
+    // The channel clipboard and the help viewer join with the sheets.
+    ChannelListEditor* ListEditor() override { return nullptr; }
+    ContextHelp* Help() override { return nullptr; }
+    bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
+
+private:
+    indMain& owner_;
+};
+
+namespace {
+
+// Recent-file entries shown in the File menu.
+constexpr int kRecentMenuItems = 4;
+
+using Answer = UserInteraction::Answer;
+
+// A folder without its trailing separator (the root keeps it), for comparing folders.
+QString BareFolder(const QString& folder) {
+    QString bare = QDir::fromNativeSeparators(folder);
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/'))) {
+        bare.chop(1);
+    }
+    return bare;
+}
+
+}  // namespace
 
 indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
                  UserInteraction& ui)
@@ -28,7 +89,16 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan
         directory = QDir::currentPath();
     }
     SetCurrentDirectory(directory);
+    valueTexts_ = std::make_unique<cmcFCache>(gtex);
+    dispatchContext_ = std::make_unique<DocumentContext>(*this);
+    dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
     Init();
+}
+
+indMain::~indMain() = default;
+
+DispatchContext& indMain::DispatchTarget() {
+    return *dispatchContext_;
 }
 
 void indMain::Init() {
@@ -245,8 +315,7 @@ bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
 }
 
 void indMain::CloneRead() {
-    // Asking to save unsaved changes first joins with the document commands.
-    if (cloneMan_->Busy()) {
+    if (ConfirmSave(false) == Answer::Cancel || cloneMan_->Busy()) {
         return;
     }
     StartCloneInformation(&indMain::ReadInformationEnded);
@@ -387,4 +456,258 @@ void indMain::GoAdjustMode() {
     cloneMan_->SetModel(ModelNumber(), 0);
     cloneMan_->AdjustMode();
     CloneWrite();
+}
+
+// --- Document commands ----------------------------------------------------------------------
+
+QString indMain::AppTitle() const {
+    return QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
+}
+
+UserInteraction::FileDialog indMain::DataFileDialog() const {
+    UserInteraction::FileDialog dialog;
+    dialog.defaultExtension = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 0));
+    dialog.filter = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 1));
+    dialog.folder = CurrentDirectory();
+    return dialog;
+}
+
+UserInteraction::Answer indMain::ConfirmSave(bool another) {
+    Bus().Send(21);
+    if (!IsModified()) {
+        return Answer::Yes;
+    }
+    QString question;
+    if (another) {
+        question = QString::fromLatin1(MainGtex().GetFirstLine("GI_Mess_Confirm_WriteAnother"));
+    } else {
+        question = QString::fromLatin1(MainGtex().GetFirstLine("GI_Mess_Confirm_WriteFile"));
+        question.replace(QStringLiteral("%s"), QFileInfo(DocumentFileName()).fileName());
+    }
+    Answer answer = Ui().Message(AppTitle(), question, UserInteraction::Icon::Warning,
+                                 UserInteraction::Buttons::YesNoCancel);
+    if (answer == Answer::Yes) {
+        // Re-opening the open file must not overwrite it before it is read: ask for a name.
+        const int saved = IsUntitled() || another ? SaveAs() : SaveFile(DocumentFileName());
+        if (saved != 0) {
+            answer = Answer::Cancel;
+        }
+    } else if (answer != Answer::No) {
+        answer = Answer::Cancel;
+    }
+    return answer;
+}
+
+void indMain::New() {
+    if (ConfirmSave(false) == Answer::Cancel) {
+        return;
+    }
+    WorkingImage.CopyFrom(DefaultImage);
+    ResetModified();
+    SetDocumentFileName(QString());
+    CloseSheet();
+    Bus().Send(27);
+}
+
+void indMain::Open() {
+    Bus().Send(21);
+    const QString path = Ui().OpenFileName(DataFileDialog());
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
+}
+
+void indMain::AdoptFile(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    SetCurrentDirectory(folder);
+    environ_.currentDirectory = folder;
+    SetDocumentFileName(path);
+    environ_.recent.AddNewest(path);
+}
+
+int indMain::OpenFile(const QString& path) {
+    const bool another = path.compare(DocumentFileName(), Qt::CaseInsensitive) == 0;
+    if (ConfirmSave(another) == Answer::Cancel) {
+        return 1;
+    }
+    BusyCursor busy(Ui());
+    // The reader checks the model code and the coverage and shows what failed; the document
+    // is touched only once the whole file was accepted.
+    EepromImage loaded(ImageSize());
+    if (ReadDocumentFile(path, loaded, ModelNumber(), SubNumber(), MainGtex(), &Ui()) != kFileOk) {
+        return 1;
+    }
+    AdoptFile(path);
+    WorkingImage.CopyFrom(loaded);
+    ImageLoaded(WorkingImage, kFromFile);
+    ResetModified();
+    CloseSheet();
+    Bus().Send(27);
+    return 0;
+}
+
+int indMain::Save() {
+    return IsUntitled() ? SaveAs() : SaveFile(DocumentFileName());
+}
+
+int indMain::SaveAs() {
+    UserInteraction::FileDialog dialog = DataFileDialog();
+    dialog.fileName = QFileInfo(DocumentFileName()).fileName();
+    const QString path = Ui().SaveFileName(dialog);
+    return path.isEmpty() ? 1 : SaveFile(path);
+}
+
+int indMain::SaveFile(const QString& path) {
+    Bus().Send(21);
+    PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
+                     &gatewayMarks_);
+    BusyCursor busy(Ui());
+    if (WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex(), &Ui()) !=
+        kFileOk) {
+        return 1;
+    }
+    AdoptFile(path);
+    // The snapshot is taken after the normalisation, so it holds exactly the saved bytes.
+    ResetModified();
+    // The sheet shows the normalised values once it is reopened.
+    CloseSheet();
+    return 0;
+}
+
+QString indMain::RecentDisplayText(int n) const {
+    const QString entry = environ_.recent.At(n);
+    if (entry.isEmpty()) {
+        return QString();
+    }
+    const QFileInfo info(entry);
+    if (BareFolder(info.path()).compare(BareFolder(CurrentDirectory()), Qt::CaseInsensitive) == 0) {
+        return info.fileName();
+    }
+    return entry;
+}
+
+int indMain::OpenRecent(int n) {
+    const QString entry = environ_.recent.At(n);
+    return entry.isEmpty() ? 1 : OpenFile(entry);
+}
+
+// --- Commands of the menus and the toolbar --------------------------------------------------
+
+bool indMain::RunCommand(CellRequest& request) {
+    if (request.key == kKeyNone) {
+        QueryCommand(request);
+        return true;
+    }
+    return request.key == kKeyEnter && ExecuteCommand(request);
+}
+
+void indMain::QueryCommand(CellRequest& request) {
+    const int32_t n = request.index;
+    const auto checkedWhen = [&request](bool checked) {
+        if (checked) {
+            request.itemState |= kItemChecked;
+        }
+    };
+    switch (request.logic) {
+        case CL_Menu_File_Recent:
+            if (environ_.recent.At(n).isEmpty()) {
+                // One disabled "Recent File" stands for an empty list.
+                request.itemState |= n >= 1 ? kItemDisabled | kItemHidden : kItemDisabled;
+            } else {
+                request.itemState |= kItemCaption;
+                request.text =
+                    QStringLiteral("&%1 %2").arg(n + 1).arg(RecentDisplayText(n)).toLocal8Bit();
+            }
+            break;
+        case CL_Menu_View_FontSize:
+            checkedWhen(n == environ_.fontPercentage);
+            break;
+        case CL_Menu_View_ToolBar:
+            checkedWhen(environ_.toolbarVisible);
+            break;
+        case CL_Menu_Port_Com:
+            checkedWhen(n == environ_.comPort);
+            break;
+        case CL_Menu_Port_Usb:
+            checkedWhen(environ_.comPort >= 5);
+            break;
+        case CL_Menu_Com_Speed:
+            checkedWhen(n == environ_.highSpeed);
+            break;
+        case CL_Menu_Clone_Adj:
+            if (!environ_.adjustArgument) {
+                request.itemState |= kItemHidden | kItemDisabled;
+            }
+            break;
+        case CL_Model:
+            checkedWhen(n == environ_.modelIndex);
+            break;
+        default:
+            // The other commands are always shown, enabled and unchecked.
+            break;
+    }
+}
+
+bool indMain::ExecuteCommand(CellRequest& request) {
+    const int32_t n = request.index;
+    cuiWindowPort* window = Window();
+    switch (request.logic) {
+        case CL_Menu_File_New:
+            New();
+            return true;
+        case CL_Menu_File_Open:
+            Open();
+            return true;
+        case CL_Menu_File_Save:
+            Save();
+            return true;
+        case CL_Menu_File_SaveAs:
+            SaveAs();
+            return true;
+        case CL_Menu_File_Recent:
+            OpenRecent(n);
+            return true;
+        case CL_Menu_File_Exit:
+            if (window != nullptr) {
+                window->CloseWindow();
+            }
+            return true;
+        case CL_Menu_View_FontSize:
+            environ_.fontPercentage = n;
+            CloseSheet();
+            return true;
+        case CL_Menu_View_ToolBar:
+            environ_.toolbarVisible = !environ_.toolbarVisible;
+            if (window != nullptr) {
+                window->SetToolBarVisible(environ_.toolbarVisible);
+            }
+            return true;
+        case CL_Menu_Port_Com:
+            environ_.comPort = n;
+            return true;
+        case CL_Menu_Com_Speed:
+            environ_.highSpeed = n;
+            return true;
+        case CL_Menu_Clone_Read:
+            CloneRead();
+            return true;
+        case CL_Menu_Clone_Write:
+            CloneWrite();
+            return true;
+        case CL_Menu_Clone_Info:
+            Bus().Send(28);
+            return true;
+        case CL_Menu_Clone_Adj:
+            if (environ_.adjustArgument) {
+                GoAdjustMode();
+            }
+            return true;
+        case CL_Model:
+            ChangeModel(n, true);
+            return true;
+        default:
+            // Printing, the COM port dialog, help, About and the maintenance windows join
+            // with their windows.
+            return false;
+    }
 }

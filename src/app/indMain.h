@@ -9,7 +9,11 @@
 #include "data/ImagePrep.h"
 #include "data/SettingChecks.h"
 
+class CellDispatcher;
+class DispatchContext;
+class cmcFCache;
 class indEnviron;
+struct CellRequest;
 
 /// The controller of this application: the transceiver's model and destination, the default
 /// image that goes with them, the messages of the transceiver's identity and the clone
@@ -35,6 +39,7 @@ public:
     /// current directory), subscribes to the event manager and runs Init().
     indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
             UserInteraction& ui);
+    ~indMain() override;
 
     void Init() override;
     void RebuildTree() override;
@@ -86,6 +91,38 @@ public:
     /// transceiver of any destination is accepted.
     bool InitialSetupRunning() const;
 
+    // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
+    // or stored and 1 when nothing happened (cancelled, or the failure was shown).
+    /// Replaces the document by the default image, after the save question.
+    void New();
+    /// Asks for a data file and opens it.
+    void Open();
+    /// Opens path after the save question; a failed open leaves the document as it was.
+    int OpenFile(const QString& path);
+    /// Save As when untitled, else saves to the document's own file.
+    int Save();
+    /// Asks for a file name and saves to it.
+    int SaveAs();
+    /// Normalises the working image and writes it to path.
+    int SaveFile(const QString& path);
+    /// Offers to save unsaved changes: Yes (saved or nothing to save), No or Cancel. another:
+    /// the file about to be opened is the document's own, so a Yes asks for a new name.
+    UserInteraction::Answer ConfirmSave(bool another);
+
+    /// The text of recent-file entry n in the File menu: the file name alone when the file
+    /// lies in the current directory, else the full path; empty for an absent entry.
+    QString RecentDisplayText(int n) const;
+    /// Opens recent-file entry n; 1 when the entry is absent.
+    int OpenRecent(int n);
+
+    /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
+    CellDispatcher& Dispatcher() { return *dispatcher_; }
+    /// The controller as the dispatcher sees it.
+    DispatchContext& DispatchTarget();
+    /// The command behind a menu item or toolbar button: key 13 runs it, key 0 answers its
+    /// state. False for the commands that are not the controller's (yet).
+    bool RunCommand(CellRequest& request);
+
     indCloneMan& CloneMan() { return *cloneMan_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
     /// The result code of the last clone operation that ended.
@@ -98,6 +135,16 @@ protected:
     void OnMessage(const cmcEvAns& message) override;
 
 private:
+    class DocumentContext;
+
+    /// After a successful open or save: the file's folder becomes the current directory and
+    /// the stored setting, the file the document's name and the newest recent file.
+    void AdoptFile(const QString& path);
+    UserInteraction::FileDialog DataFileDialog() const;
+    void QueryCommand(CellRequest& request);
+    bool ExecuteCommand(CellRequest& request);
+    QString AppTitle() const;
+
     static void InformationHook(void* context, dst_CDrv_Result& result);
     static void ReadHook(void* context, dst_CDrv_Result& result);
     static void ReadInformationEnded(void* context, dst_CDrv_Result& result);
@@ -125,4 +172,7 @@ private:
     CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
+    std::unique_ptr<cmcFCache> valueTexts_;
+    std::unique_ptr<DocumentContext> dispatchContext_;
+    std::unique_ptr<CellDispatcher> dispatcher_;
 };

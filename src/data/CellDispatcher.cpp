@@ -87,6 +87,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     request.text.clear();
     request.marks &= static_cast<uint8_t>(~(kMarkWarning | kMarkError));
     request.out = kOutNone;
+    request.itemState = 0;
     request.move = 0;
     request.replayKey = 0;
     if (cell.category < CT_Null || cell.category > CT_None) {
@@ -184,6 +185,11 @@ void CellDispatcher::RunHandler(Work& work) {
         return;
     }
     if (RunMiscHandler(work)) {
+        return;
+    }
+    // Menu, toolbar and maintenance commands belong to the application controller.
+    if (request.logic >= CL_Menu_File_New && request.logic <= CL_Menu_Debug_EeWindow &&
+        context_.RunCommand(request)) {
         return;
     }
     // Cell logics whose handlers belong to other parts of the program show their number

@@ -72,6 +72,15 @@ enum CellMark : uint8_t {
     kMarkError = 0x08,
 };
 
+/// State bits of a menu item or toolbar button, answered by the query of its command (key 0).
+/// They are the cell's option bits 2 to 5, so that a builder can copy them into the item's cell.
+enum CellItemState : uint8_t {
+    kItemChecked = 0x04,   ///< check mark, or a pressed toolbar button
+    kItemHidden = 0x08,    ///< the menu item is not shown
+    kItemDisabled = 0x10,  ///< the item cannot be chosen
+    kItemCaption = 0x20,   ///< the item's caption becomes request.text
+};
+
 /// Refresh bits handed to the refresh callback (the grid's RefreshCells).
 enum CellRefresh : int32_t {
     kRefreshCell = 0x01,   ///< same cell logic and index
@@ -104,6 +113,7 @@ struct CellRequest {
     int32_t selLength = 0;
     uint8_t marks = 0;
     uint8_t out = kOutNone;  ///< CellOut of the converter that handled the request
+    uint8_t itemState = 0;   ///< CellItemState of a command's query; cleared on every dispatch
     int32_t move = 0;        ///< 1: move the caret to logic/index and replay replayKey there
     int32_t replayKey = 0;
     int32_t category = 0;

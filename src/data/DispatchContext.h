@@ -68,4 +68,10 @@ public:
     virtual ChannelListEditor* ListEditor() = 0;
     /// The context-help opener; nullptr while there is none.
     virtual ContextHelp* Help() = 0;
+
+    /// Runs a command of the application (the CL_Menu_, CL_Model and CL_Help_ cell logics):
+    /// with key 13 the command itself, with key 0 the query that answers the item's
+    /// request.itemState (and, with kItemCaption, its caption in request.text). Returns true
+    /// when the command is known here; a context without commands knows none.
+    virtual bool RunCommand(CellRequest&) { return false; }
 };

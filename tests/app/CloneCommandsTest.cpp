@@ -213,7 +213,9 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_TRUE(main_->IsModified());
     EXPECT_TRUE(main_->IsUntitled());
     EXPECT_EQ(window_.title, "Untitled - TL-R55");
-    EXPECT_EQ(log_.types.front(), 36);
+    ASSERT_GE(log_.types.size(), 2u);
+    EXPECT_EQ(log_.types[0], 21) << "the save question commits a pending edit first";
+    EXPECT_EQ(log_.types[1], 36);
     EXPECT_EQ(log_.types.back(), 27);
     EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), 30), log_.types.end());
     EXPECT_EQ(ui_.asked.size(), 1u) << "no message for a good read";

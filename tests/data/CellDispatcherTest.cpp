@@ -33,6 +33,15 @@ public:
     void TestModified() override { ++modifiedTests; }
     ChannelListEditor* ListEditor() override { return &editor; }
     ContextHelp* Help() override { return &help; }
+    // Knows one command, New: its query disables it, its execution is counted.
+    bool RunCommand(CellRequest& request) override {
+        commands.push_back(request.logic);
+        if (request.logic != CL_Menu_File_New) {
+            return false;
+        }
+        request.itemState |= request.key == kKeyEnter ? 0 : kItemDisabled;
+        return true;
+    }
 
     struct Editor : ChannelListEditor {
         void RunCommand(int32_t command, CellRequest&, const ChannelRecord& record,
@@ -48,6 +57,7 @@ public:
         void ShowCellHelp(int32_t cellLogic) override { shown.push_back(cellLogic); }
         std::vector<int32_t> shown;
     } help;
+    std::vector<int32_t> commands;  ///< every cell logic offered to RunCommand
     int settleRestarts = 0;
     int modifiedTests = 0;
 };
@@ -582,6 +592,42 @@ TEST_F(DispatcherTest, OtherCellLogicsShowTheirTextOrTheirNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Run(c.logic, c.index, Paint(), nullptr, c.category).text, c.text);
+    }
+}
+
+TEST_F(DispatcherTest, CommandsGoToTheControllerBeforeTheirNumberIsShown) {
+    struct Case {
+        const char* what;
+        int32_t logic;
+        int key;
+        bool offered;
+        uint8_t itemState;
+        const char* text;
+    } cases[] = {
+        {"a known command's query answers its state", CL_Menu_File_New, kKeyNone, true,
+         kItemDisabled, ""},
+        {"a known command runs on Enter, state cleared", CL_Menu_File_New, kKeyExecute, true, 0,
+         ""},
+        {"a command the controller does not know", CL_Help_About, kKeyNone, true, 0, "24 *Yet*"},
+        {"the last maintenance command is offered too", CL_Menu_Debug_EeWindow, kKeyNone, true, 0,
+         "30 *Yet*"},
+        {"other cell logics are never offered", CL_EeDebugWin_Adr, kKeyNone, false, 0, "31 *Yet*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        context_.commands.clear();
+        cell_.category = CT_Func;
+        cell_.cellLogic = c.logic;
+        cell_.index = 0;
+        CellRequest request;
+        request.cell = &cell_;
+        request.key = c.key;
+        request.itemState = 0xFF;  // a stale answer of an earlier query
+        dispatcher_.Dispatch(request, false);
+        EXPECT_EQ(context_.commands,
+                  c.offered ? std::vector<int32_t>{c.logic} : std::vector<int32_t>{});
+        EXPECT_EQ(request.itemState, c.itemState);
+        EXPECT_EQ(request.text, c.text);
     }
 }
 

@@ -15,6 +15,11 @@ public:
         Icon icon;
         Buttons buttons;
     };
+    /// One file dialog that was shown.
+    struct Dialog {
+        bool save;
+        FileDialog request;
+    };
 
     Answer Message(const QString& caption, const QString& text, Icon icon,
                    Buttons buttons) override {
@@ -27,6 +32,31 @@ public:
         return a;
     }
 
+    QString OpenFileName(const FileDialog& request) override { return Choose(false, request); }
+    QString SaveFileName(const FileDialog& request) override { return Choose(true, request); }
+
+    void BeginBusy() override {
+        ++busy;
+        ++busyBegins;
+    }
+    void EndBusy() override { --busy; }
+
     std::deque<Answer> answers;
     std::vector<Asked> asked;
+    /// Paths chosen in the file dialogs, in order; an empty path cancels the dialog.
+    std::deque<QString> paths;
+    std::vector<Dialog> dialogs;
+    int busy = 0;        ///< begun and not yet ended
+    int busyBegins = 0;  ///< every begin so far
+
+private:
+    QString Choose(bool save, const FileDialog& request) {
+        dialogs.push_back({save, request});
+        if (paths.empty()) {
+            return QString();  // an unexpected dialog is cancelled
+        }
+        QString path = paths.front();
+        paths.pop_front();
+        return path;
+    }
 };
