@@ -267,6 +267,11 @@ void cuiMenu::Query(QAction* action) {
     }
     cell.options &= static_cast<uint8_t>(~kStateMask);
     Run(request, false);
+    // The query's answer comes back in the request (the dispatcher sees the cell as const).
+    cell.options |= static_cast<uint8_t>(request.itemState & kStateMask);
+    if ((request.itemState & kStateCaption) != 0) {
+        cell.caption = request.text;
+    }
     const bool checked = (cell.options & kStateChecked) != 0;
     action->setCheckable(checked || action->isCheckable());
     action->setChecked(checked);

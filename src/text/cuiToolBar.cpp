@@ -135,6 +135,8 @@ void cuiToolBar::RefreshState() {
         request.cell = button.cell.get();
         button.cell->options &= static_cast<uint8_t>(~kStateMask);
         dispatcher_->Dispatch(request, false);
+        // The query's answer comes back in the request (the dispatcher sees the cell as const).
+        button.cell->options |= static_cast<uint8_t>(request.itemState & kStateMask);
         const bool checked = (button.cell->options & kStateChecked) != 0;
         button.action->setCheckable(checked);
         button.action->setChecked(checked);

@@ -71,12 +71,12 @@ TEST(MenuTest, QueryStatesHideDisableCheckAndRename) {
     QMenuBar bar;
     cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
     uint8_t answer = 0;
+    // Answers the way the dispatcher does: the state bits and a new caption in the request.
     menu.SetRunner([&answer](CellRequest& request, bool) {
-        auto* cell = const_cast<cmcCellObj*>(request.cell);
-        if (cell->cellLogic == CL_Menu_File_Save) {
-            cell->options |= answer;
-            if (answer & 0x20) {
-                cell->caption = QByteArray("&Store");
+        if (request.cell->cellLogic == CL_Menu_File_Save) {
+            request.itemState = answer;
+            if (answer & kItemCaption) {
+                request.text = QByteArray("&Store");
             }
         }
     });
