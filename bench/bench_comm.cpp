@@ -10,6 +10,7 @@
 #include "comm/cmcCloneDrv.h"
 #include "comm/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
+#include "comm/indCloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 
@@ -23,26 +24,8 @@
 namespace {
 
 constexpr int kCom = 42;
-const AddressRange kReadList[] = {{0x0000, 0x193F}, {1, 0}};
-const AddressRange kWriteListA[] = {{0x0000, 0x12BF},
-                                    {0x12C0, 0x134F},
-                                    {0x1350, 0x1367},
-                                    {0x1368, 0x136A},
-                                    {0x1370, 0x143F},
-                                    {0x1460, 0x147F},
-                                    {0x1480, 0x14BF},
-                                    {0x14C0, 0x15BF},
-                                    {0x15C0, 0x15CF},
-                                    {0x15E0, 0x163F},
-                                    {0x1640, 0x169F},
-                                    {0x16A0, 0x16FF},
-                                    {0x1700, 0x175F},
-                                    {0x1760, 0x181F},
-                                    {0x1820, 0x18DF},
-                                    {0x18E0, 0x191F},
-                                    {0x1920, 0x192F},
-                                    {0x1938, 0x193F},
-                                    {1, 0}};
+const auto& kReadList = kCloneReadList;
+const auto& kWriteListA = kCloneWriteListA;
 
 void EnsureApplication() {
     if (QCoreApplication::instance() == nullptr) {

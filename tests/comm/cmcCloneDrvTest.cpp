@@ -15,6 +15,7 @@
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
 #include "comm/cmcCloneCodec.h"
+#include "comm/indCloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
@@ -29,28 +30,10 @@ namespace {
 
 constexpr int kModelNumber = 0x5170;
 
-const AddressRange kReadList[] = {{0x0000, 0x193F}, {1, 0}};
+const auto& kReadList = kCloneReadList;
 
 // The write list the controller uses for a transceiver that needs no extension block.
-const AddressRange kWriteListA[] = {{0x0000, 0x12BF},
-                                    {0x12C0, 0x134F},
-                                    {0x1350, 0x1367},
-                                    {0x1368, 0x136A},
-                                    {0x1370, 0x143F},
-                                    {0x1460, 0x147F},
-                                    {0x1480, 0x14BF},
-                                    {0x14C0, 0x15BF},
-                                    {0x15C0, 0x15CF},
-                                    {0x15E0, 0x163F},
-                                    {0x1640, 0x169F},
-                                    {0x16A0, 0x16FF},
-                                    {0x1700, 0x175F},
-                                    {0x1760, 0x181F},
-                                    {0x1820, 0x18DF},
-                                    {0x18E0, 0x191F},
-                                    {0x1920, 0x192F},
-                                    {0x1938, 0x193F},
-                                    {1, 0}};
+const auto& kWriteListA = kCloneWriteListA;
 
 // A short write that still ends with the model code, for the fault cases.
 const AddressRange kShortWriteList[] = {{0x1368, 0x136A}, {0x1938, 0x193F}, {1, 0}};
