@@ -5,22 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/ByteAccess.h"
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int HexDigitAnyCase(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
 
 // The transceiver writes its data text in upper case only; anything else is a broken frame.
 int HexDigitUpper(uint8_t c) {
@@ -51,7 +40,7 @@ bool IsPackedBcd(uint8_t b) {
 void AppendHexText(cmcBuff& out, QByteArrayView text) {
     int high = -1;
     for (char c : text) {
-        const int digit = HexDigitAnyCase(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0) {
             continue;
         }

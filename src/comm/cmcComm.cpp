@@ -8,6 +8,7 @@
 #include "comm/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
 #include "comm/cmcTick.h"
+#include "text/ScriptText.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ QByteArrayView Field(QByteArrayView text, int index) {
     }
     const qsizetype end = text.indexOf(',', start);
     return text.sliced(start, end < 0 ? text.size() - start : end - start);
-}
-
-// Text to integer as the C library reads it: leading blanks, a sign, digits up to the first
-// other character; no digits give 0.
-int TextToInt(QByteArrayView text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
-    }
-    return static_cast<int>(negative ? -value : value);
 }
 
 const char* OpenErrorWord(cmcOpenError error) {
@@ -71,11 +53,11 @@ cmcComm::~cmcComm() {
 
 cmcLineSettings cmcComm::ParseSettings(QByteArrayView settings) {
     cmcLineSettings s;
-    s.baudRate = TextToInt(Field(settings, 0));
+    s.baudRate = ScriptDecimal(Field(settings, 0));
     const QByteArrayView parity = Field(settings, 1);
     const char letter = parity.isEmpty() ? '\0' : parity[0];
     s.parityCheck = letter == 'M' || letter == 'm' || letter == 'O' || letter == 'o';
-    s.byteSize = std::clamp(TextToInt(Field(settings, 2)), 4, 8);
+    s.byteSize = std::clamp(ScriptDecimal(Field(settings, 2)), 4, 8);
     const QByteArrayView stop = Field(settings, 3);
     s.stopBits = stop == QByteArrayView("1.5") ? 1 : stop == QByteArrayView("2") ? 2 : 0;
     return s;

@@ -57,3 +57,17 @@ constexpr void setLe32(uint8_t* p, uint32_t value) {
     p[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
     p[3] = static_cast<uint8_t>(value >> 24);
 }
+
+/// The value of a hexadecimal digit of either case, or -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/UserInteraction.h"
+#include "data/ByteAccess.h"
 #include "data/ImageMap.h"
 #include "text/cmcGTex.h"
 
@@ -29,23 +30,10 @@ const char* const kErrorKeys[] = {
     "GI_Mess_FileErr_Newer",
 };
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 int HexNumber(QByteArrayView digits) {
     int v = 0;
     for (char c : digits) {
-        v = v * 16 + HexValue(c);
+        v = v * 16 + HexDigitValue(c);
     }
     return v;
 }
@@ -213,7 +201,7 @@ int ImageFile::DecodeRecord(QByteArrayView line) {
         return kFileErrFormat;
     }
     for (char c : line) {
-        if (HexValue(c) < 0) {
+        if (HexDigitValue(c) < 0) {
             return kFileErrFormat;
         }
     }
