@@ -193,7 +193,13 @@ cuiGrid::~cuiGrid() {
         events_->Unregister(&cuiGrid::OnMessage, this);
     }
     if (flector_ != nullptr) {
+        // The popup is a child of the grid, and a closed one may still wait for its deferred
+        // deletion: delete it here, before the widget base class would, and without its
+        // destroyed signal calling back into a grid that is half destroyed.
+        disconnect(flector_, nullptr, this, nullptr);
         flector_->OwnerDestroyed();
+        delete flector_;
+        flector_ = nullptr;
     }
 }
 
