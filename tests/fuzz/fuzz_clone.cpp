@@ -21,8 +21,11 @@
 
 namespace {
 
+#if defined(TLR55_FUZZ_READ)
 constexpr AddressRange kReadList[] = {{0x0000, 0x193F}, {1, 0}};
+#elif !defined(TLR55_FUZZ_INFO)
 constexpr AddressRange kSmallWrite[] = {{0x0000, 0x003F}, {0x1360, 0x1367}, {1, 0}};
+#endif
 // Far more steps than any time-out needs with the clock moving a few ms per reading.
 constexpr int kStepLimit = 200000;
 
