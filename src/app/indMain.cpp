@@ -56,9 +56,6 @@ private:
 
 namespace {
 
-// Recent-file entries shown in the File menu.
-constexpr int kRecentMenuItems = 4;
-
 using Answer = UserInteraction::Answer;
 
 // A folder without its trailing separator (the root keeps it), for comparing folders.
