@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
 
@@ -10,6 +11,7 @@
 #include "app/indEnviron.h"
 #include "app/indMain.h"
 #include "text/cmcGTex.h"
+#include "text/cuiMenu.h"
 
 namespace {
 constexpr int kMinimumWidth = 400;
@@ -52,12 +54,18 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
 
     controller_.AttachWindow(this);
     controller_.BuildDocument();
+    // The main menu from its script; its items run through the controller's dispatcher.
+    menu_ = std::make_unique<cuiMenu>(this, menuBar(), controller_.MainGtex(), "GI_Menu_Main",
+                                      &controller_.Dispatcher());
+    menu_->Build();
+    menu_->RefreshState();
     const int leftWidth = environ_.splitterV > kMinimumPanel ? environ_.splitterV : kMinimumPanel;
     splitter_->setSizes({leftWidth, std::max(kMinimumPanel, placed.width() - leftWidth)});
     controller_.Bus().Send(2);
 }
 
 MainWindow::~MainWindow() {
+    menu_.reset();
     controller_.StopPeriodicTask();
     controller_.AttachWindow(nullptr);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "app/cuiMain.h"
 
 class QFrame;
 class QSplitter;
+class cuiMenu;
 class indEnviron;
 class indMain;
 
@@ -23,6 +25,7 @@ public:
     bool IsWindowEnabled() const override { return isEnabled(); }
     void SetWindowEnabled(bool enabled) override { setEnabled(enabled); }
     void ShowAndFocus() override;
+    void CloseWindow() override { close(); }
 
     int LeftPanelWidth() const;
 
@@ -36,4 +39,5 @@ private:
     QSplitter* splitter_ = nullptr;
     QFrame* leftPanel_ = nullptr;
     QFrame* rightPanel_ = nullptr;
+    std::unique_ptr<cuiMenu> menu_;
 };

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -469,6 +471,43 @@ TEST_F(DocumentCommandsTest, ClosingTheWindowAsksToSaveAndCancelKeepsItOpen) {
     ui_.answers = {Answer::No};
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ui_.asked.size(), 2u);
+}
+
+TEST_F(DocumentCommandsTest, TheWindowsMenuRunsTheControllersCommands) {
+    main_->AttachWindow(nullptr);
+    MainWindow window(*main_, *env_);
+    window.show();
+    QMenuBar* bar = window.menuBar();
+    ASSERT_EQ(bar->actions().size(), 6);
+    EXPECT_EQ(bar->actions().at(0)->text(), "&File");
+    QMenu* file = bar->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+
+    // The model items show the stored model as checked.
+    QMenu* model = bar->actions().at(4)->menu();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->actions().size(), 2);
+    EXPECT_TRUE(model->actions().at(0)->isChecked());
+    EXPECT_FALSE(model->actions().at(1)->isChecked());
+
+    // With an empty recent list one disabled "Recent File" item stands for it.
+    int shownRecent = 0;
+    for (QAction* item : file->actions()) {
+        if (item->text() == "Recent File" && item->isVisible()) {
+            ++shownRecent;
+            EXPECT_FALSE(item->isEnabled());
+        }
+    }
+    EXPECT_EQ(shownRecent, 1);
+
+    // File > New on a modified document asks to save first.
+    Change();
+    ui_.answers = {Answer::No};
+    QAction* newItem = file->actions().at(0);
+    ASSERT_EQ(newItem->text(), "&New");
+    newItem->trigger();
+    EXPECT_EQ(ui_.asked.size(), 1u);
+    EXPECT_FALSE(main_->IsModified());
 }
 
 }  // namespace
