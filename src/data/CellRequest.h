@@ -75,10 +75,11 @@ enum CellMark : uint8_t {
 /// State bits of a menu item or toolbar button, answered by the query of its command (key 0).
 /// They are the cell's option bits 2 to 5, so that a builder can copy them into the item's cell.
 enum CellItemState : uint8_t {
-    kItemChecked = 0x04,   ///< check mark, or a pressed toolbar button
-    kItemHidden = 0x08,    ///< the menu item is not shown
-    kItemDisabled = 0x10,  ///< the item cannot be chosen
-    kItemCaption = 0x20,   ///< the item's caption becomes request.text
+    kItemChecked = 0x04,    ///< check mark, or a pressed toolbar button
+    kItemHidden = 0x08,     ///< the menu item is not shown
+    kItemDisabled = 0x10,   ///< the item cannot be chosen
+    kItemCaption = 0x20,    ///< the item's caption becomes request.text
+    kItemStateMask = 0x3C,  ///< all of the above: the option bits a query sets
 };
 
 /// Refresh bits handed to the refresh callback (the grid's RefreshCells).

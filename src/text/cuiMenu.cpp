@@ -20,15 +20,6 @@ enum : uint8_t {
     kMsgCurrentCell = 12,
 };
 
-// Option bits 2 to 5 as item states set by a query.
-enum : uint8_t {
-    kStateChecked = 0x04,
-    kStateHidden = 0x08,
-    kStateDisabled = 0x10,
-    kStateCaption = 0x20,
-    kStateMask = 0x3C,
-};
-
 QString DisplayText(const QByteArray& text) {
     return QString::fromLatin1(text);
 }
@@ -265,19 +256,19 @@ void cuiMenu::Query(QAction* action) {
         context.cell = lastContext_.get();
         request.answer = &context;
     }
-    cell.options &= static_cast<uint8_t>(~kStateMask);
+    cell.options &= static_cast<uint8_t>(~kItemStateMask);
     Run(request, false);
     // The query's answer comes back in the request (the dispatcher sees the cell as const).
-    cell.options |= static_cast<uint8_t>(request.itemState & kStateMask);
-    if ((request.itemState & kStateCaption) != 0) {
+    cell.options |= static_cast<uint8_t>(request.itemState & kItemStateMask);
+    if ((request.itemState & kItemCaption) != 0) {
         cell.caption = request.text;
     }
-    const bool checked = (cell.options & kStateChecked) != 0;
+    const bool checked = (cell.options & kItemChecked) != 0;
     action->setCheckable(checked || action->isCheckable());
     action->setChecked(checked);
-    action->setVisible((cell.options & kStateHidden) == 0);
-    action->setEnabled((cell.options & kStateDisabled) == 0);
-    if ((cell.options & kStateCaption) != 0 && action->text() != DisplayText(cell.Caption())) {
+    action->setVisible((cell.options & kItemHidden) == 0);
+    action->setEnabled((cell.options & kItemDisabled) == 0);
+    if ((cell.options & kItemCaption) != 0 && action->text() != DisplayText(cell.Caption())) {
         action->setText(DisplayText(cell.Caption()));
     }
 }

@@ -16,12 +16,6 @@ namespace {
 constexpr uint8_t kMsgRefreshToolBar = 20;
 constexpr int kIndent = 4;
 
-enum : uint8_t {
-    kStateChecked = 0x04,
-    kStateDisabled = 0x10,
-    kStateMask = 0x3C,
-};
-
 }  // namespace
 
 cuiToolBar::cuiToolBar(QWidget* owner, cmcGTex& database, QByteArrayView key,
@@ -133,14 +127,14 @@ void cuiToolBar::RefreshState() {
         }
         CellRequest request;
         request.cell = button.cell.get();
-        button.cell->options &= static_cast<uint8_t>(~kStateMask);
+        button.cell->options &= static_cast<uint8_t>(~kItemStateMask);
         dispatcher_->Dispatch(request, false);
         // The query's answer comes back in the request (the dispatcher sees the cell as const).
-        button.cell->options |= static_cast<uint8_t>(request.itemState & kStateMask);
-        const bool checked = (button.cell->options & kStateChecked) != 0;
+        button.cell->options |= static_cast<uint8_t>(request.itemState & kItemStateMask);
+        const bool checked = (button.cell->options & kItemChecked) != 0;
         button.action->setCheckable(checked);
         button.action->setChecked(checked);
-        button.action->setEnabled((button.cell->options & kStateDisabled) == 0);
+        button.action->setEnabled((button.cell->options & kItemDisabled) == 0);
         const int image = button.cell->imageIndex;
         if (images_ != nullptr && image >= 0 && static_cast<size_t>(image) < images_->size()) {
             button.action->setIcon(QIcon((*images_)[static_cast<size_t>(image)]));

@@ -7,6 +7,7 @@
 
 #include "CellTestSupport.h"
 #include "DataTestSupport.h"
+#include "MainDatabase.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -17,13 +18,6 @@
 #include "text/cmcGTex.h"
 
 namespace {
-
-cmcGTex& MainDatabase() {
-    static cmcGTex database;
-    static const bool attached = database.SetLineTable(MainGtexTable());
-    (void)attached;
-    return database;
-}
 
 // Counts what the controller is asked to do after a request.
 class CountingContext : public ImageDispatchContext {

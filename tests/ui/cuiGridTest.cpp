@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "MainDatabase.h"
 #include "comm/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
@@ -19,13 +20,6 @@
 #include "text/cuiSheet.h"
 
 namespace {
-
-cmcGTex& MainDatabase() {
-    static cmcGTex database;
-    static const bool attached = database.SetLineTable(MainGtexTable());
-    (void)attached;
-    return database;
-}
 
 // Counts the user actions that reach the dispatcher.
 class CountingContext : public ImageDispatchContext {

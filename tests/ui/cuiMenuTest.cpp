@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "MainDatabase.h"
 #include "comm/cmcEvMan.h"
 #include "data/CellRequest.h"
 #include "text/GtexTables.h"
@@ -16,13 +17,6 @@
 #include "text/cuiToolBar.h"
 
 namespace {
-
-cmcGTex& MainDatabase() {
-    static cmcGTex database;
-    static const bool attached = database.SetLineTable(MainGtexTable());
-    (void)attached;
-    return database;
-}
 
 QStringList Texts(const QList<QAction*>& actions) {
     QStringList texts;
