@@ -165,7 +165,10 @@ TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
     Await(outcome);
     EXPECT_EQ(outcome.code, kCloneErrNoAnswer);
     ASSERT_EQ(line->writes.size(), 2u) << "the information request followed";
-    EXPECT_GE(outcome.endedMs = line->clock.elapsed() - line->writeTimesMs[1], 1000)
+    // The deadline starts at the step that queues the request; the port's writer sends it up
+    // to a step later, so the time measured from the write may fall short by that much.
+    EXPECT_GE(outcome.endedMs = line->clock.elapsed() - line->writeTimesMs[1],
+              1000 - 2 * cmcCloneDrv::kStepMs)
         << "ended before the inactivity time-out";
 }
 
