@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "app/Fatal.h"
+#include "data/ImageCompare.h"
 #include "data/ImageMap.h"
+#include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 
 cuiMain::cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus, UserInteraction& ui,
@@ -103,6 +105,12 @@ void cuiMain::SelfCheck() const {
     }
 }
 
+void cuiMain::CloseSheet() {
+    if (window_ != nullptr) {
+        window_->CloseSheet();
+    }
+}
+
 void cuiMain::StartPeriodicTask() {
     periodic_.start();
 }
@@ -111,7 +119,10 @@ void cuiMain::StopPeriodicTask() {
 }
 
 void cuiMain::PeriodicStep() {
-    // Opening the selected sheet and printing join this task with the tree and the printer.
+    // A sheet closed by a command comes back here, at the tree's selection.
+    if (window_ != nullptr) {
+        window_->ReopenSheet();
+    }
     if (warningCountdown_.running() && warningCountdown_.remaining() == 0) {
         RecomputeWarningsNow();
         bus_.Post(23);
@@ -130,8 +141,9 @@ void cuiMain::OnMessage(const cmcEvAns& message) {
             }
             break;
         case 4:
-            statusTextColour_ = QColor::fromRgb(static_cast<QRgb>(message.pointer));
-            statusBackColour_ = QColor::fromRgb(static_cast<QRgb>(message.integer));
+            // Colours as the cell records write them: 0x00BBGGRR, or a system colour.
+            statusTextColour_ = ColourToQColor(static_cast<uint32_t>(message.pointer));
+            statusBackColour_ = ColourToQColor(static_cast<uint32_t>(message.integer));
             statusText_ = QString::fromLatin1(message.payload);
             // A payload carried with its terminating zero shows without it.
             if (statusText_.endsWith(QChar(0))) {
@@ -139,11 +151,17 @@ void cuiMain::OnMessage(const cmcEvAns& message) {
             }
             DrawStatusPanel();
             break;
+        case 7:
+            // What changed since the last look; the next look starts from here.
+            if (window_ != nullptr) {
+                window_->ShowDebugCompare(DebugCompareLines(CompareSnapshot, WorkingImage));
+            }
+            CompareSnapshot.CopyFrom(WorkingImage);
+            break;
         case 8:
             CompareSnapshot.CopyFrom(WorkingImage);
             break;
         default:
-            // 5, 6 and 7 open maintenance windows; they arrive with those windows.
             break;
     }
 }

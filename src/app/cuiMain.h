@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 
@@ -11,6 +14,13 @@
 #include "data/EepromImage.h"
 
 class cmcGTex;
+
+/// What decides which nodes the navigation tree shows besides those it always has.
+struct TreeOptions {
+    int optionCode = 0;  ///< 1: the pager memory; 3 with digital: call signs, TX message
+    bool digital = false;
+    bool makerReserved = false;  ///< the Maker Reserved node
+};
 
 /// What a controller needs of its main window; the GUI's main window implements it, and a
 /// controller without a window (the command-line tool, tests) simply has none attached.
@@ -31,6 +41,32 @@ public:
     virtual void CloseWindow() {}
     /// Shows or hides the toolbar.
     virtual void SetToolBarVisible(bool) {}
+
+    // The navigation tree and the sheet it opens.
+    /// Builds the tree anew from its script, the top node captioned topText; the shown sheet
+    /// is closed and the top node selected.
+    virtual void RebuildTree(const QString& /*topText*/) {}
+    /// Adds and removes the nodes that depend on the transceiver's options.
+    virtual void RefreshTree(const TreeOptions&) {}
+    /// Replaces the tree's marks: the nodes of the listed sheets, and collapsed nodes above
+    /// them, get the error or the warning mark; an error wins.
+    virtual void MarkTree(const QList<QByteArray>& /*errorSheets*/,
+                          const QList<QByteArray>& /*warningSheets*/) {}
+    /// Shows the sheet of a call string in the right panel.
+    virtual void OpenSheet(const QByteArray& /*callString*/) {}
+    /// Closes the shown sheet, remembering where its grid stood.
+    virtual void CloseSheet() {}
+    /// Opens the selected node's sheet when none is shown.
+    virtual void ReopenSheet() {}
+    /// True while a sheet is shown that may be printed.
+    virtual bool SheetPrintable() const { return false; }
+
+    /// The debug compare window with its lines (modal).
+    virtual void ShowDebugCompare(const QStringList& /*lines*/) {}
+    /// Opens the help at a topic; an empty topic opens the contents.
+    virtual void ShowHelp(const QByteArray& /*topicId*/) {}
+    /// Adds the maker panel with its text to the status bar.
+    virtual void ShowMakerPanel(const QString& /*text*/) {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),
@@ -65,9 +101,8 @@ public:
     QString CurrentDirectory() const { return currentDirectory_; }
     void SetCurrentDirectory(const QString& directory) { currentDirectory_ = directory; }
 
-    /// Closes the shown sheet; the periodic task reopens the selected one. The sheet arrives
-    /// with the grid: until then there is none to close.
-    void CloseSheet() {}
+    /// Closes the shown sheet; the periodic task reopens the selected one.
+    void CloseSheet();
 
     /// "<file name> - <application title>".
     QString WindowTitle() const;
@@ -105,7 +140,7 @@ public:
 protected:
     /// Handles one event-manager message; the base handles messages 2 to 8.
     virtual void OnMessage(const cmcEvAns& message);
-    /// Recomputes the warning marks (filled in with the tree); then message 23 is posted.
+    /// Recomputes the warning marks; then message 23 is posted.
     virtual void RecomputeWarningsNow() {}
 
     int modelNumber_ = 0;

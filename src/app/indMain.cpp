@@ -13,10 +13,29 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
+#include "text/HelpTopics.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcFCache.h"
 #include "text/cmcGTex.h"
+
+/// Context help: the cell's topic in the help database, shown by the window.
+class indMain::HelpOpener : public ContextHelp {
+public:
+    explicit HelpOpener(indMain& owner) : owner_(owner) {}
+    void ShowCellHelp(int32_t cellLogic, bool scanEdge) override {
+        cuiWindowPort* window = owner_.Window();
+        if (window == nullptr) {
+            return;
+        }
+        const HelpTopicRef topic =
+            FindHelpTopic(owner_.HelpGtex(), CellLogicName(cellLogic), scanEdge);
+        window->ShowHelp(topic.topicId);
+    }
+
+private:
+    indMain& owner_;
+};
 
 /// The controller as the cell-logic dispatcher sees it. A class of its own because the
 /// controller's images are fields named like the context's accessors.
@@ -45,9 +64,9 @@ public:
     cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
     void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
     void TestModified() override { owner_.CheckModified(); }
-    // The channel clipboard and the help viewer join with the sheets.
+    // The channel clipboard joins with the channel list editing.
     ChannelListEditor* ListEditor() override { return nullptr; }
-    ContextHelp* Help() override { return nullptr; }
+    ContextHelp* Help() override { return owner_.helpOpener_.get(); }
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
 
 private:
@@ -87,6 +106,7 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan
     }
     SetCurrentDirectory(directory);
     valueTexts_ = std::make_unique<cmcFCache>(gtex);
+    helpOpener_ = std::make_unique<HelpOpener>(*this);
     dispatchContext_ = std::make_unique<DocumentContext>(*this);
     dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
     Init();
@@ -112,6 +132,26 @@ QString indMain::ModelName() const {
 void indMain::RebuildTree() {
     cuiMain::RebuildTree();
     topNodeText_ = ModelName();
+    if (cuiWindowPort* window = Window()) {
+        window->RebuildTree(topNodeText_);
+    }
+}
+
+TreeOptions indMain::CurrentTreeOptions() const {
+    return TreeOptions{environ_.optionCode, environ_.digital, makerReserved_};
+}
+
+void indMain::RecomputeWarnings(int* errors, int* warnings) {
+    const CheckListResult result = dispatcher_->RunCheckList();
+    if (errors != nullptr) {
+        *errors = result.Errors();
+    }
+    if (warnings != nullptr) {
+        *warnings = result.Warnings();
+    }
+    if (cuiWindowPort* window = Window()) {
+        window->MarkTree(result.errorSheets, result.warningSheets);
+    }
 }
 
 bool indMain::MakerModeAvailable() const {
@@ -137,6 +177,10 @@ void indMain::EnterMakerReserved() {
     }
     makerReserved_ = true;
     RebuildTree();
+    if (cuiWindowPort* window = Window()) {
+        window->ShowMakerPanel(
+            QString::fromLatin1(MainGtex().GetFirstLine("GI_StatusPanel_Maker")));
+    }
 }
 
 void indMain::ApplyMakerOption(const QStringList& arguments) {
@@ -235,6 +279,11 @@ void indMain::OnMessage(const cmcEvAns& message) {
     cuiMain::OnMessage(message);
     cuiWindowPort* window = Window();
     switch (message.type) {
+        case 27:
+            if (window != nullptr) {
+                window->RefreshTree(CurrentTreeOptions());
+            }
+            break;
         case 29:
             if (window != nullptr) {
                 window->ShowAndFocus();
@@ -639,6 +688,11 @@ void indMain::QueryCommand(CellRequest& request) {
         case CL_Model:
             checkedWhen(n == environ_.modelIndex);
             break;
+        case CL_Menu_File_Print_Current:
+            if (Window() == nullptr || !Window()->SheetPrintable()) {
+                request.itemState |= kItemDisabled;
+            }
+            break;
         default:
             // The other commands are always shown, enabled and unchecked.
             break;
@@ -702,9 +756,38 @@ bool indMain::ExecuteCommand(CellRequest& request) {
         case CL_Model:
             ChangeModel(n, true);
             return true;
+        case CallSheet:
+            if (window != nullptr && request.cell != nullptr && request.cell->argument) {
+                window->OpenSheet(*request.cell->argument);
+            }
+            return true;
+        case CL_Help_Contents:
+            if (window != nullptr) {
+                window->ShowHelp(QByteArray());
+            }
+            return true;
+        case CL_Menu_Debug_Compare:
+            Bus().Send(7);
+            return true;
+        case CL_Menu_Debug_CorrectComp:
+            PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex,
+                             environ_.destinationCode, &gatewayMarks_);
+            Bus().Post(7);
+            Bus().Post(13);
+            return true;
+        case CL_Menu_Debug_CautionCorrectComp:
+            PrepareForTransmit(WorkingImage, DefaultImage, Context());
+            Bus().Post(7);
+            Bus().Post(13);
+            return true;
+        case CL_Menu_Debug_Window:
+            Bus().Post(5);
+            return true;
+        case CL_Menu_Debug_EeWindow:
+            Bus().Post(6);
+            return true;
         default:
-            // Printing, the COM port dialog, help, About and the maintenance windows join
-            // with their windows.
+            // Printing, the COM port dialog and About join with their windows.
             return false;
     }
 }

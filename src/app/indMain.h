@@ -65,6 +65,11 @@ public:
 
     /// The model name shown in the top tree node.
     QString ModelName() const;
+    /// What the tree shows besides its fixed nodes.
+    TreeOptions CurrentTreeOptions() const;
+    /// Runs the setting checks and marks the tree's nodes; the counts of sheets with errors and
+    /// with warnings go to errors and warnings when given.
+    void RecomputeWarnings(int* errors = nullptr, int* warnings = nullptr);
     /// The identity the setting checks work with.
     CheckContext Context() const;
     bool MakerReservedMode() const { return makerReserved_; }
@@ -133,9 +138,11 @@ public:
 
 protected:
     void OnMessage(const cmcEvAns& message) override;
+    void RecomputeWarningsNow() override { RecomputeWarnings(); }
 
 private:
     class DocumentContext;
+    class HelpOpener;
 
     /// After a successful open or save: the file's folder becomes the current directory and
     /// the stored setting, the file the document's name and the newest recent file.
@@ -173,6 +180,7 @@ private:
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
     std::unique_ptr<cmcFCache> valueTexts_;
+    std::unique_ptr<HelpOpener> helpOpener_;
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;
 };

@@ -11,6 +11,7 @@
 #include "data/SettingChecks.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     } else if (request.command == CL_PMenu_Help) {
         runLogic = false;
         if (ContextHelp* help = context_.Help()) {
-            help->ShowCellHelp(cell.cellLogic);
+            help->ShowCellHelp(cell.cellLogic,
+                               cell.category == CT_Conv && IsScanEdgeIndex(cell.index));
         }
     }
 
@@ -188,8 +190,10 @@ void CellDispatcher::RunHandler(Work& work) {
         return;
     }
     // Menu, toolbar and maintenance commands belong to the application controller.
-    if (request.logic >= CL_Menu_File_New && request.logic <= CL_Menu_Debug_EeWindow &&
-        context_.RunCommand(request)) {
+    const bool command =
+        (request.logic >= CL_Menu_File_New && request.logic <= CL_Menu_Debug_EeWindow) ||
+        request.logic == CallSheet;
+    if (command && context_.RunCommand(request)) {
         return;
     }
     // Cell logics whose handlers belong to other parts of the program show their number
@@ -364,9 +368,61 @@ bool CellDispatcher::RunMiscHandler(Work& work) {
         case CL_Misc_SeparatorPillar_MyCallSign:
             Pillar(work, 100);
             return true;
+        case CL_Check_MemoryCH:
+            CheckRecords(work, 0, kChannelCount - 1);
+            return true;
+        case CL_Check_MemoryCHS:
+            CheckRecords(work, kFirstScanEdge, kFirstScanEdge + kScanEdgeCount - 1);
+            return true;
+        case CL_Check_MemoryCHC:
+            CheckRecords(work, kCallChannelIndex, kCallChannelIndex);
+            return true;
         default:
             return false;
     }
+}
+
+// The marks of a check line: the error mark when a record of the range holds a frequency the
+// transceiver cannot store, the warning mark when one lies outside its bands.
+void CellDispatcher::CheckRecords(Work& work, int32_t first, int32_t last) {
+    const TransceiverSetup setup = context_.Setup();
+    const CheckContext checks = setup.Checks();
+    const int kind = ChannelKindForModel(setup.modelIndex);
+    uint8_t marks = 0;
+    for (int32_t index = first; index <= last; ++index) {
+        ChannelRecord record;
+        DecodeRecord(context_.WorkingImage(), record, kind, index);
+        if (RecordError(record)) {
+            marks |= kMarkError;
+        }
+        if (RecordWarning(checks, record)) {
+            marks |= kMarkWarning;
+        }
+    }
+    work.request.marks |= marks;
+}
+
+CheckListResult CellDispatcher::RunCheckList() {
+    CheckListResult result;
+    cmcGTex& database = context_.Database();
+    for (int32_t line = 0;; ++line) {
+        const QByteArray text = database.GetLine("GI_WarningCheckList", line);
+        if (text.startsWith('#')) {
+            break;
+        }
+        cmcCellObj cell;
+        ParseCell(cell, text, database, nullptr, nullptr);
+        CellRequest request;
+        request.cell = &cell;
+        Dispatch(request, false);
+        const QByteArray sheet = cell.argument.value_or(QByteArray());
+        if ((request.marks & kMarkError) != 0) {
+            result.errorSheets.push_back(sheet);
+        } else if ((request.marks & kMarkWarning) != 0) {
+            result.warningSheets.push_back(sheet);
+        }
+    }
+    return result;
 }
 
 void CellDispatcher::Frequency(Work& work) {

@@ -1,12 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <cstdint>
 
 #include "data/CellRequest.h"
 #include "data/ChannelRecord.h"
 
 class DispatchContext;
+
+/// What the setting checks found: the call strings of the sheets with an error, and of those
+/// with a warning but no error, in the check list's order.
+struct CheckListResult {
+    QList<QByteArray> errorSheets;
+    QList<QByteArray> warningSheets;
+    int Errors() const { return static_cast<int>(errorSheets.size()); }
+    int Warnings() const { return static_cast<int>(warningSheets.size()); }
+};
 
 /// Grey of cells whose value does not apply to the record (0x00BBGGRR).
 constexpr uint32_t kDimmedTextColour = 0xC0C0C0;
@@ -32,6 +43,9 @@ public:
     /// tells the grid what happened (a dialog clears the multi-selection).
     int Dispatch(CellRequest& request, bool notify);
 
+    /// Runs every line of the check list (GI_WarningCheckList) through the dispatcher.
+    CheckListResult RunCheckList();
+
 private:
     // Per-request state while a handler runs.
     struct Work {
@@ -56,6 +70,7 @@ private:
     void Store(Work& work);
     void Dim(Work& work, bool dimmed);
     void Pillar(Work& work, int percent);
+    void CheckRecords(Work& work, int32_t first, int32_t last);
 
     DispatchContext& context_;
 };

@@ -39,11 +39,12 @@ public:
                             int32_t blockFirst, int32_t blockLast) = 0;
 };
 
-/// Opens the help file at the context number of a cell logic.
+/// Opens the help at the topic of a cell logic.
 class ContextHelp {
 public:
     virtual ~ContextHelp() = default;
-    virtual void ShowCellHelp(int32_t cellLogic) = 0;
+    /// scanEdge: the cell belongs to a scan-edge channel, whose columns have topics of their own.
+    virtual void ShowCellHelp(int32_t cellLogic, bool scanEdge) = 0;
 };
 
 /// What the cell-logic dispatcher needs of the application controller: the document's images,
@@ -69,7 +70,8 @@ public:
     /// The context-help opener; nullptr while there is none.
     virtual ContextHelp* Help() = 0;
 
-    /// Runs a command of the application (the CL_Menu_, CL_Model and CL_Help_ cell logics):
+    /// Runs a command of the application (the CL_Menu_, CL_Model and CL_Help_ cell logics, and
+    /// %CallSheet, which opens the sheet its argument names):
     /// with key 13 the command itself, with key 0 the query that answers the item's
     /// request.itemState (and, with kItemCaption, its caption in request.text). Returns true
     /// when the command is known here; a context without commands knows none.

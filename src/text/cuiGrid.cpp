@@ -15,6 +15,7 @@
 
 #include "comm/cmcEvMan.h"
 #include "data/CellDispatcher.h"
+#include "text/NameTable.h"
 #include "text/cuiFlector.h"
 #include "text/cuiMenu.h"
 #include "text/cuiSheet.h"
@@ -822,6 +823,17 @@ bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
     return true;
 }
 
+void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
+    UpdateScrollBars();
+    if (SetCurrent(column, row, false)) {
+        anchor_ = current_;
+        rememberedCol_ = column;
+        rememberedRow_ = row;
+    }
+    verticalScrollBar()->setValue(topRow - sheet_.FixedRows());
+    horizontalScrollBar()->setValue(leftColumn - sheet_.FixedCols());
+}
+
 void cuiGrid::UpdateMultiSelection(int32_t column, int32_t row) {
     if (current_.x() < 0) {
         anchor_ = QPoint(column, row);
@@ -1018,11 +1030,27 @@ void cuiGrid::MoveCursor(int dx, int dy) {
 
 // --- Keys, mouse and focus ----------------------------------------------------------------
 
+bool cuiGrid::event(QEvent* event) {
+    // F1 on a cell explains that cell: the grid takes it before the menu's F1 (contents).
+    if (event->type() == QEvent::ShortcutOverride && !dialog_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && current_.x() >= 0) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void cuiGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && !dialog_ && current_.x() >= 0) {
+        PerformCellEvent(current_.x(), current_.y(), kKeyNone, CL_PMenu_Help);
+        return;
+    }
     CloseEditor(true);
     if (events_ != nullptr) {
-        events_->Send(kMsgStatusText, static_cast<intptr_t>(clBtnFace),
-                      static_cast<int>(clWindowText), QByteArray());
+        // The text colour travels as the pointer, the background as the integer.
+        events_->Send(kMsgStatusText, static_cast<intptr_t>(clWindowText),
+                      static_cast<int>(clBtnFace), QByteArray());
     }
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

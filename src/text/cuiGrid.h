@@ -118,6 +118,9 @@ public:
     void MoveCursor(int dx, int dy);
     /// Makes (column, row) current; returns false when the cell may not be selected.
     bool SetCurrent(int32_t column, int32_t row, bool scrollIntoView = true);
+    /// Returns to a remembered position: the current cell, when it may still be selected, and
+    /// the first visible column and row.
+    void SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow);
     /// Builds a request for the cell and runs it, replaying redirected keys.
     void PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command = 0,
                           const QByteArray* typed = nullptr);
@@ -145,6 +148,7 @@ signals:
     void Chosen();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -29,6 +30,23 @@ cuiTree::cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cu
     tree_ = new QTreeWidget(owner);
     tree_->setHeaderHidden(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    selectionDelay_ = std::make_unique<QTimer>();
+    selectionDelay_->setSingleShot(true);
+    QObject::connect(selectionDelay_.get(), &QTimer::timeout, [this] {
+        if (selectionHandler_) {
+            selectionHandler_();
+        }
+    });
+    // Every change restarts the delay, so only a selection that rests is reported.
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, selectionDelay_.get(),
+                     [this] { selectionDelay_->start(); });
+    const auto expanded = [this] {
+        if (expandHandler_) {
+            expandHandler_();
+        }
+    };
+    QObject::connect(tree_, &QTreeWidget::itemExpanded, selectionDelay_.get(), expanded);
+    QObject::connect(tree_, &QTreeWidget::itemCollapsed, selectionDelay_.get(), expanded);
     if (cmcEvMan* events = cmcEvMan::Instance()) {
         events->Register(&cuiTree::OnMessage, this);
     }
@@ -38,7 +56,112 @@ cuiTree::~cuiTree() {
     if (cmcEvMan* events = cmcEvMan::Instance()) {
         events->Unregister(&cuiTree::OnMessage, this);
     }
+    selectionDelay_.reset();
     delete tree_;
+}
+
+void cuiTree::SetSelectionHandler(int delayMs, std::function<void()> handler) {
+    selectionDelay_->setInterval(std::max(0, delayMs));
+    selectionHandler_ = std::move(handler);
+}
+
+void cuiTree::SetExpandHandler(std::function<void()> handler) {
+    expandHandler_ = std::move(handler);
+}
+
+QTreeWidgetItem* cuiTree::TopNode() const {
+    return tree_ != nullptr && tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
+}
+
+QList<QTreeWidgetItem*> cuiTree::Nodes() const {
+    QList<QTreeWidgetItem*> nodes;
+    if (tree_ == nullptr) {
+        return nodes;
+    }
+    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* node) {
+        nodes.push_back(node);
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        visit(tree_->topLevelItem(i));
+    }
+    return nodes;
+}
+
+int cuiTree::AbsoluteIndex(const QTreeWidgetItem* node) const {
+    return static_cast<int>(Nodes().indexOf(const_cast<QTreeWidgetItem*>(node)));
+}
+
+QTreeWidgetItem* cuiTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) {
+    QTreeWidgetItem* top = TopNode();
+    if (top == nullptr) {
+        return nullptr;
+    }
+    const QByteArray bodyKey = key_ + "_Body";
+    QByteArray line;
+    for (int n = 0;; ++n) {
+        const QByteArray text = database_.GetLine(bodyKey, n);
+        if (text.startsWith('#')) {
+            break;
+        }
+        if (text.contains(key)) {
+            line = text;
+            break;
+        }
+    }
+    if (line.isEmpty()) {
+        return nullptr;
+    }
+    // A node of the same command stays where it is.
+    cmcCellObj probe;
+    QByteArrayView text = line;
+    if (const qsizetype plus = text.indexOf('+'); plus >= 0) {
+        text = text.sliced(plus + 1);
+    }
+    ParseCell(probe, text, database_, nullptr, basicCell_.get());
+    if (probe.argument.has_value() && FindNodeByArgument(*probe.argument) != nullptr) {
+        return nullptr;
+    }
+    QTreeWidgetItem* node = AddNode(top, line);
+    // Moved in front of the node that has the index now; past the end it stays last.
+    const QList<QTreeWidgetItem*> nodes = Nodes();
+    if (absoluteIndex >= 0 && absoluteIndex < nodes.size() && nodes[absoluteIndex] != node) {
+        QTreeWidgetItem* before = nodes[absoluteIndex];
+        QTreeWidgetItem* parent = before->parent();
+        top->removeChild(node);
+        if (parent != nullptr) {
+            parent->insertChild(parent->indexOfChild(before), node);
+        } else {
+            tree_->insertTopLevelItem(tree_->indexOfTopLevelItem(before), node);
+        }
+    }
+    return node;
+}
+
+void cuiTree::RemoveNodesWithFlag(int n) {
+    // The scan restarts after every deletion, until a whole scan finds none.
+    for (bool found = true; found;) {
+        found = false;
+        for (QTreeWidgetItem* node : Nodes()) {
+            const cmcCellObj* cell = CellOf(node);
+            if (cell != nullptr && cell->HasFlag(n)) {
+                DeleteNode(node);
+                found = true;
+                break;
+            }
+        }
+    }
+}
+
+void cuiTree::DeleteNode(QTreeWidgetItem* node) {
+    if (node == nullptr) {
+        return;
+    }
+    DeleteChildren(node);
+    std::erase_if(nodes_, [node](const Node& entry) { return entry.item == node; });
+    delete node;
 }
 
 void cuiTree::Build() {

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "text/cuiGrid.h"
 
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -33,6 +35,27 @@ public:
     /// Adds a node for one body line under parent (top level when nullptr).
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, QByteArrayView line);
     void DeleteChildren(QTreeWidgetItem* node);
+    /// Deletes a node with its children.
+    void DeleteNode(QTreeWidgetItem* node);
+
+    /// Reports a selection change once the selection has rested delayMs milliseconds.
+    void SetSelectionHandler(int delayMs, std::function<void()> handler);
+    /// Called after a node was expanded or collapsed.
+    void SetExpandHandler(std::function<void()> handler);
+
+    /// The first node (the top node), or nullptr.
+    QTreeWidgetItem* TopNode() const;
+    /// Every node in display order (parents before their children), collapsed ones included.
+    QList<QTreeWidgetItem*> Nodes() const;
+    /// The node's position in Nodes(), or -1.
+    int AbsoluteIndex(const QTreeWidgetItem* node) const;
+    /// Adds the node of the first body line containing key (lines up to the first "#" line),
+    /// under the top node before the node now at absoluteIndex (at the end when there is none).
+    /// Nothing is added when a node with the same argument exists or no line has the key.
+    /// Returns the new node, or nullptr.
+    QTreeWidgetItem* InsertBodyNode(QByteArrayView key, int absoluteIndex);
+    /// Deletes every node that carries flag n (0..3), with its children.
+    void RemoveNodesWithFlag(int n);
     const cmcCellObj* SelectedCell() const;
     const cmcCellObj* CellOf(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* FindNodeByArgument(QByteArrayView text) const;
@@ -60,6 +83,9 @@ private:
     QByteArray key_;
     const cuiImageList* images_;
     QTreeWidget* tree_ = nullptr;  // child of the owner
+    std::unique_ptr<QTimer> selectionDelay_;
+    std::function<void()> selectionHandler_;
+    std::function<void()> expandHandler_;
     std::unique_ptr<cmcCellObj> basicCell_;
     std::vector<Node> nodes_;
 };

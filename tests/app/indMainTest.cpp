@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -13,7 +15,9 @@
 #include "app/indEnviron.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
+#include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
+#include "text/cuiGrid.h"
 
 namespace {
 
@@ -254,10 +258,14 @@ TEST_F(indMainTest, CloneMessagesDisableAndEnableOnlyAVisibleWindow) {
 }
 
 TEST_F(indMainTest, StatusTextMessage) {
-    bus_.Send(4, qRgb(255, 0, 0), int(qRgb(0, 0, 255)), QByteArray("Copied.", 8));
+    // Colours come as the cell records write them: 0x00BBGGRR, or a system colour.
+    bus_.Send(4, 0x0000FF, 0xFF0000, QByteArray("Copied.", 8));
     EXPECT_EQ(main_->StatusText(), "Copied.");
     EXPECT_EQ(main_->StatusTextColour(), QColor(255, 0, 0));
     EXPECT_EQ(main_->StatusBackColour(), QColor(0, 0, 255));
+    bus_.Send(4, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace), QByteArray());
+    EXPECT_EQ(main_->StatusTextColour(), QGuiApplication::palette().color(QPalette::Text));
+    EXPECT_EQ(main_->StatusBackColour(), QGuiApplication::palette().color(QPalette::Button));
 }
 
 TEST_F(indMainTest, MakerOptionOnTheCommandLine) {

@@ -48,8 +48,12 @@ public:
         std::vector<Run> runs;
     } editor;
     struct Help : ContextHelp {
-        void ShowCellHelp(int32_t cellLogic) override { shown.push_back(cellLogic); }
+        void ShowCellHelp(int32_t cellLogic, bool scanEdge) override {
+            shown.push_back(cellLogic);
+            scanEdges.push_back(scanEdge);
+        }
         std::vector<int32_t> shown;
+        std::vector<bool> scanEdges;
     } help;
     std::vector<int32_t> commands;  ///< every cell logic offered to RunCommand
     int settleRestarts = 0;
@@ -487,6 +491,53 @@ TEST_F(DispatcherTest, FrequencyMarksFollowTheBandCheck) {
     }
 }
 
+// (A channel record cannot hold 1000 MHz or more, so the error list stays empty with this
+// image layout; the band checks' own tests cover the error rule.)
+TEST_F(DispatcherTest, TheCheckListNamesTheSheetsWithErrorsAndWarnings) {
+    const QByteArray channels = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+    const QByteArray edges = "[St_ColCut]GI_Sheet_ScanEdge,1";
+    const QByteArray call = "[St_ColCut]GI_Sheet_CallCh,2";
+    using Sheets = QList<QByteArray>;
+    struct Record {
+        int index;
+        uint32_t frequency;
+        uint8_t inUse;
+    };
+    struct Case {
+        const char* what;
+        int destination;
+        std::vector<Record> records;
+        Sheets errors, warnings;
+    } cases[] = {
+        {"the default image is clean", 1, {}, {}, {}},
+        {"a channel outside the bands warns on the channel sheet",
+         1,
+         {{199, 155000000, 1}},
+         {},
+         {channels}},
+        {"each range marks its own sheet",
+         1,
+         {{205, 160000000, 1}, {206, 155000000, 1}},
+         {},
+         {edges, call}},
+        {"a record not in use is never checked", 1, {{3, 155000000, 0}}, {}, {}},
+        {"a transceiver not set up never warns", 32, {{3, 155000000, 1}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseModel(0, c.destination);
+        for (const Record& record : c.records) {
+            ChannelRecord r = Channel(record.index);
+            r.inUse = record.inUse;
+            r.rxFrequency = record.frequency;
+            EncodeRecord(context_.working, r);
+        }
+        const CheckListResult result = dispatcher_.RunCheckList();
+        EXPECT_EQ(result.errorSheets, c.errors);
+        EXPECT_EQ(result.warningSheets, c.warnings);
+    }
+}
+
 TEST_F(DispatcherTest, PopupCommandsAreRoutedAndSkipTheCellLogic) {
     PutChannel([](ChannelRecord&) {});
     struct Case {
@@ -518,11 +569,16 @@ TEST_F(DispatcherTest, PopupCommandsAreRoutedAndSkipTheCellLogic) {
         EXPECT_TRUE(request.text.isEmpty());
     }
 
-    CellRequest help;
-    help.cell = &cell_;
-    help.command = CL_PMenu_Help;
-    dispatcher_.Dispatch(help, false);
-    EXPECT_EQ(context_.help.shown, std::vector<int32_t>{CL_Mch_Dup});
+    // Help names the cell logic, and whether the cell is a scan edge's (topics of their own).
+    for (const int32_t index : {kChannel, 203}) {
+        cell_.index = index;
+        CellRequest help;
+        help.cell = &cell_;
+        help.command = CL_PMenu_Help;
+        dispatcher_.Dispatch(help, false);
+    }
+    EXPECT_EQ(context_.help.shown, (std::vector<int32_t>{CL_Mch_Dup, CL_Mch_Dup}));
+    EXPECT_EQ(context_.help.scanEdges, (std::vector<bool>{false, true}));
 
     // Edit is Enter: the duplex list opens on the current value.
     cell_.index = kChannel;
@@ -606,6 +662,7 @@ TEST_F(DispatcherTest, CommandsGoToTheControllerBeforeTheirNumberIsShown) {
         {"the last maintenance command is offered too", CL_Menu_Debug_EeWindow, kKeyNone, true, 0,
          "30 *Yet*"},
         {"other cell logics are never offered", CL_EeDebugWin_Adr, kKeyNone, false, 0, "31 *Yet*"},
+        {"a sheet call is the controller's", CallSheet, kKeyExecute, true, 0, "48 *Yet*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

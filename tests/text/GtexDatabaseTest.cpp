@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/GtexTables.h"
+#include "text/HelpTopics.h"
 #include "text/cmcGTex.h"
 
 namespace {
@@ -124,60 +125,22 @@ QByteArray Field(const QByteArray& line, int i) {
     return line.split('\t').value(i);
 }
 
-// Context number of a cell logic through a topic entry and a context entry, read the way the
-// popup menu's Help command reads them.
-int HelpContext(cmcGTex& help, const char* topicKey, const char* contextKey,
-                const QByteArray& cellLogic) {
-    QByteArray topic;
-    for (int i = 0;; ++i) {
-        const QByteArray line = help.GetLine(topicKey, i);
-        if (line.startsWith('#')) {
-            return -1;
-        }
-        if (Field(line, 0) == cellLogic) {
-            topic = Field(line, 1);
-            break;
-        }
-    }
-    for (int i = 0;; ++i) {
-        const QByteArray line = help.GetLine(contextKey, i);
-        if (line.startsWith('#')) {
-            return -1;
-        }
-        if (Field(line, 0) == topic) {
-            bool ok = false;
-            const int context = Field(line, 1).toInt(&ok);
-            return ok ? context : -1;
-        }
-    }
-}
-
-TEST(HelpGtexTest, CellLogicsLeadToContextNumbers) {
-    cmcHelpGTex help;
-    ASSERT_TRUE(help.SetLineTable(HelpGtexTable()));
-    EXPECT_EQ(HelpContext(help, "GI_AppItem_Topic_ID", "GI_AppItem_Context_ID", "CL_Mch_Freq"), 25);
-    EXPECT_EQ(HelpContext(help, "GI_AppItem_Topic_ID_ScanEdge", "GI_AppItem_Context_ID_ScanEdge",
-                          "CL_Mch_Freq"),
-              49);
-}
-
 TEST(HelpGtexTest, EveryTopicHasAContextNumber) {
     const GtexLineTable& table = HelpGtexTable();
     const std::map<std::string, int> headers = HeaderLines(table);
     ASSERT_EQ(headers.size(), 4u);
     cmcHelpGTex help;
     help.SetLineTable(table);
-    const std::pair<const char*, const char*> pairs[] = {
-        {"GI_AppItem_Topic_ID", "GI_AppItem_Context_ID"},
-        {"GI_AppItem_Topic_ID_ScanEdge", "GI_AppItem_Context_ID_ScanEdge"},
+    const std::pair<const char*, bool> tables[] = {
+        {"GI_AppItem_Topic_ID", false},
+        {"GI_AppItem_Topic_ID_ScanEdge", true},
     };
-    for (const auto& [topicKey, contextKey] : pairs) {
+    for (const auto& [topicKey, scanEdge] : tables) {
         SCOPED_TRACE(topicKey);
         const QList<QByteArray> topics = help.GetText(topicKey).split('\n');
         for (const QByteArray& line : topics) {
             ASSERT_EQ(line.count('\t'), 1) << line.constData();
-            EXPECT_GT(HelpContext(help, topicKey, contextKey, Field(line, 0)), 0)
-                << line.constData();
+            EXPECT_GT(FindHelpTopic(help, Field(line, 0), scanEdge).context, 0) << line.constData();
         }
     }
 }
