@@ -16,8 +16,10 @@
 #include "app/indEnviron.h"
 #include "app/indMain.h"
 #include "data/CellDispatcher.h"
+#include "data/ChannelRecord.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
+#include "data/ImagePrep.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
@@ -433,6 +435,55 @@ TEST_F(DocumentCommandsTest, MenuCommandsChangeTheSettingsTheyName) {
     Command(CL_Menu_File_Open, 0, kKeyEnter);
     EXPECT_EQ(ui_.dialogs.size(), 1u) << "Open asks for a file";
     EXPECT_TRUE(log_.Saw(21));
+}
+
+TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheirWindows) {
+    env_->destinationCode = 1;
+    main_->FillDefault();
+    // Channel 10 in use at 155 MHz (outside the transmit band), channel 11 beyond the VHF range
+    // for the normalisation to clamp.
+    ChannelRecord r;
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 10);
+    r.inUse = 1;
+    r.rxFrequency = 155000000;
+    EncodeRecord(main_->WorkingImage, r);
+    r.index = 11;
+    r.rxFrequency = 180000000;
+    EncodeRecord(main_->WorkingImage, r);
+    EepromImage normalised;
+    normalised.CopyFrom(main_->WorkingImage);
+    PrepareForOutput(normalised, main_->DefaultImage, 0, 1);
+    ASSERT_FALSE(normalised.SameAs(main_->WorkingImage));
+
+    struct Case {
+        const char* what;
+        int32_t logic;
+        std::vector<int> posted;
+    } cases[] = {
+        {"the compare window", CL_Menu_Debug_Compare, {}},
+        {"the trace window", CL_Menu_Debug_Window, {5}},
+        {"the EEPROM window", CL_Menu_Debug_EeWindow, {6}},
+        {"normalising, then compare and repaint", CL_Menu_Debug_CorrectComp, {7, 13}},
+        {"the channel correction, then compare and repaint",
+         CL_Menu_Debug_CautionCorrectComp,
+         {7, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.types.clear();
+        Command(c.logic, 0, kKeyEnter);
+        if (c.logic == CL_Menu_Debug_Compare) {
+            EXPECT_TRUE(log_.Saw(7)) << "sent at once";
+        }
+        log_.types.clear();
+        bus_.DeliverPosted();
+        EXPECT_EQ(log_.types, c.posted);
+        if (c.logic == CL_Menu_Debug_CorrectComp) {
+            EXPECT_TRUE(main_->WorkingImage.SameAs(normalised));
+        }
+    }
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 10);
+    EXPECT_EQ(r.inUse, 0) << "the out-of-band channel was replaced by the default (empty) one";
 }
 
 TEST_F(DocumentCommandsTest, EditingACellMarksTheDocumentButNotTheTitle) {
