@@ -391,6 +391,7 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     self->ImageLoaded(self->WorkingImage, kFromTransceiver);
     self->MarkModified();
     self->SetDocumentFileName(QString());
+    self->CloseSheet();
     self->Bus().Send(27);
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
 }
@@ -422,12 +423,15 @@ void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
         return;
     }
     self->Bus().Send(30);
+    self->CloseSheet();
     self->Bus().Send(27);
     self->ContinueWrite();
 }
 
 void indMain::ContinueWrite() {
-    const SettingProblems problems = CheckImageSettings(WorkingImage, Context());
+    // The checks of the tree marks: the user sees which sheets hold what is refused.
+    SettingProblems problems;
+    RecomputeWarnings(&problems.errors, &problems.warnings);
     if (problems.errors >= 1) {
         ShowCloneMessage("GI_Mess_DataError", UserInteraction::Icon::Error);
         cloneOutcome_ = CloneOutcome::kSettingErrors;
@@ -468,6 +472,7 @@ void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
     }
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
     if (!adjust) {
+        self->CloseSheet();
         self->ShowCloneMessage("GI_Mess_CloneWrite_Succeeded", UserInteraction::Icon::Information);
     }
 }

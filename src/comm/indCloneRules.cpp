@@ -13,17 +13,6 @@ bool IsDigit(uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
-// The three record groups the write checks, as the tree marks them.
-struct RecordGroup {
-    int first;
-    int last;
-};
-constexpr RecordGroup kCheckedGroups[] = {
-    {0, kChannelCount - 1},
-    {kFirstScanEdge, kFirstScanEdge + kScanEdgeCount - 1},
-    {kCallChannelIndex, kCallChannelIndex},
-};
-
 }  // namespace
 
 int RangeListBytes(std::span<const AddressRange> ranges) {
@@ -75,28 +64,6 @@ uint8_t CheckCloneImage(const EepromImage& image) {
         }
     }
     return kCloneOk;
-}
-
-SettingProblems CheckImageSettings(const EepromImage& image, const CheckContext& context) {
-    SettingProblems problems;
-    const int kind = ChannelKindForModel(context.model);
-    for (const RecordGroup& group : kCheckedGroups) {
-        bool error = false;
-        bool warning = false;
-        for (int index = group.first; index <= group.last; ++index) {
-            ChannelRecord record;
-            DecodeRecord(image, record, kind, index);
-            error = error || RecordError(record);
-            warning = warning || RecordWarning(context, record);
-        }
-        // A group with an error counts as an error only, as its tree node shows one mark.
-        if (error) {
-            ++problems.errors;
-        } else if (warning) {
-            ++problems.warnings;
-        }
-    }
-    return problems;
 }
 
 std::span<const AddressRange> CloneWritePlan::Ranges() const {

@@ -89,15 +89,13 @@ uint8_t CheckCloneInformation(const dst_CDrv_Result& result, int modelNumber, in
 /// The controller's check of a read image with code 0: the model code must be in place.
 uint8_t CheckCloneImage(const EepromImage& image);
 
-/// How many of the three record groups (channels 0-199, scan edges 200-205, call channel 206)
-/// hold a record with an error, and how many (of those without an error) one with a warning.
+/// What the setting checks found before a write: how many of the checked sheets (channels,
+/// scan edges, call channel) hold a record with an error, and how many others one with a
+/// warning.
 struct SettingProblems {
     int errors = 0;
     int warnings = 0;
 };
-
-/// The setting checks a write runs before anything is sent, over the records of image.
-SettingProblems CheckImageSettings(const EepromImage& image, const CheckContext& context);
 
 /// What a clone write sends: the copy and the range list chosen for the transceiver.
 struct CloneWritePlan {

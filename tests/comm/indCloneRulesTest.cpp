@@ -162,35 +162,6 @@ void PutChannel(EepromImage& image, int model, int index, uint32_t hz) {
     EncodeRecord(image, record);
 }
 
-TEST(CloneRules, SettingChecksCountRecordGroups) {
-    struct Case {
-        int destination;
-        bool exp;
-        std::vector<std::pair<int, uint32_t>> channels;
-        int warnings;
-        const char* what;
-    } cases[] = {
-        {1, false, {{0, 145000000}}, 0, "in the transmit band"},
-        {1, false, {{0, 155000000}}, 1, "155 MHz is outside destination 1's band"},
-        {1, true, {{0, 155000000}}, 0, "... but received with the EXP flag"},
-        {1, false, {{0, 155000000}, {7, 156000000}}, 1, "two channels, one group"},
-        {1, false, {{0, 155000000}, {200, 156000000}, {206, 157000000}}, 3, "all three groups"},
-        {32, false, {{0, 155000000}}, 0, "no warnings before the Initial Setup"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EepromImage image(kImageSize);
-        FillDefaultImage(image, 0, c.destination == 32 ? 0 : c.destination);
-        for (const auto& [index, hz] : c.channels) {
-            PutChannel(image, 0, index, hz);
-        }
-        const SettingProblems problems =
-            CheckImageSettings(image, CheckContext{0, c.destination, c.exp});
-        EXPECT_EQ(problems.errors, 0);
-        EXPECT_EQ(problems.warnings, c.warnings);
-    }
-}
-
 // The radio information of a transceiver: destination, firmware identifier and version.
 RadioInformation Information(int destination, const char* firmware, const char* version) {
     RadioInformation info;

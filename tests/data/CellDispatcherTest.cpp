@@ -506,26 +506,26 @@ TEST_F(DispatcherTest, TheCheckListNamesTheSheetsWithErrorsAndWarnings) {
     struct Case {
         const char* what;
         int destination;
+        bool exp;
         std::vector<Record> records;
         Sheets errors, warnings;
     } cases[] = {
-        {"the default image is clean", 1, {}, {}, {}},
-        {"a channel outside the bands warns on the channel sheet",
-         1,
-         {{199, 155000000, 1}},
-         {},
+        {"the default image is clean", 1, false, {}, {}, {}},
+        {"a channel outside the bands warns on the channel sheet", 1, false,
+         {{199, 155000000, 1}}, {}, {channels}},
+        {"... unless the transceiver receives there (EXP flag)", 1, true, {{199, 155000000, 1}},
+         {}, {}},
+        {"two channels, one sheet", 1, false, {{0, 155000000, 1}, {7, 156000000, 1}}, {},
          {channels}},
-        {"each range marks its own sheet",
-         1,
-         {{205, 160000000, 1}, {206, 155000000, 1}},
-         {},
-         {edges, call}},
-        {"a record not in use is never checked", 1, {{3, 155000000, 0}}, {}, {}},
-        {"a transceiver not set up never warns", 32, {{3, 155000000, 1}}, {}, {}},
+        {"each range marks its own sheet", 1, false, {{205, 160000000, 1}, {206, 155000000, 1}},
+         {}, {edges, call}},
+        {"a record not in use is never checked", 1, false, {{3, 155000000, 0}}, {}, {}},
+        {"a transceiver not set up never warns", 32, false, {{3, 155000000, 1}}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseModel(0, c.destination);
+        context_.setup.exp = c.exp;
         for (const Record& record : c.records) {
             ChannelRecord r = Channel(record.index);
             r.inUse = record.inUse;
