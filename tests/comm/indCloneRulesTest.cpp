@@ -153,15 +153,6 @@ TEST(CloneRules, ImageCheckWantsTheModelCode) {
     EXPECT_EQ(CheckCloneImage(image), kCloneErrModelCode);
 }
 
-// A channel in use at frequency Hz in the image.
-void PutChannel(EepromImage& image, int model, int index, uint32_t hz) {
-    ChannelRecord record;
-    DecodeRecord(image, record, ChannelKindForModel(model), index);
-    record.inUse = 1;
-    record.rxFrequency = hz;
-    EncodeRecord(image, record);
-}
-
 // The radio information of a transceiver: destination, firmware identifier and version.
 RadioInformation Information(int destination, const char* firmware, const char* version) {
     RadioInformation info;
