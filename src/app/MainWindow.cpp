@@ -17,6 +17,7 @@
 #include "app/indEnviron.h"
 #include "app/indMain.h"
 #include "data/CellDispatcher.h"
+#include "data/DispatchContext.h"
 #include "dialogs/indDebugCompareWindow.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
@@ -270,17 +271,7 @@ void MainWindow::RunNodeCommand() {
 // --- The sheet in the right panel --------------------------------------------------------------
 
 SheetEnvironment MainWindow::CurrentSheetEnvironment() const {
-    SheetEnvironment e;
-    e.database = &controller_.MainGtex();
-    e.modelIndex = environ_.modelIndex;
-    e.destinationCode = environ_.destinationCode;
-    e.optionCode = environ_.optionCode;
-    e.ani = environ_.ani;
-    e.scrambler = environ_.scrambler;
-    e.digital = environ_.digital;
-    e.alc = environ_.alc;
-    e.digitalScrambler = environ_.digitalScrambler;
-    e.digitalUnit = environ_.digitalUnit;
+    SheetEnvironment e = controller_.DispatchTarget().Setup().Sheets(controller_.MainGtex());
     e.fontPercentage = environ_.fontPercentage;
     return e;
 }

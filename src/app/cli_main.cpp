@@ -220,17 +220,7 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
 
     // Column widths come from the builder's estimate: no window system is needed, and the
     // export does not depend on widths beyond the cut columns, which have none.
-    SheetEnvironment environment;
-    environment.database = &gtex;
-    environment.modelIndex = context.setup.modelIndex;
-    environment.destinationCode = context.setup.destinationCode;
-    environment.optionCode = context.setup.optionCode;
-    environment.ani = context.setup.ani;
-    environment.scrambler = context.setup.scrambler;
-    environment.digital = context.setup.digital;
-    environment.alc = context.setup.alc;
-    environment.digitalScrambler = context.setup.digitalScrambler;
-    environment.digitalUnit = context.setup.digitalUnit;
+    const SheetEnvironment environment = context.setup.Sheets(gtex);
     const QByteArray call = parser.isSet(QStringLiteral("sheet"))
                                 ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
                                 : QByteArray(kDefaultExportSheet);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/SettingChecks.h"
+#include "text/SheetEnvironment.h"
 
 class EepromImage;
 class cmcFCache;
@@ -26,6 +27,21 @@ struct TransceiverSetup {
 
     /// What the band checks need of it.
     CheckContext Checks() const { return CheckContext{modelIndex, destinationCode, exp}; }
+    /// What a sheet build needs of it (which columns and sections apply), on database.
+    SheetEnvironment Sheets(cmcGTex& database) const {
+        SheetEnvironment e;
+        e.database = &database;
+        e.modelIndex = modelIndex;
+        e.destinationCode = destinationCode;
+        e.optionCode = optionCode;
+        e.ani = ani;
+        e.scrambler = scrambler;
+        e.digital = digital;
+        e.alc = alc;
+        e.digitalScrambler = digitalScrambler;
+        e.digitalUnit = digitalUnit;
+        return e;
+    }
 };
 
 /// The popup commands Copy to Insert over whole channel lines (the channel clipboard).
