@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "comm/cmcCloneDrv.h"
-#include "comm/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
-#include "comm/indCloneRules.h"
+#include "core/indCloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 

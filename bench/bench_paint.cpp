@@ -14,7 +14,7 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
-#include "text/cuiGrid.h"
+#include "ui/cuiGrid.h"
 #include "text/cuiSheet.h"
 
 // The one application object of the benchmark program (offscreen); the sheet benchmarks use

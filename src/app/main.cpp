@@ -12,14 +12,14 @@
 #include <csignal>
 #endif
 
-#include "app/Fatal.h"
-#include "app/MainWindow.h"
-#include "app/WidgetInteraction.h"
-#include "app/indEnviron.h"
-#include "app/indMain.h"
-#include "comm/cmcEvMan.h"
+#include "base/Fatal.h"
+#include "ui/MainWindow.h"
+#include "ui/WidgetInteraction.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
-#include "dialogs/indCloneProgressWindow.h"
+#include "ui/dialogs/indCloneProgressWindow.h"
 #include "text/cmcGTex.h"
 
 #ifdef Q_OS_UNIX

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 cmcBuff::cmcBuff() : block_(new uint8_t[1]{0}), data_(block_.get()), capacity_(1) {}
 

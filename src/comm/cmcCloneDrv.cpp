@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "comm/cmcCloneCodec.h"
 
 cmcCloneDrv::cmcCloneDrv(std::unique_ptr<cmcSerialLine> line)

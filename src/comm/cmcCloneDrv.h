@@ -8,8 +8,8 @@
 
 #include "comm/cmcBuff.h"
 #include "comm/cmcComm.h"
-#include "comm/cmcTask.h"
-#include "comm/cmcTick.h"
+#include "base/cmcTask.h"
+#include "base/cmcTick.h"
 #include "data/EepromImage.h"
 
 /// The kinds of clone operation.

@@ -1,3 +1,4 @@
+#include "base/Messages.h"
 #include "comm/cmcComm.h"
 
 #include <QtDebug>
@@ -5,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "comm/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
-#include "comm/cmcTick.h"
+#include "base/cmcTick.h"
 #include "text/ScriptText.h"
 
 namespace {
@@ -204,11 +205,11 @@ void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
         text.append(kDigits[bytes[i] >> 4]).append(kDigits[bytes[i] & 0x0F]).append(' ');
     }
     text.append('\0');  // the trace window takes the payload as a zero-terminated text
-    bus->Send(kTraceMessage, 0, 0, text);
+    bus->Send(kMsgTraceLine, 0, 0, text);
 }
 
 void cmcComm::TraceText(const QString& text) {
     if (cmcEvMan* bus = cmcEvMan::Instance()) {
-        bus->Send(kTraceMessage, 0, 0, text.toLocal8Bit().append('\0'));
+        bus->Send(kMsgTraceLine, 0, 0, text.toLocal8Bit().append('\0'));
     }
 }

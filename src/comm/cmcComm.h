@@ -7,7 +7,7 @@
 
 #include "comm/cmcBuff.h"
 #include "comm/cmcSerialLine.h"
-#include "comm/cmcTask.h"
+#include "base/cmcTask.h"
 
 /// The line flags of the device control block, in its order. Only the parity check changes
 /// (from the settings string); the others are the fixed setup of a cloning cable.
@@ -40,7 +40,6 @@ public:
     static constexpr int kFlushWaitMs = 100;
     static constexpr int kFlushMaxReads = 65535;
     static constexpr int kWriteConstantMs = 3000;
-    static constexpr uint8_t kTraceMessage = 22;
 
     /// line: the platform device (none: the one of this platform).
     explicit cmcComm(std::unique_ptr<cmcSerialLine> line = nullptr);

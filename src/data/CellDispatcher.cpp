@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"
 

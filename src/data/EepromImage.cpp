@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 void EepromImage::Resize(int32_t n) {
     if (n != size_) {

@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "app/UserInteraction.h"
+#include "base/UserInteraction.h"
 #include "data/ByteAccess.h"
 #include "data/ImageMap.h"
 #include "text/cmcGTex.h"

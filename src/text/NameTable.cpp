@@ -3,7 +3,7 @@
 #include <QString>
 #include <iterator>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "text/ScriptText.h"
 #include "text/cmcGTex.h"
 

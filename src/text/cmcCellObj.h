@@ -19,6 +19,9 @@ inline constexpr uint32_t kSystemColourFlag = 0x80000000u;
 inline constexpr uint32_t clWindow = 0x80000005u;
 inline constexpr uint32_t clWindowText = 0x80000008u;
 inline constexpr uint32_t clGrayText = 0x80000011u;
+inline constexpr uint32_t clHighlight = 0x8000000Du;
+inline constexpr uint32_t clHighlightText = 0x8000000Eu;
+inline constexpr uint32_t clBtnFace = 0x8000000Fu;
 
 inline bool IsSystemColour(uint32_t colour) {
     return (colour & kSystemColourFlag) != 0;

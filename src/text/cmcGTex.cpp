@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstring>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 /// Bucket count of a name table created without a size.
 inline constexpr uint32_t kDefaultHashBuckets = 1031;

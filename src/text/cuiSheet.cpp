@@ -5,7 +5,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 #include "text/ScriptText.h"
 #include "text/cmcGTex.h"
 

@@ -1,3 +1,4 @@
+#include "ImageAssertions.h"
 #include "comm/cmcCloneDrv.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
 #include "comm/cmcCloneCodec.h"
-#include "comm/indCloneRules.h"
+#include "core/indCloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
@@ -99,24 +100,6 @@ EepromImage PatternImage(uint8_t seed) {
         image.SetByte(a, static_cast<uint8_t>(a * 7 + (a >> 8) + seed));
     }
     return image;
-}
-
-// Lists the first differing addresses of a range, so that a failure shows what went wrong.
-::testing::AssertionResult SameBytes(const EepromImage& expected, const EepromImage& actual,
-                                     int32_t first, int32_t last) {
-    std::string report;
-    int differences = 0;
-    for (int32_t a = first; a <= last; ++a) {
-        if (expected.GetByte(a) != actual.GetByte(a) && ++differences <= 8) {
-            report += QString::asprintf(" %04X: expected %02X, got %02X;", a, expected.GetByte(a),
-                                        actual.GetByte(a))
-                          .toStdString();
-        }
-    }
-    if (differences == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << differences << " bytes differ:" << report;
 }
 
 // --- The sequencer against a device under the test's control --------------------------------

@@ -9,7 +9,7 @@
 
 #include "FakeSerialLine.h"
 #include "RunEvents.h"
-#include "comm/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
 
 namespace {

@@ -7,38 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "ImageAssertions.h"
 #include "data/ChannelRecord.h"
 #include "data/EepromImage.h"
 
-// Helpers shared by the data tests: readable image comparisons and record printing.
-
-// Compares two images byte by byte; a mismatch lists the first differing addresses with both
-// values, so that a failing codec test points at the field that moved.
-inline ::testing::AssertionResult ImagesMatch(const EepromImage& expected,
-                                              const EepromImage& actual) {
-    if (expected.Size() != actual.Size()) {
-        return ::testing::AssertionFailure()
-               << "sizes differ: expected " << expected.Size() << ", actual " << actual.Size();
-    }
-    int differences = 0;
-    std::string listing;
-    for (int32_t address = 0; address < expected.Size(); ++address) {
-        const uint8_t e = expected.GetByte(address);
-        const uint8_t a = actual.GetByte(address);
-        if (e != a) {
-            if (++differences <= 16) {
-                char line[64];
-                std::snprintf(line, sizeof line, "\n  0x%04X: expected %02X, actual %02X", address,
-                              e, a);
-                listing += line;
-            }
-        }
-    }
-    if (differences == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << differences << " byte(s) differ:" << listing;
-}
+// Helpers shared by the data tests: record printing, short byte listings, noise.
 
 // Bytes first..first+count-1 of image as hexadecimal, for expectations on short areas.
 inline std::string HexBytes(const EepromImage& image, int32_t first, int32_t count) {

@@ -16,7 +16,7 @@
 #include "FakeSerialLine.h"
 #include "comm/cmcCloneCodec.h"
 #include "comm/cmcCloneDrv.h"
-#include "comm/cmcTick.h"
+#include "base/cmcTick.h"
 #include "data/ImageMap.h"
 
 namespace {

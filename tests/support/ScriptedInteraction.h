@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/UserInteraction.h"
+#include "base/UserInteraction.h"
 
 /// Answers the core's questions from a script and records what was asked.
 class ScriptedInteraction : public UserInteraction {

@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
+#if defined(TLR55_TEST_WIDGETS)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(TLR55_TEST_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
+// The main of every test program: the kind of Qt application the tested library needs (core,
+// GUI for font metrics, widgets), never shown on a display.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Fatal errors end the process with status 3; death tests fork, and Qt may run threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QCoreApplication app(argc, argv);
+#if defined(TLR55_TEST_WIDGETS) || defined(TLR55_TEST_GUI)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <cstdlib>
 
-#include "app/AppImages.h"
+#include "ui/AppImages.h"
 
 namespace {
 

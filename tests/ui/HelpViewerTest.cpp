@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "MainDatabase.h"
-#include "app/HelpViewer.h"
+#include "ui/HelpViewer.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "MainDatabase.h"
-#include "comm/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
@@ -15,8 +15,8 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
-#include "text/cuiFlector.h"
-#include "text/cuiGrid.h"
+#include "ui/cuiFlector.h"
+#include "ui/cuiGrid.h"
 #include "text/cuiSheet.h"
 
 namespace {

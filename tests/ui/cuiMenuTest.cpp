@@ -8,13 +8,13 @@
 #include <QToolBar>
 
 #include "MainDatabase.h"
-#include "comm/cmcEvMan.h"
+#include "base/cmcEvMan.h"
 #include "data/CellRequest.h"
 #include "text/GtexTables.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
-#include "text/cuiMenu.h"
-#include "text/cuiToolBar.h"
+#include "ui/cuiMenu.h"
+#include "ui/cuiToolBar.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/cuiStatusBar.h"
+#include "ui/cuiStatusBar.h"
 
 namespace {
 

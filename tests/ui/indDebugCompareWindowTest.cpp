@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "dialogs/indDebugCompareWindow.h"
+#include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
 

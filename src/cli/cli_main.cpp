@@ -1,0 +1,290 @@
+// tlr55-cli: the command-line tool. Works with data files without a window; every failure
+// has an exit status that scripts can rely on (see --help).
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "cli/CliClone.h"
+#include "base/UserInteraction.h"
+#include "core/indEnviron.h"
+#include "data/CellDispatcher.h"
+#include "data/DefaultImageTable.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "data/SheetExport.h"
+#include "text/GtexTables.h"
+#include "text/SheetEnvironment.h"
+#include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
+
+namespace {
+
+constexpr int kModelNumber = 0x5170;
+constexpr int kSubNumber = 1;
+constexpr int kUsageError = 64;
+
+constexpr char kDefaultExportSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+
+const char kHelpText[] =
+    "Commands:\n"
+    "  check FILE\n"
+    "      Runs the checks of the Open command on a data file: the header, every record,\n"
+    "      the model code inside the image and the coverage of the whole image.\n"
+    "      Prints \"OK\" on success.\n"
+    "  new --model M --destination D OUT\n"
+    "      Writes the data file that New followed by Save As writes for model M (0 RT-A20,\n"
+    "      1 RT-B20) and destination code D (0-31; 32 = not set up).\n"
+    "  export FILE [--sheet CALL] [--model M] [--destination D] [--option-code N]\n"
+    "         [--flags LIST]\n"
+    "      Prints one sheet of a data file as CSV (RFC 4180, UTF-8): one line per row that\n"
+    "      shows any text, with the texts the window shows. CALL is a sheet call of the\n"
+    "      navigation tree, by default \"[St_ColCut]GI_Sheet_MemoryCH,0,0\"; others are\n"
+    "      \"[St_ColCut]GI_Sheet_ScanEdge,1\", \"[St_ColCut]GI_Sheet_CallCh,2\" and\n"
+    "      \"[St_Common]GI_Sheet_Common,0\". The model comes from the file unless given;\n"
+    "      destination, option code (1 DTMF decoder, 3 digital unit, 4 scrambler) and\n"
+    "      option flags come from the stored settings (TLR55_SETTINGS names an INI file\n"
+    "      instead) unless given; they are only read. LIST is a comma-separated subset of\n"
+    "      ani,scrambler,exp,digital,alc,digital-scrambler,digital-unit and replaces the\n"
+    "      stored flags.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   success\n"
+    "  1   cannot open the file             2   cannot access the file (a write failed)\n"
+    "  3   illegal data (model number)      4   illegal data (sub-number)\n"
+    "  6   illegal data (malformed line)    7   there is not enough data\n"
+    "  8   illegal data (outside the image, or a wrong model code)\n"
+    "  64  wrong command line\n"
+    "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
+    "call that names no sheet of the text database is a script error: status 3.\n";
+
+// Messages go to stderr as their text alone; questions are answered with their default.
+class CliInteraction : public UserInteraction {
+public:
+    Answer Message(const QString&, const QString& text, Icon, Buttons buttons) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+};
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "tlr55-cli: %s\nTry 'tlr55-cli --help'.\n", problem);
+    return kUsageError;
+}
+
+int CheckCommand(const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        return Usage("check takes one FILE");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    CliInteraction ui;
+    EepromImage image(kImageSize);
+    const int result = ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex, &ui);
+    if (result == kFileOk) {
+        std::printf("OK\n");
+    }
+    return result;
+}
+
+int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        return Usage("new takes one OUT file");
+    }
+    bool modelOk = false;
+    bool destinationOk = false;
+    const int model = parser.value(QStringLiteral("model")).toInt(&modelOk);
+    const int destination = parser.value(QStringLiteral("destination")).toInt(&destinationOk);
+    if (!parser.isSet(QStringLiteral("model")) || !modelOk || model < 0 || model > 1) {
+        return Usage("new needs --model 0 or 1");
+    }
+    if (!parser.isSet(QStringLiteral("destination")) || !destinationOk || destination < 0 ||
+        destination > 32) {
+        return Usage("new needs --destination 0 to 32");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    CliInteraction ui;
+    // The New command: the default image for the model and destination ...
+    EepromImage defaultImage(kImageSize);
+    FillDefaultImage(defaultImage, model, destination);
+    EepromImage working;
+    working.CopyFrom(defaultImage);
+    // ... and Save As: normalised, then written with its comment.
+    PrepareForOutput(working, defaultImage, model, destination);
+    return WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex, &ui);
+}
+
+// The transceiver the sheet is shown for: the stored settings, with the command line's
+// overrides. The settings are only read: indEnviron writes back when it ends, so it is told
+// that what it holds is not valid, and its single-instance lock is a private one, so that a
+// running application is neither disturbed nor mistaken for this tool.
+struct ExportSetup {
+    TransceiverSetup transceiver;
+    QString problem;  // not empty: the command line was wrong
+};
+
+ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel) {
+    ExportSetup result;
+    TransceiverSetup& t = result.transceiver;
+    {
+        QTemporaryDir lockDir;
+        indEnvironLocation location = indEnvironLocation::FromEnvironment();
+        location.lockPath = lockDir.filePath(QStringLiteral("instance"));
+        indEnviron settings(QStringList{QCoreApplication::applicationFilePath()}, QSize(1024, 768),
+                            location);
+        t.destinationCode = settings.destinationCode;
+        t.optionCode = settings.optionCode;
+        t.ani = settings.ani;
+        t.scrambler = settings.scrambler;
+        t.exp = settings.exp;
+        t.digital = settings.digital;
+        t.alc = settings.alc;
+        t.digitalScrambler = settings.digitalScrambler;
+        t.digitalUnit = settings.digitalUnit;
+        settings.marker = 0;  // read only: nothing is written back
+    }
+    t.modelIndex = fileModel;
+
+    const auto number = [&](const char* name, int lo, int hi, int32_t& field) {
+        if (!parser.isSet(QLatin1String(name))) {
+            return true;
+        }
+        bool ok = false;
+        const int value = parser.value(QLatin1String(name)).toInt(&ok);
+        if (!ok || value < lo || value > hi) {
+            result.problem = QStringLiteral("export needs --%1 %2 to %3").arg(name).arg(lo).arg(hi);
+            return false;
+        }
+        field = value;
+        return true;
+    };
+    if (!number("model", 0, 1, t.modelIndex) || !number("destination", 0, 32, t.destinationCode) ||
+        !number("option-code", 0, 7, t.optionCode)) {
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("flags"))) {
+        t.ani = t.scrambler = t.exp = t.digital = t.alc = t.digitalScrambler = t.digitalUnit =
+            false;
+        const QStringList names =
+            parser.value(QStringLiteral("flags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& name : names) {
+            const QString flag = name.trimmed();
+            if (flag == QLatin1String("ani")) {
+                t.ani = true;
+            } else if (flag == QLatin1String("scrambler")) {
+                t.scrambler = true;
+            } else if (flag == QLatin1String("exp")) {
+                t.exp = true;
+            } else if (flag == QLatin1String("digital")) {
+                t.digital = true;
+            } else if (flag == QLatin1String("alc")) {
+                t.alc = true;
+            } else if (flag == QLatin1String("digital-scrambler")) {
+                t.digitalScrambler = true;
+            } else if (flag == QLatin1String("digital-unit")) {
+                t.digitalUnit = true;
+            } else {
+                result.problem = QStringLiteral("unknown flag '%1'").arg(flag);
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        return Usage("export takes one FILE");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    CliInteraction ui;
+    ImageDispatchContext context(gtex);
+    context.working = EepromImage(kImageSize);
+    const int result =
+        ReadDocumentFile(arguments[0], context.working, kModelNumber, kSubNumber, gtex, &ui);
+    if (result != kFileOk) {
+        return result;
+    }
+    // The file's model byte is outside data: anything but 1 reads as model 0.
+    const int fileModel = context.working.GetByte(kModelIndexAddress) == 1 ? 1 : 0;
+    const ExportSetup setup = ReadExportSetup(parser, fileModel);
+    if (!setup.problem.isEmpty()) {
+        return Usage(qPrintable(setup.problem));
+    }
+    context.setup = setup.transceiver;
+    context.defaults = EepromImage(kImageSize);
+    FillDefaultImage(context.defaults, context.setup.modelIndex, context.setup.destinationCode);
+
+    // Column widths come from the builder's estimate: no window system is needed, and the
+    // export does not depend on widths beyond the cut columns, which have none.
+    const SheetEnvironment environment = context.setup.Sheets(gtex);
+    const QByteArray call = parser.isSet(QStringLiteral("sheet"))
+                                ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
+                                : QByteArray(kDefaultExportSheet);
+    std::unique_ptr<cuiSheet> sheet = CreateSheet(call, environment);
+    sheet->Build();
+
+    CellDispatcher dispatcher(context);
+    const QByteArray csv = ExportSheetCsv(*sheet, dispatcher);
+    std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kFileErrAccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tlr55-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TLR55_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("TL-R55 command-line tool: RT-A20 and RT-B20 data files without a "
+                       "window.\n\n") +
+        QString::fromLatin1(kHelpText) + QStringLiteral("\n") + CloneHelpText());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export)."),
+                      QStringLiteral("M")});
+    parser.addOption({QStringLiteral("destination"),
+                      QStringLiteral("Destination code (new, export)."), QStringLiteral("D")});
+    parser.addOption(
+        {QStringLiteral("sheet"), QStringLiteral("Sheet call (export)."), QStringLiteral("CALL")});
+    parser.addOption({QStringLiteral("option-code"), QStringLiteral("Option code (export)."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export)."),
+                      QStringLiteral("LIST")});
+    AddCloneOptions(parser);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("check, new or export (see above)."));
+    if (!parser.parse(app.arguments())) {
+        return Usage(qPrintable(parser.errorText()));
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        parser.showHelp(0);
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parser.showVersion();
+    }
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty()) {
+        return Usage("no command given");
+    }
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("check")) {
+        return CheckCommand(arguments);
+    }
+    if (command == QLatin1String("new")) {
+        return NewCommand(parser, arguments);
+    }
+    if (command == QLatin1String("export")) {
+        return ExportCommand(parser, arguments);
+    }
+    if (IsCloneCommand(command)) {
+        return RunCloneCommand(command, parser, arguments);
+    }
+    return Usage(qPrintable(QStringLiteral("unknown command '%1'").arg(command)));
+}

@@ -1,0 +1,236 @@
+// The clone commands: Clone Read, Clone Write, Clone Information and Go Adjust Mode, each an
+// information read that goes on in the clone operation's callbacks, and the port settings.
+#include "base/Messages.h"
+#include "comm/cmcCloneCodec.h"
+#include "core/CommandTable.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/ImageMap.h"
+#include "text/NameTable.h"
+#include "text/cmcGTex.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+}  // namespace
+
+bool indMain::InitialSetupRunning() const {
+    const cuiWindowPort* window = Window();
+    return window != nullptr && !window->IsWindowVisible();
+}
+
+void indMain::InformationHook(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    result.code = CheckCloneInformation(result, self->ModelNumber(), self->SubNumber(),
+                                        self->environ_.destinationCode, self->InitialSetupRunning(),
+                                        self->information_);
+}
+
+void indMain::ReadHook(void*, dst_CDrv_Result& result) {
+    result.code = CheckCloneImage(result.image);
+}
+
+void indMain::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
+    Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                 QString::fromLatin1(MainGtex().GetText(key)), icon, UserInteraction::Buttons::Ok);
+}
+
+void indMain::StartCloneInformation(cmcCloneCallback then) {
+    cloneMan_->SetModel(ModelNumber(), 0);
+    cloneOutcome_ = CloneOutcome::kRunning;
+    if (!cloneMan_->StartInformation(then, this)) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
+    cloneCode_ = result.code;
+    if (result.code != kCloneOk) {
+        cloneOutcome_ = CloneOutcome::kFailed;
+        return true;
+    }
+    if (cloneMan_->Busy()) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+        return true;
+    }
+    return false;
+}
+
+void indMain::CloneRead() {
+    if (ConfirmSave(false) == Answer::Cancel || cloneMan_->Busy()) {
+        return;
+    }
+    StartCloneInformation(&indMain::ReadInformationEnded);
+}
+
+void indMain::ReadInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    if (self->CloneStepFailed(result)) {
+        return;
+    }
+    self->cloneMan_->SetImageSize(self->ImageSize());
+    if (!self->cloneMan_->StartRead(kCloneReadList, &indMain::ReadEnded, self)) {
+        self->cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    if (result.code != kCloneOk) {
+        // The result is freed after this returns: a failed read never reaches the document.
+        self->cloneOutcome_ = CloneOutcome::kFailed;
+        return;
+    }
+    self->Bus().Send(kMsgStoreRadioInformation);
+    self->WorkingImage.CopyFrom(result.image);
+    self->ImageLoaded(self->WorkingImage, kFromTransceiver);
+    self->MarkModified();
+    self->SetDocumentFileName(QString());
+    self->CloseSheet();
+    self->Bus().Send(kMsgRefreshTree);
+    self->cloneOutcome_ = CloneOutcome::kSucceeded;
+}
+
+void indMain::CloneWrite() {
+    writeConfirmed_ = false;
+    Bus().Send(kMsgCommitEdit);
+    if (cloneMan_->Busy()) {
+        return;
+    }
+    if (!ConfirmMakerWrite()) {
+        cloneOutcome_ = CloneOutcome::kNotConfirmed;
+        return;
+    }
+    StartCloneInformation(&indMain::WriteInformationEnded);
+}
+
+bool indMain::ConfirmCloneWrite(int warnings) {
+    const char* key = warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn";
+    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                        QString::fromLatin1(MainGtex().GetText(key)),
+                        UserInteraction::Icon::Warning,
+                        UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
+}
+
+void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    if (self->CloneStepFailed(result)) {
+        return;
+    }
+    self->Bus().Send(kMsgStoreRadioInformation);
+    self->CloseSheet();
+    self->Bus().Send(kMsgRefreshTree);
+    self->ContinueWrite();
+}
+
+void indMain::ContinueWrite() {
+    // The checks of the tree marks: the user sees which sheets hold what is refused.
+    SettingProblems problems;
+    RecomputeWarnings(&problems.errors, &problems.warnings);
+    if (problems.errors >= 1) {
+        ShowCloneMessage("GI_Mess_DataError", UserInteraction::Icon::Error);
+        cloneOutcome_ = CloneOutcome::kSettingErrors;
+        return;
+    }
+    if (information_.Model() != environ_.modelIndex) {
+        ShowCloneMessage("GI_Mess_ModelError", UserInteraction::Icon::Error);
+        cloneOutcome_ = CloneOutcome::kWrongModel;
+        return;
+    }
+    if (!writeConfirmed_ && !cloneMan_->AdjustFlag()) {
+        if (!ConfirmCloneWrite(problems.warnings)) {
+            cloneOutcome_ = CloneOutcome::kNotConfirmed;
+            return;
+        }
+        // The transceiver may have been changed while the question was open: ask it again.
+        writeConfirmed_ = true;
+        StartCloneInformation(&indMain::WriteInformationEnded);
+        return;
+    }
+    writeConfirmed_ = false;
+    cloneMan_->SetImageSize(ImageSize());
+    writePlan_ =
+        PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
+    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &indMain::WriteEnded, this)) {
+        cloneOutcome_ = CloneOutcome::kBusy;
+    }
+}
+
+void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    const bool adjust = self->cloneMan_->AdjustFlag();
+    self->cloneMan_->ClearAdjustFlag();
+    if (result.code != kCloneOk) {
+        self->cloneOutcome_ = CloneOutcome::kFailed;
+        return;
+    }
+    self->cloneOutcome_ = CloneOutcome::kSucceeded;
+    if (!adjust) {
+        self->CloseSheet();
+        self->ShowCloneMessage("GI_Mess_CloneWrite_Succeeded", UserInteraction::Icon::Information);
+    }
+}
+
+void indMain::CloneInformation() {
+    if (cloneMan_->Busy()) {
+        return;
+    }
+    StartCloneInformation(&indMain::InformationEnded);
+}
+
+void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<indMain*>(context);
+    self->cloneCode_ = result.code;
+    const bool ok = result.code == kCloneOk;
+    self->cloneOutcome_ = ok ? CloneOutcome::kSucceeded : CloneOutcome::kFailed;
+    if (ok) {
+        self->Bus().Send(kMsgStoreRadioInformation);
+    }
+    const cuiWindowPort* window = self->Window();
+    if (window != nullptr && window->IsWindowVisible()) {
+        // The information window opens here on success; it arrives with the menu commands.
+        if (ok) {
+            self->Bus().Send(kMsgRefreshTree);
+        }
+    } else if (self->InitialSetupRunning() && ok) {
+        self->Bus().Send(kMsgSetupReadSucceeded);
+    }
+}
+
+void indMain::GoAdjustMode() {
+    cloneMan_->SetModel(ModelNumber(), 0);
+    cloneMan_->AdjustMode();
+    CloneWrite();
+}
+
+void indMain::AddCloneCommands() {
+    commands_.Add(CL_Menu_Clone_Read, [this](CellRequest&) { CloneRead(); });
+    commands_.Add(CL_Menu_Clone_Write, [this](CellRequest&) { CloneWrite(); });
+    commands_.Add(CL_Menu_Clone_Info, [this](CellRequest&) { Bus().Send(kMsgReadInformation); });
+    commands_.Add(
+        CL_Menu_Clone_Adj,
+        [this](CellRequest&) {
+            if (environ_.adjustArgument) {
+                GoAdjustMode();
+            }
+        },
+        [this](CellRequest& r) {
+            if (!environ_.adjustArgument) {
+                r.itemState |= kItemHidden | kItemDisabled;
+            }
+        });
+    commands_.Add(
+        CL_Menu_Port_Com, [this](CellRequest& r) { environ_.comPort = r.index; },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.comPort); });
+    // "More..." stands for the ports above 4; it is disabled until its dialog exists.
+    commands_.Add(CL_Menu_Port_Usb, {}, [this](CellRequest& r) {
+        CommandTable::CheckedWhen(r, environ_.comPort >= 5);
+        r.itemState |= kItemDisabled;
+    });
+    commands_.Add(
+        CL_Menu_Com_Speed, [this](CellRequest& r) { environ_.highSpeed = r.index; },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.highSpeed); });
+}

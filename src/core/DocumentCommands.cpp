@@ -1,0 +1,184 @@
+// The document commands: New, Open, Save, Save As, the recent files and Exit, with the save
+// question that comes before anything that would replace the document.
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/Messages.h"
+#include "core/CommandTable.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "text/NameTable.h"
+#include "text/cmcGTex.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+// A folder without its trailing separator (the root keeps it), for comparing folders.
+QString BareFolder(const QString& folder) {
+    QString bare = QDir::fromNativeSeparators(folder);
+    while (bare.size() > 1 && bare.endsWith(QLatin1Char('/'))) {
+        bare.chop(1);
+    }
+    return bare;
+}
+
+}  // namespace
+
+QString indMain::AppTitle() const {
+    return QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
+}
+
+UserInteraction::FileDialog indMain::DataFileDialog() const {
+    UserInteraction::FileDialog dialog;
+    dialog.defaultExtension = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 0));
+    dialog.filter = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 1));
+    dialog.folder = CurrentDirectory();
+    return dialog;
+}
+
+UserInteraction::Answer indMain::ConfirmSave(bool another) {
+    Bus().Send(kMsgCommitEdit);
+    if (!IsModified()) {
+        return Answer::Yes;
+    }
+    QString question;
+    if (another) {
+        question = QString::fromLatin1(MainGtex().GetFirstLine("GI_Mess_Confirm_WriteAnother"));
+    } else {
+        question = QString::fromLatin1(MainGtex().GetFirstLine("GI_Mess_Confirm_WriteFile"));
+        question.replace(QStringLiteral("%s"), QFileInfo(DocumentFileName()).fileName());
+    }
+    Answer answer = Ui().Message(AppTitle(), question, UserInteraction::Icon::Warning,
+                                 UserInteraction::Buttons::YesNoCancel);
+    if (answer == Answer::Yes) {
+        // Re-opening the open file must not overwrite it before it is read: ask for a name.
+        const int saved = IsUntitled() || another ? SaveAs() : SaveFile(DocumentFileName());
+        if (saved != 0) {
+            answer = Answer::Cancel;
+        }
+    } else if (answer != Answer::No) {
+        answer = Answer::Cancel;
+    }
+    return answer;
+}
+
+void indMain::New() {
+    if (ConfirmSave(false) == Answer::Cancel) {
+        return;
+    }
+    WorkingImage.CopyFrom(DefaultImage);
+    ResetModified();
+    SetDocumentFileName(QString());
+    CloseSheet();
+    Bus().Send(kMsgRefreshTree);
+}
+
+void indMain::Open() {
+    Bus().Send(kMsgCommitEdit);
+    const QString path = Ui().OpenFileName(DataFileDialog());
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
+}
+
+void indMain::AdoptFile(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    SetCurrentDirectory(folder);
+    environ_.currentDirectory = folder;
+    SetDocumentFileName(path);
+    environ_.recent.AddNewest(path);
+}
+
+int indMain::OpenFile(const QString& path) {
+    const bool another = path.compare(DocumentFileName(), Qt::CaseInsensitive) == 0;
+    if (ConfirmSave(another) == Answer::Cancel) {
+        return 1;
+    }
+    BusyCursor busy(Ui());
+    // The reader checks the model code and the coverage and shows what failed; the document
+    // is touched only once the whole file was accepted.
+    EepromImage loaded(ImageSize());
+    if (ReadDocumentFile(path, loaded, ModelNumber(), SubNumber(), MainGtex(), &Ui()) != kFileOk) {
+        return 1;
+    }
+    AdoptFile(path);
+    WorkingImage.CopyFrom(loaded);
+    ImageLoaded(WorkingImage, kFromFile);
+    ResetModified();
+    CloseSheet();
+    Bus().Send(kMsgRefreshTree);
+    return 0;
+}
+
+int indMain::Save() {
+    return IsUntitled() ? SaveAs() : SaveFile(DocumentFileName());
+}
+
+int indMain::SaveAs() {
+    UserInteraction::FileDialog dialog = DataFileDialog();
+    dialog.fileName = QFileInfo(DocumentFileName()).fileName();
+    const QString path = Ui().SaveFileName(dialog);
+    return path.isEmpty() ? 1 : SaveFile(path);
+}
+
+int indMain::SaveFile(const QString& path) {
+    Bus().Send(kMsgCommitEdit);
+    PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
+                     &gatewayMarks_);
+    BusyCursor busy(Ui());
+    if (WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex(), &Ui()) !=
+        kFileOk) {
+        return 1;
+    }
+    AdoptFile(path);
+    // The snapshot is taken after the normalisation, so it holds exactly the saved bytes.
+    ResetModified();
+    // The sheet shows the normalised values once it is reopened.
+    CloseSheet();
+    return 0;
+}
+
+QString indMain::RecentDisplayText(int n) const {
+    const QString entry = environ_.recent.At(n);
+    if (entry.isEmpty()) {
+        return QString();
+    }
+    const QFileInfo info(entry);
+    if (BareFolder(info.path()).compare(BareFolder(CurrentDirectory()), Qt::CaseInsensitive) == 0) {
+        return info.fileName();
+    }
+    return entry;
+}
+
+int indMain::OpenRecent(int n) {
+    const QString entry = environ_.recent.At(n);
+    return entry.isEmpty() ? 1 : OpenFile(entry);
+}
+
+void indMain::AddDocumentCommands() {
+    commands_.Add(CL_Menu_File_New, [this](CellRequest&) { New(); });
+    commands_.Add(CL_Menu_File_Open, [this](CellRequest&) { Open(); });
+    commands_.Add(CL_Menu_File_Save, [this](CellRequest&) { Save(); });
+    commands_.Add(CL_Menu_File_SaveAs, [this](CellRequest&) { SaveAs(); });
+    commands_.Add(
+        CL_Menu_File_Recent, [this](CellRequest& r) { OpenRecent(r.index); },
+        [this](CellRequest& r) {
+            const int n = r.index;
+            if (environ_.recent.At(n).isEmpty()) {
+                // One disabled "Recent File" stands for an empty list.
+                r.itemState |= n >= 1 ? kItemDisabled | kItemHidden : kItemDisabled;
+            } else {
+                r.itemState |= kItemCaption;
+                r.text = QStringLiteral("&%1 %2").arg(n + 1).arg(RecentDisplayText(n)).toLocal8Bit();
+            }
+        });
+    commands_.Add(CL_Menu_File_Exit, [this](CellRequest&) {
+        if (cuiWindowPort* window = Window()) {
+            window->CloseWindow();
+        }
+    });
+}

@@ -1,0 +1,42 @@
+// The view commands: font size, toolbar, model, the sheets of the tree and the help contents.
+#include "core/CommandTable.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+
+void indMain::AddViewCommands() {
+    commands_.Add(
+        CL_Menu_View_FontSize,
+        [this](CellRequest& r) {
+            environ_.fontPercentage = r.index;
+            CloseSheet();
+        },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.fontPercentage); });
+    commands_.Add(
+        CL_Menu_View_ToolBar,
+        [this](CellRequest&) {
+            environ_.toolbarVisible = !environ_.toolbarVisible;
+            if (cuiWindowPort* window = Window()) {
+                window->SetToolBarVisible(environ_.toolbarVisible);
+            }
+        },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, environ_.toolbarVisible); });
+    commands_.Add(
+        CL_Model, [this](CellRequest& r) { ChangeModel(r.index, true); },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.modelIndex); });
+    // The Edit menu mirrors the shown sheet's popup menu; it has no command of its own.
+    commands_.Add(CL_Menu_Edit_Top, {});
+    // A tree node opens its sheet.
+    commands_.Add(CallSheet, [this](CellRequest& r) {
+        cuiWindowPort* window = Window();
+        if (window != nullptr && r.cell != nullptr && r.cell->argument) {
+            window->OpenSheet(*r.cell->argument);
+        }
+    });
+    commands_.Add(CL_Help_Contents, [this](CellRequest&) {
+        if (cuiWindowPort* window = Window()) {
+            window->ShowHelp(QByteArray());
+        }
+    });
+}

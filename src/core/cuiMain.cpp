@@ -1,0 +1,168 @@
+#include "base/Messages.h"
+#include "core/cuiMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/Fatal.h"
+#include "data/ImageCompare.h"
+#include "data/ImageMap.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+
+cuiMain::cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus, UserInteraction& ui,
+                 int imageSize)
+    : gtex_(gtex),
+      helpGtex_(helpGtex),
+      bus_(bus),
+      ui_(ui),
+      imageSize_(imageSize),
+      statusTextColour_(Qt::black),
+      statusBackColour_(QColor(0xF0, 0xF0, 0xF0)) {
+    WorkingImage.Resize(imageSize_);
+    DefaultImage.CopyFrom(WorkingImage);
+    CompareSnapshot.CopyFrom(WorkingImage);
+    periodic_.setInterval(50);
+    QObject::connect(&periodic_, &QTimer::timeout, [this] { PeriodicStep(); });
+    bus_.Register(&cuiMain::EvCallback, this);
+}
+
+cuiMain::~cuiMain() {
+    periodic_.stop();
+    bus_.Unregister(&cuiMain::EvCallback, this);
+}
+
+void cuiMain::Init() {
+    modelNumber_ = 0;
+    subNumber_ = 0;
+}
+
+void cuiMain::RebuildTree() {}
+void cuiMain::ImageLoaded(EepromImage&, int) {}
+bool cuiMain::ConfirmMakerWrite() {
+    return true;
+}
+void cuiMain::EnterMakerReserved() {}
+void cuiMain::StatusBarResized() {}
+
+void cuiMain::DrawStatusPanel() {
+    if (window_ != nullptr) {
+        window_->RedrawStatusPanel();
+    }
+}
+
+QString cuiMain::DocumentFileName() const {
+    if (!documentName_.isEmpty()) {
+        return documentName_;
+    }
+    QString directory = currentDirectory_;
+    if (!directory.isEmpty() && !directory.endsWith(QLatin1Char('/')) &&
+        !directory.endsWith(QDir::separator())) {
+        directory += QDir::separator();
+    }
+    return directory + QStringLiteral("Untitled");
+}
+
+void cuiMain::SetDocumentFileName(const QString& name) {
+    documentName_ = name;
+    RefreshTitle();
+}
+
+void cuiMain::MarkModified() {
+    modified_ = true;
+    RefreshTitle();
+}
+
+void cuiMain::ResetModified() {
+    SavedSnapshot.CopyFrom(WorkingImage);
+    modified_ = false;
+    RefreshTitle();
+}
+
+void cuiMain::CheckModified() {
+    if (!modified_ && !WorkingImage.SameAs(SavedSnapshot)) {
+        MarkModified();
+    }
+}
+
+QString cuiMain::WindowTitle() const {
+    return QFileInfo(DocumentFileName()).fileName() + QStringLiteral(" - ") +
+           QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
+}
+
+void cuiMain::RefreshTitle() {
+    if (window_ != nullptr) {
+        window_->SetWindowTitle(WindowTitle());
+    }
+}
+
+void cuiMain::AttachWindow(cuiWindowPort* window) {
+    window_ = window;
+}
+
+void cuiMain::SelfCheck() const {
+    if (imageSize_ < kMinimumImageSize) {
+        cmcFatal(QStringLiteral("Self Check Error.\nEEPROM Map is too large."));
+    }
+}
+
+void cuiMain::CloseSheet() {
+    if (window_ != nullptr) {
+        window_->CloseSheet();
+    }
+}
+
+void cuiMain::StartPeriodicTask() {
+    periodic_.start();
+}
+void cuiMain::StopPeriodicTask() {
+    periodic_.stop();
+}
+
+void cuiMain::PeriodicStep() {
+    // A sheet closed by a command comes back here, at the tree's selection.
+    if (window_ != nullptr) {
+        window_->ReopenSheet();
+    }
+    if (warningCountdown_.running() && warningCountdown_.remaining() == 0) {
+        RecomputeWarningsNow();
+        bus_.Post(kMsgWarningsRecomputed);
+    }
+}
+
+void cuiMain::EvCallback(void* context, const cmcEvAns& message) {
+    static_cast<cuiMain*>(context)->OnMessage(message);
+}
+
+void cuiMain::OnMessage(const cmcEvAns& message) {
+    switch (message.type) {
+        case kMsgRefreshToolbar:
+            if (window_ != nullptr) {
+                window_->RefreshToolbar();
+            }
+            break;
+        case kMsgStatusText:
+            // Colours as the cell records write them: 0x00BBGGRR, or a system colour.
+            statusTextColour_ = ColourToQColor(static_cast<uint32_t>(message.pointer));
+            statusBackColour_ = ColourToQColor(static_cast<uint32_t>(message.integer));
+            statusText_ = QString::fromLatin1(message.payload);
+            // A payload carried with its terminating zero shows without it.
+            if (statusText_.endsWith(QChar(0))) {
+                statusText_.chop(1);
+            }
+            DrawStatusPanel();
+            break;
+        case kMsgOpenCompareWindow:
+            // What changed since the last look; the next look starts from here.
+            if (window_ != nullptr) {
+                window_->ShowDebugCompare(DebugCompareLines(CompareSnapshot, WorkingImage));
+            }
+            CompareSnapshot.CopyFrom(WorkingImage);
+            break;
+        case kMsgTakeCompareSnapshot:
+            CompareSnapshot.CopyFrom(WorkingImage);
+            break;
+        default:
+            break;
+    }
+}

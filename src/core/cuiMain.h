@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+
+#include "base/UserInteraction.h"
+#include "base/cmcEvMan.h"
+#include "base/cmcTick.h"
+#include "data/EepromImage.h"
+
+class cmcGTex;
+
+/// What decides which nodes the navigation tree shows besides those it always has.
+struct TreeOptions {
+    int optionCode = 0;  ///< 1: the pager memory; 3 with digital: call signs, TX message
+    bool digital = false;
+    bool makerReserved = false;  ///< the Maker Reserved node
+};
+
+/// What a controller needs of its main window; the GUI's main window implements it, and a
+/// controller without a window (the command-line tool, tests) simply has none attached.
+class cuiWindowPort {
+public:
+    virtual ~cuiWindowPort() = default;
+    virtual void SetWindowTitle(const QString& title) = 0;
+    virtual bool IsWindowVisible() const = 0;
+    virtual bool IsWindowEnabled() const = 0;
+    virtual void SetWindowEnabled(bool enabled) = 0;
+    /// Shows the window, enables it and gives it the focus.
+    virtual void ShowAndFocus() = 0;
+    /// Redraws status panel 0 with the controller's status text and colours.
+    virtual void RedrawStatusPanel() {}
+    /// Refreshes the toolbar buttons' states.
+    virtual void RefreshToolbar() {}
+    /// Closes the window the way the user would (the close request asks to save first).
+    virtual void CloseWindow() {}
+    /// Shows or hides the toolbar.
+    virtual void SetToolBarVisible(bool) {}
+
+    // The navigation tree and the sheet it opens.
+    /// Builds the tree anew from its script, the top node captioned topText; the shown sheet
+    /// is closed and the top node selected.
+    virtual void RebuildTree(const QString& /*topText*/) {}
+    /// Adds and removes the nodes that depend on the transceiver's options.
+    virtual void RefreshTree(const TreeOptions&) {}
+    /// Replaces the tree's marks: the nodes of the listed sheets, and collapsed nodes above
+    /// them, get the error or the warning mark; an error wins.
+    virtual void MarkTree(const QList<QByteArray>& /*errorSheets*/,
+                          const QList<QByteArray>& /*warningSheets*/) {}
+    /// Shows the sheet of a call string in the right panel.
+    virtual void OpenSheet(const QByteArray& /*callString*/) {}
+    /// Closes the shown sheet, remembering where its grid stood.
+    virtual void CloseSheet() {}
+    /// Opens the selected node's sheet when none is shown.
+    virtual void ReopenSheet() {}
+    /// True while a sheet is shown that may be printed.
+    virtual bool SheetPrintable() const { return false; }
+
+    /// The debug compare window with its lines (modal).
+    virtual void ShowDebugCompare(const QStringList& /*lines*/) {}
+    /// Opens the help at a topic; an empty topic opens the contents.
+    virtual void ShowHelp(const QByteArray& /*topicId*/) {}
+    /// Adds the maker panel with its text to the status bar.
+    virtual void ShowMakerPanel(const QString& /*text*/) {}
+};
+
+/// The base controller: owns the document (the four images, its name, the modified state),
+/// listens to the event manager, and runs the 50 ms periodic task. Knows nothing of a
+/// particular transceiver.
+class cuiMain {
+public:
+    cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus, UserInteraction& ui, int imageSize);
+    virtual ~cuiMain();
+    cuiMain(const cuiMain&) = delete;
+    cuiMain& operator=(const cuiMain&) = delete;
+
+    // Virtual operations, in slot order.
+    virtual void Init();
+    virtual void RebuildTree();
+    virtual void ImageLoaded(EepromImage& image, int origin);
+    virtual bool ConfirmMakerWrite();
+    virtual void EnterMakerReserved();
+    virtual void StatusBarResized();
+    virtual void DrawStatusPanel();
+
+    // Document.
+    /// The document's path, or the current directory followed by "Untitled".
+    QString DocumentFileName() const;
+    void SetDocumentFileName(const QString& name);
+    bool IsUntitled() const { return documentName_.isEmpty(); }
+    void MarkModified();
+    void ResetModified();
+    /// Marks the document modified when the working image no longer equals the snapshot.
+    void CheckModified();
+    bool IsModified() const { return modified_; }
+    QString CurrentDirectory() const { return currentDirectory_; }
+    void SetCurrentDirectory(const QString& directory) { currentDirectory_ = directory; }
+
+    /// Closes the shown sheet; the periodic task reopens the selected one.
+    void CloseSheet();
+
+    /// "<file name> - <application title>".
+    QString WindowTitle() const;
+    void RefreshTitle();
+    void AttachWindow(cuiWindowPort* window);
+    cuiWindowPort* Window() const { return window_; }
+
+    /// Ends the program when the image is too small for the memory map.
+    void SelfCheck() const;
+    void StartPeriodicTask();
+    void StopPeriodicTask();
+    bool PeriodicTaskRunning() const { return periodic_.isActive(); }
+    /// One run of the periodic task.
+    virtual void PeriodicStep();
+    /// (Re)starts the 250 ms countdown after which the warning marks are recomputed.
+    void RestartWarningCountdown() { warningCountdown_.start(250); }
+
+    int ImageSize() const { return imageSize_; }
+    int ModelNumber() const { return modelNumber_; }
+    int SubNumber() const { return subNumber_; }
+    const QString& StatusText() const { return statusText_; }
+    QColor StatusTextColour() const { return statusTextColour_; }
+    QColor StatusBackColour() const { return statusBackColour_; }
+
+    cmcGTex& MainGtex() const { return gtex_; }
+    cmcGTex& HelpGtex() const { return helpGtex_; }
+    cmcEvMan& Bus() const { return bus_; }
+    UserInteraction& Ui() const { return ui_; }
+
+    EepromImage WorkingImage;
+    EepromImage DefaultImage;
+    EepromImage SavedSnapshot;
+    EepromImage CompareSnapshot;
+
+protected:
+    /// Handles one event-manager message; the base handles messages 2 to 8.
+    virtual void OnMessage(const cmcEvAns& message);
+    /// Recomputes the warning marks; then message 23 is posted.
+    virtual void RecomputeWarningsNow() {}
+
+    int modelNumber_ = 0;
+    int subNumber_ = 0;
+
+private:
+    static void EvCallback(void* context, const cmcEvAns& message);
+
+    cmcGTex& gtex_;
+    cmcGTex& helpGtex_;
+    cmcEvMan& bus_;
+    UserInteraction& ui_;
+    const int imageSize_;
+    cuiWindowPort* window_ = nullptr;
+    QString documentName_;
+    QString currentDirectory_;
+    bool modified_ = false;
+    QString statusText_;
+    QColor statusTextColour_;
+    QColor statusBackColour_;
+    cmcTick warningCountdown_;
+    QTimer periodic_;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "comm/cmcCloneDrv.h"
+#include "base/cmcTask.h"
+#include "data/EepromImage.h"
+
+class cmcEvMan;
+class cmcGTex;
+class UserInteraction;
+
+/// The progress bar has this many cells; all are lit at 32/33 of the data.
+constexpr int kCloneProgressCells = 32;
+
+/// The number of lit cells after dataBytes of expectedBytes: dataBytes × 33 / expectedBytes
+/// (0 when nothing is expected).
+int CloneProgressLitCells(int dataBytes, int expectedBytes);
+
+/// Where the progress of a read or write is shown: the GUI's "Cloning" window or the
+/// command-line tool's text bar. The clone manager keeps the state; a view only draws it.
+class indCloneProgressView {
+public:
+    virtual ~indCloneProgressView() = default;
+    /// A read or write starts: the view appears with no cell lit.
+    virtual void ShowProgress() = 0;
+    /// Draws lit of kCloneProgressCells cells lit.
+    virtual void PaintProgress(int lit) = 0;
+    /// The operation ended: the view disappears.
+    virtual void HideProgress() = 0;
+};
+
+/// A check of the controller on a successful result; it may change the result's code.
+using indCloneHook = void (*)(void* context, dst_CDrv_Result& result);
+
+/// The clone operation controller: configures the engine for every operation (line speed,
+/// scripts, adjust mode), lets the controller's hooks judge results, shows the error message of
+/// a failed result, announces start and end on the event manager (36, 38, 37), keeps the
+/// progress state of reads and writes and finally hands the result to the completion callback.
+class indCloneMan {
+public:
+    /// comPort and highSpeed are the application's shared settings (read before every
+    /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
+    /// port (none: the one of this platform).
+    indCloneMan(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui, int32_t& comPort,
+                int32_t& highSpeed, std::unique_ptr<cmcSerialLine> line = nullptr);
+    ~indCloneMan();
+    indCloneMan(const indCloneMan&) = delete;
+    indCloneMan& operator=(const indCloneMan&) = delete;
+
+    /// The model number and sub-number the engine sends (0x5170 and 0 for this application).
+    void SetModel(int high, int low);
+    void SetImageSize(int size);
+    void SetInformationHook(indCloneHook hook, void* context);
+    void SetReadHook(indCloneHook hook, void* context);
+    /// The view of the progress (not owned; none: the progress is only kept).
+    void SetProgressView(indCloneProgressView* view);
+
+    /// Each returns false, and changes nothing, while an operation runs.
+    bool StartInformation(cmcCloneCallback callback, void* context);
+    bool StartRead(std::span<const AddressRange> ranges, cmcCloneCallback callback, void* context);
+    /// The engine copies image; ranges must lie inside it.
+    bool StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
+                    cmcCloneCallback callback, void* context);
+    /// Prepares the adjust-mode script and sets the adjust flag and the high-speed switch; the
+    /// controller then runs its write command.
+    void AdjustMode();
+
+    bool Busy() const { return engine_.Busy(); }
+    bool AdjustFlag() const { return adjust_; }
+    void ClearAdjustFlag() { adjust_ = false; }
+    /// 1 information, 2 read, 3 write; 0 before the first operation.
+    uint8_t Mode() const { return mode_; }
+    int ExpectedDataBytes() const { return expectedBytes_; }
+    /// The lit cells of the running read or write.
+    int LitCells() const;
+    bool ProgressShown() const { return progressShown_; }
+
+    /// The message of a result code: its headline, a blank line and the lines to check; empty
+    /// for code 0. "%d" in a headline stands for the COM port number.
+    QString ErrorText(int code) const;
+
+    const cmcCloneDrv& Engine() const { return engine_; }
+
+private:
+    static void EndOfOperation(void* context, dst_CDrv_Result& result);
+    static void ProgressTick(void* context, cmcTask* task);
+    void Configure(bool high);
+    void Begin(uint8_t mode, cmcCloneCallback callback, void* context);
+    void ShowProgress();
+    void CloseProgress();
+
+    cmcGTex& gtex_;
+    cmcEvMan& bus_;
+    UserInteraction& ui_;
+    int32_t& comPort_;
+    int32_t& highSpeed_;
+    indCloneProgressView* progressView_ = nullptr;
+    bool progressShown_ = false;
+    indCloneHook informationHook_ = nullptr;
+    void* informationContext_ = nullptr;
+    indCloneHook readHook_ = nullptr;
+    void* readContext_ = nullptr;
+    cmcCloneCallback callback_ = nullptr;
+    void* callbackContext_ = nullptr;
+    cmcCloneDrv engine_;
+    int modelHigh_ = 0;
+    int expectedBytes_ = 0;
+    uint8_t mode_ = 0;
+    bool adjust_ = false;
+    cmcTaskPtr progressTask_;
+};

@@ -1,0 +1,302 @@
+#include "core/indEnviron.h"
+
+#include <QDir>
+#include <algorithm>
+#include <bit>
+
+#include "comm/cmcPortNaming.h"
+
+namespace {
+
+const char* const kLockName = "Arvi TL-R55 APP Exclusive Mutex.lock";
+const char* const kPortDevicesGroup = "Port Devices";
+constexpr int kMaxComPort = 256;
+
+// Reads an integer value; false when it is missing or not a number.
+bool ReadInt(const QSettings& store, const char* name, int32_t& out) {
+    const QVariant value = store.value(QLatin1String(name));
+    if (!value.isValid()) {
+        return false;
+    }
+    bool ok = false;
+    const qlonglong v = value.toLongLong(&ok);
+    if (!ok) {
+        return false;
+    }
+    out = static_cast<int32_t>(v);  // a 32-bit value as stored; wider numbers keep their low bits
+    return true;
+}
+
+bool HasGroup(QSettings& store, const char* group) {
+    return store.childGroups().contains(QLatin1String(group));
+}
+
+int Parity(uint32_t bits) {
+    return std::popcount(bits) & 1;
+}
+
+}  // namespace
+
+indEnvironLocation indEnvironLocation::FromEnvironment() {
+    indEnvironLocation location;
+    location.iniPath = qEnvironmentVariable("TLR55_SETTINGS");
+    location.lockPath = qEnvironmentVariable("TLR55_INSTANCE_LOCK");
+    if (location.lockPath.isEmpty()) {
+        // A settings file of its own implies an instance of its own.
+        if (!location.iniPath.isEmpty()) {
+            // (not "<file>.lock": QSettings locks the INI file itself under that name)
+            location.lockPath = location.iniPath + QStringLiteral(".instance");
+        } else {
+            // The user's runtime folder where there is one, else the temporary folder.
+            QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+            if (dir.isEmpty() || !QDir(dir).exists()) {
+                dir = QDir::tempPath();
+            }
+            location.lockPath = dir + QLatin1Char('/') + QLatin1String(kLockName);
+        }
+    }
+    return location;
+}
+
+const char* indEnviron::AdjustArgument() {
+    return "XC-1336VhudkyUxvjh";
+}
+
+indEnviron::indEnviron(const QStringList& arguments, QSize screen,
+                       const indEnvironLocation& location)
+    : screen_(screen), location_(location) {
+    lock_ = std::make_unique<QLockFile>(location_.lockPath);
+    // Only a dead owner makes the lock stale; a long-running first instance keeps it.
+    lock_->setStaleLockTime(0);
+    firstInstance = lock_->tryLock(0);
+    if (firstInstance) {
+        Load(arguments);
+    }
+}
+
+indEnviron::~indEnviron() {
+    if (firstInstance && marker == kValidMarker) {
+        Save();
+    }
+    if (firstInstance) {
+        lock_->unlock();
+    }
+}
+
+std::unique_ptr<QSettings> indEnviron::OpenStore() const {
+    if (!location_.iniPath.isEmpty()) {
+        return std::make_unique<QSettings>(location_.iniPath, QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QStringLiteral("Arvi"), QStringLiteral("TL-R55"));
+}
+
+void indEnviron::Load(const QStringList& arguments) {
+    if (LoadSequence()) {
+        ScanCommandLine(arguments);
+    } else {
+        Defaults();
+    }
+    if (marker != kValidMarker) {
+        Defaults();
+    }
+}
+
+bool indEnviron::LoadSequence() {
+    std::unique_ptr<QSettings> store = OpenStore();
+    int32_t v = 0;
+
+    if (!HasGroup(*store, "Global")) {
+        return false;
+    }
+    store->beginGroup(QStringLiteral("Global"));
+    if (!ReadInt(*store, "BBT", marker)) {
+        return false;
+    }
+    if (!ReadInt(*store, "ComPort", v)) {
+        return false;
+    }
+    v = std::min(v, 256);
+    comPort = v <= 0 ? 1 : v;
+    if (!ReadInt(*store, "ComSpeedHigh", v)) {
+        return false;
+    }
+    highSpeed = std::clamp(v, 0, 1);
+    currentDirectory = store->value(QStringLiteral("Current Directory")).toString();
+    store->endGroup();
+
+    // Optional: a missing group or value only means no device was chosen for that number.
+    portDevices.clear();
+    store->beginGroup(QLatin1String(kPortDevicesGroup));
+    for (int number = 1; number <= kMaxComPort; ++number) {
+        const QString path = store->value(QStringLiteral("Com%1").arg(number)).toString();
+        if (!path.isEmpty()) {
+            portDevices[number] = path;
+        }
+    }
+    store->endGroup();
+
+    if (!HasGroup(*store, "Recent File List")) {
+        return false;
+    }
+    store->beginGroup(QStringLiteral("Recent File List"));
+    recent.Clear();
+    for (int i = 0; i < cmcRecent::kCapacity; ++i) {
+        recent.Append(store->value(QStringLiteral("Recent%1").arg(i)).toString());
+    }
+    store->endGroup();
+
+    if (!HasGroup(*store, "View Option")) {
+        return false;
+    }
+    store->beginGroup(QStringLiteral("View Option"));
+    if (!ReadInt(*store, "FontSize Percentage", v)) {
+        return false;
+    }
+    v = std::min(v, 1000);
+    fontPercentage = v <= 24 ? 25 : v;
+    if (!ReadInt(*store, "Toolbar Visible", v)) {
+        return false;
+    }
+    toolbarVisible = v != 0;
+    store->endGroup();
+
+    if (!HasGroup(*store, "Window Position")) {
+        return false;
+    }
+    store->beginGroup(QStringLiteral("Window Position"));
+    if (!ReadInt(*store, "Left", left) || !ReadInt(*store, "Top", top) ||
+        !ReadInt(*store, "Width", width) || !ReadInt(*store, "Height", height) ||
+        !ReadInt(*store, "SplitterV", splitterV)) {
+        return false;
+    }
+    store->endGroup();
+
+    if (!HasGroup(*store, "Setup")) {
+        return false;
+    }
+    store->beginGroup(QStringLiteral("Setup"));
+    if (!ReadInt(*store, "ModelType", v)) {
+        return false;
+    }
+    modelIndex = static_cast<int8_t>(v & 0xFF);
+    if (!ReadInt(*store, "Etc Data", v)) {
+        return false;
+    }
+    UnpackEtcData(static_cast<uint32_t>(v));
+    store->endGroup();
+
+    setupDone = destinationCode <= 31;
+    return true;
+}
+
+void indEnviron::ScanCommandLine(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.toLower() == QLatin1String("/setup")) {
+            setupDone = false;
+        }
+        if (argument == QLatin1String(AdjustArgument())) {
+            adjustArgument = true;
+        }
+    }
+}
+
+void indEnviron::Defaults() {
+    marker = kValidMarker;
+    currentDirectory.clear();
+    portDevices.clear();
+    recent.Clear();
+    fontPercentage = 100;
+    toolbarVisible = true;
+    comPort = 1;
+    highSpeed = 0;
+    // Products truncate toward zero; the halving is an integer division.
+    width = std::min(800, static_cast<int32_t>(0.9 * screen_.width()));
+    height = std::min(600, static_cast<int32_t>(0.9 * screen_.height()));
+    left = (screen_.width() - width) / 2;
+    top = static_cast<int32_t>(0.3 * (screen_.height() - height));
+    splitterV = 200;
+    modelIndex = 0;
+    setupDone = false;
+}
+
+void indEnviron::PassPortDevices(cmcPortNaming& naming) const {
+    for (const auto& [number, path] : portDevices) {
+        naming.SetDevicePath(number, path);
+    }
+}
+
+uint32_t indEnviron::PackEtcData() const {
+    uint32_t v = 0;
+    v |= uint32_t(ani) << 1;
+    v |= uint32_t(scrambler) << 2;
+    v |= uint32_t(exp) << 3;
+    v |= uint32_t(digital) << 4;
+    v |= uint32_t(alc) << 5;
+    v |= uint32_t(digitalScrambler) << 6;
+    v |= uint32_t(digitalUnit) << 7;
+    v |= uint32_t(optionCode & 0x07) << 8;
+    v |= uint32_t(destinationCode & 0x3F) << 11;
+    // Bit 0 makes bits 0 to 16 together hold an even number of ones.
+    v |= uint32_t(Parity(v));
+    return v;
+}
+
+void indEnviron::UnpackEtcData(uint32_t value) {
+    ani = (value >> 1) & 1;
+    scrambler = (value >> 2) & 1;
+    exp = (value >> 3) & 1;
+    digital = (value >> 4) & 1;
+    alc = (value >> 5) & 1;
+    digitalScrambler = (value >> 6) & 1;
+    digitalUnit = (value >> 7) & 1;
+    optionCode = (value >> 8) & 0x07;
+    destinationCode = (value >> 11) & 0x3F;
+    if (int(value & 1) != Parity(value & 0x1FFFE)) {
+        destinationCode = 32;
+    }
+}
+
+void indEnviron::Save() {
+    std::unique_ptr<QSettings> store = OpenStore();
+    store->beginGroup(QStringLiteral("Global"));
+    store->setValue(QStringLiteral("BBT"), marker);
+    store->setValue(QStringLiteral("ComPort"), comPort);
+    store->setValue(QStringLiteral("ComSpeedHigh"), highSpeed);
+    store->setValue(QStringLiteral("Current Directory"), currentDirectory);
+    store->endGroup();
+
+    // Only the numbers that have a device get a value; earlier choices are dropped first.
+    store->remove(QLatin1String(kPortDevicesGroup));
+    store->beginGroup(QLatin1String(kPortDevicesGroup));
+    for (const auto& [number, path] : portDevices) {
+        if (!path.isEmpty()) {
+            store->setValue(QStringLiteral("Com%1").arg(number), path);
+        }
+    }
+    store->endGroup();
+
+    store->beginGroup(QStringLiteral("Recent File List"));
+    for (int i = 0; i < cmcRecent::kCapacity; ++i) {
+        store->setValue(QStringLiteral("Recent%1").arg(i), recent.At(i));
+    }
+    store->endGroup();
+
+    store->beginGroup(QStringLiteral("View Option"));
+    store->setValue(QStringLiteral("FontSize Percentage"), fontPercentage);
+    store->setValue(QStringLiteral("Toolbar Visible"), toolbarVisible ? 1 : 0);
+    store->endGroup();
+
+    store->beginGroup(QStringLiteral("Window Position"));
+    store->setValue(QStringLiteral("Left"), left);
+    store->setValue(QStringLiteral("Top"), top);
+    store->setValue(QStringLiteral("Width"), width);
+    store->setValue(QStringLiteral("Height"), height);
+    store->setValue(QStringLiteral("SplitterV"), splitterV);
+    store->endGroup();
+
+    store->beginGroup(QStringLiteral("Setup"));
+    store->setValue(QStringLiteral("ModelType"), int32_t(modelIndex));
+    store->setValue(QStringLiteral("Etc Data"), int32_t(PackEtcData()));
+    store->endGroup();
+    store->sync();  // write failures at exit are not reported
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QLockFile>
+#include <QSettings>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "core/cmcRecent.h"
+
+class cmcPortNaming;
+
+/// Where the settings live and which lock tells instances apart. By default the platform's
+/// per-user store ("Software\Arvi\TL-R55" under the current user on Windows, the per-user
+/// configuration file elsewhere). TLR55_SETTINGS names an INI file to use instead (tests,
+/// the simulator checks); TLR55_INSTANCE_LOCK names the single-instance lock file.
+struct indEnvironLocation {
+    QString iniPath;   // empty: the platform store
+    QString lockPath;  // the single-instance lock file
+
+    /// The location chosen by the environment (see above).
+    static indEnvironLocation FromEnvironment();
+};
+
+/// The persistent settings and the single-instance lock. Read once at start in the first
+/// instance, changed in memory while the program runs, written once when it ends.
+class indEnviron {
+public:
+    static constexpr int32_t kValidMarker = 753951;
+
+    /// Takes the single-instance lock and, in the first instance only, reads the settings.
+    /// arguments: the command line, program path included; screen: the screen size used by
+    /// the defaults of the window rectangle.
+    indEnviron(const QStringList& arguments, QSize screen,
+               const indEnvironLocation& location = indEnvironLocation::FromEnvironment());
+    /// Writes the settings back (first instance only, and only when they are valid), then
+    /// releases the lock.
+    ~indEnviron();
+    indEnviron(const indEnviron&) = delete;
+    indEnviron& operator=(const indEnviron&) = delete;
+
+    /// Reads every value; any missing group or unreadable integer falls back to Defaults().
+    void Load(const QStringList& arguments);
+    /// Writes every value of every group.
+    void Save();
+    /// The defaults of a fresh installation; the transceiver identity keeps its values.
+    void Defaults();
+
+    /// "Etc Data": the transceiver identity packed with its parity bit.
+    uint32_t PackEtcData() const;
+    /// Unpacks "Etc Data"; a parity mismatch leaves the destination code at 32 (not set up).
+    void UnpackEtcData(uint32_t value);
+
+    // Fields, read and changed directly by the rest of the program.
+    int32_t marker = 0;
+    int32_t comPort = 1;
+    int32_t highSpeed = 0;
+    QString currentDirectory;
+    std::map<int, QString> portDevices;  // COM number -> device path ("Port Devices")
+    cmcRecent recent;
+    int32_t fontPercentage = 100;
+    bool toolbarVisible = true;
+    int32_t left = 0, top = 0, width = 800, height = 600;
+    int32_t splitterV = 200;
+    int8_t modelIndex = 0;
+    bool setupDone = false;
+    bool adjustArgument = false;
+    bool ani = false, scrambler = false, exp = false, digital = false, alc = false,
+         digitalScrambler = false, digitalUnit = false;
+    uint8_t optionCode = 0;        // 3 bits: 1 DTMF decoder, 3 digital unit, 4 scrambler
+    uint8_t destinationCode = 32;  // 0..31; 32 means not set up
+    bool firstInstance = false;
+
+    /// Hands the device paths of "Port Devices" to the port naming table.
+    void PassPortDevices(cmcPortNaming& naming) const;
+
+    /// The adjust-mode argument, compared exactly.
+    static const char* AdjustArgument();
+
+private:
+    bool LoadSequence();
+    void ScanCommandLine(const QStringList& arguments);
+    std::unique_ptr<QSettings> OpenStore() const;
+
+    QSize screen_;
+    indEnvironLocation location_;
+    std::unique_ptr<QLockFile> lock_;
+};

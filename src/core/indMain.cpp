@@ -1,0 +1,332 @@
+#include "base/Messages.h"
+#include "core/indMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "core/indEnviron.h"
+#include "comm/cmcCloneCodec.h"
+#include "data/CellDispatcher.h"
+#include "data/DefaultImageTable.h"
+#include "data/DispatchContext.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "text/GtexTables.h"
+#include "text/HelpTopics.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcFCache.h"
+#include "text/cmcGTex.h"
+
+/// Context help: the cell's topic in the help database, shown by the window.
+class indMain::HelpOpener : public ContextHelp {
+public:
+    explicit HelpOpener(indMain& owner) : owner_(owner) {}
+    void ShowCellHelp(int32_t cellLogic, bool scanEdge) override {
+        cuiWindowPort* window = owner_.Window();
+        if (window == nullptr) {
+            return;
+        }
+        const HelpTopicRef topic =
+            FindHelpTopic(owner_.HelpGtex(), CellLogicName(cellLogic), scanEdge);
+        window->ShowHelp(topic.topicId);
+    }
+
+private:
+    indMain& owner_;
+};
+
+/// The controller as the cell-logic dispatcher sees it. A class of its own because the
+/// controller's images are fields named like the context's accessors.
+class indMain::DocumentContext : public DispatchContext {
+public:
+    explicit DocumentContext(indMain& owner) : owner_(owner) {}
+
+    EepromImage& WorkingImage() override { return owner_.WorkingImage; }
+    const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
+    TransceiverSetup Setup() const override {
+        const indEnviron& e = owner_.environ_;
+        TransceiverSetup setup;
+        setup.modelIndex = e.modelIndex;
+        setup.destinationCode = e.destinationCode;
+        setup.optionCode = e.optionCode;
+        setup.ani = e.ani;
+        setup.scrambler = e.scrambler;
+        setup.exp = e.exp;
+        setup.digital = e.digital;
+        setup.alc = e.alc;
+        setup.digitalScrambler = e.digitalScrambler;
+        setup.digitalUnit = e.digitalUnit;
+        return setup;
+    }
+    cmcGTex& Database() override { return owner_.MainGtex(); }
+    cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
+    void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
+    void TestModified() override { owner_.CheckModified(); }
+    // The channel clipboard joins with the channel list editing.
+    ChannelListEditor* ListEditor() override { return nullptr; }
+    ContextHelp* Help() override { return owner_.helpOpener_.get(); }
+    bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
+
+private:
+    indMain& owner_;
+};
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+}  // namespace
+
+indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
+                 UserInteraction& ui)
+    : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
+      environ_(environ),
+      cloneMan_(std::make_unique<indCloneMan>(gtex, bus, ui, environ.comPort, environ.highSpeed)) {
+    cloneMan_->SetInformationHook(&indMain::InformationHook, this);
+    cloneMan_->SetReadHook(&indMain::ReadHook, this);
+    gtex.SetLineTable(MainGtexTable());
+    helpGtex.SetLineTable(HelpGtexTable());
+    QString directory = environ_.currentDirectory;
+    if (directory.isEmpty()) {
+        directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    if (directory.isEmpty()) {
+        directory = QDir::currentPath();
+    }
+    SetCurrentDirectory(directory);
+    valueTexts_ = std::make_unique<cmcFCache>(gtex);
+    helpOpener_ = std::make_unique<HelpOpener>(*this);
+    dispatchContext_ = std::make_unique<DocumentContext>(*this);
+    dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
+    AddCommands();
+    Init();
+}
+
+indMain::~indMain() = default;
+
+DispatchContext& indMain::DispatchTarget() {
+    return *dispatchContext_;
+}
+
+void indMain::Init() {
+    cuiMain::Init();
+    makerReserved_ = false;
+    modelNumber_ = 0x5170;
+    subNumber_ = 1;
+}
+
+QString indMain::ModelName() const {
+    return QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", environ_.modelIndex));
+}
+
+void indMain::RebuildTree() {
+    cuiMain::RebuildTree();
+    topNodeText_ = ModelName();
+    if (cuiWindowPort* window = Window()) {
+        window->RebuildTree(topNodeText_);
+    }
+}
+
+TreeOptions indMain::CurrentTreeOptions() const {
+    return TreeOptions{environ_.optionCode, environ_.digital, makerReserved_};
+}
+
+void indMain::RecomputeWarnings(int* errors, int* warnings) {
+    const CheckListResult result = dispatcher_->RunCheckList();
+    if (errors != nullptr) {
+        *errors = result.Errors();
+    }
+    if (warnings != nullptr) {
+        *warnings = result.Warnings();
+    }
+    if (cuiWindowPort* window = Window()) {
+        window->MarkTree(result.errorSheets, result.warningSheets);
+    }
+}
+
+bool indMain::MakerModeAvailable() const {
+    return environ_.optionCode == 3 && environ_.digital;
+}
+
+UserInteraction::Answer indMain::ShowMakerCaution() {
+    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                        QString::fromLatin1(MainGtex().GetText("GI_Mess_Maker_Caution")),
+                        UserInteraction::Icon::Warning, UserInteraction::Buttons::OkCancel);
+}
+
+bool indMain::ConfirmMakerWrite() {
+    return !makerReserved_ || ShowMakerCaution() == UserInteraction::Answer::Ok;
+}
+
+void indMain::EnterMakerReserved() {
+    if (makerReserved_) {
+        return;
+    }
+    if (ShowMakerCaution() != UserInteraction::Answer::Ok) {
+        return;
+    }
+    makerReserved_ = true;
+    RebuildTree();
+    if (cuiWindowPort* window = Window()) {
+        window->ShowMakerPanel(
+            QString::fromLatin1(MainGtex().GetFirstLine("GI_StatusPanel_Maker")));
+    }
+}
+
+void indMain::ApplyMakerOption(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.toLower() == QLatin1String("/kestrel") && MakerModeAvailable()) {
+            EnterMakerReserved();  // ignored while the mode is already on
+        }
+    }
+}
+
+CheckContext indMain::Context() const {
+    return CheckContext{environ_.modelIndex, environ_.destinationCode, environ_.exp};
+}
+
+void indMain::FillDefault() {
+    FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
+}
+
+void indMain::BuildDocument() {
+    if (environ_.modelIndex < 0 || environ_.modelIndex > 1) {
+        environ_.modelIndex = 0;
+    }
+    FillDefault();
+    WorkingImage.CopyFrom(DefaultImage);
+    ResetModified();
+    CompareSnapshot.CopyFrom(DefaultImage);
+    RebuildTree();
+    SelfCheck();
+    StartPeriodicTask();
+}
+
+void indMain::ChangeModel(int model, bool ask) {
+    if (model == environ_.modelIndex) {
+        return;
+    }
+    if (ask) {
+        const QString title = QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
+        const QString text = QString::fromLatin1(MainGtex().GetText("GI_AppMess_ChangeModel"));
+        if (Ui().Message(title, text, UserInteraction::Icon::Warning,
+                         UserInteraction::Buttons::OkCancel) != UserInteraction::Answer::Ok) {
+            return;
+        }
+    }
+    environ_.modelIndex = static_cast<int8_t>(model);
+    FillDefault();
+    if (ask) {
+        WorkingImage.CopyFrom(DefaultImage);
+        ResetModified();
+        SetDocumentFileName(QString());
+    }
+    RebuildTree();
+}
+
+void indMain::ImageLoaded(EepromImage& image, int origin) {
+    int model = 0;
+    if (origin == kFromTransceiver) {
+        model = information_.Model();
+        image.SetByte(kModelIndexAddress, static_cast<uint8_t>(model));
+    } else if (origin == kFromFile) {
+        model = image.GetByte(kModelIndexAddress);
+    }
+    // A file may carry any byte here; only the two known models exist.
+    if (model != 0 && model != 1) {
+        model = 0;
+    }
+    ChangeModel(model, false);
+    PrepareForOutput(image, DefaultImage, environ_.modelIndex, environ_.destinationCode,
+                     &gatewayMarks_);
+    Bus().Send(kMsgRefreshTree);
+}
+
+void indMain::StoreRadioInformation() {
+    if (environ_.destinationCode <= 32) {
+        const auto& b = information_.bytes;
+        environ_.ani = (b[18] >> 2) & 1;
+        environ_.scrambler = (b[18] >> 1) & 1;
+        environ_.exp = b[18] & 1;
+        environ_.digital = (b[19] >> 2) & 1;
+        environ_.alc = (b[19] >> 1) & 1;
+        environ_.digitalScrambler = b[19] & 1;
+        environ_.digitalUnit = (b[19] >> 3) & 1;
+        environ_.optionCode = b[17] & 0x0F;
+    }
+    Bus().Send(kMsgRefreshTree);
+}
+
+void indMain::AdoptModelAndDestination() {
+    environ_.modelIndex = static_cast<int8_t>(information_.Model());
+    environ_.destinationCode = static_cast<uint8_t>(information_.DestinationCode());
+    FillDefault();
+    WorkingImage.CopyFrom(DefaultImage);
+    ResetModified();
+}
+
+void indMain::OnMessage(const cmcEvAns& message) {
+    cuiMain::OnMessage(message);
+    cuiWindowPort* window = Window();
+    switch (message.type) {
+        case kMsgRefreshTree:
+            if (window != nullptr) {
+                window->RefreshTree(CurrentTreeOptions());
+            }
+            break;
+        case kMsgShowMainWindow:
+            if (window != nullptr) {
+                window->ShowAndFocus();
+            }
+            break;
+        case kMsgReadInformation:
+            CloneInformation();
+            break;
+        case kMsgStoreRadioInformation:
+            StoreRadioInformation();
+            break;
+        case kMsgAdoptModelAndDestination:
+            AdoptModelAndDestination();
+            break;
+        case kMsgOperationStarted:
+            if (window != nullptr && window->IsWindowVisible()) {
+                window->SetWindowEnabled(false);
+            }
+            break;
+        case kMsgOperationEnded:
+        case kMsgProgressClosed:
+            if (window != nullptr && window->IsWindowVisible()) {
+                window->ShowAndFocus();
+            }
+            break;
+        default:
+            // 27 (tree refresh) and 33 (Initial Setup) join with the tree and the Initial
+            // Setup dialog.
+            break;
+    }
+}
+
+
+// --- Commands of the menus and the toolbar --------------------------------------------------
+
+void indMain::AddCommands() {
+    AddDocumentCommands();
+    AddCloneCommands();
+    AddViewCommands();
+    AddMaintenanceCommands();
+}
+
+bool indMain::RunCommand(CellRequest& request) {
+    if (commands_.Run(request)) {
+        return true;
+    }
+    // A menu command without its window yet is shown disabled rather than doing nothing.
+    if (request.key == kKeyNone) {
+        request.itemState |= kItemDisabled;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <memory>
+
+#include "core/CommandTable.h"
+#include "core/cuiMain.h"
+#include "comm/RadioInformation.h"
+#include "core/indCloneMan.h"
+#include "core/indCloneRules.h"
+#include "data/ImagePrep.h"
+#include "data/SettingChecks.h"
+
+class CellDispatcher;
+class DispatchContext;
+class cmcFCache;
+class indEnviron;
+struct CellRequest;
+
+/// The controller of this application: the transceiver's model and destination, the default
+/// image that goes with them, the messages of the transceiver's identity and the clone
+/// commands.
+class indMain : public cuiMain {
+public:
+    /// Where an image came from, for ImageLoaded().
+    enum Origin { kFromTransceiver = 1, kFromFile = 3 };
+
+    /// How the last clone command ended.
+    enum class CloneOutcome {
+        kNone,           // no clone command yet
+        kRunning,        // an operation of it is under way
+        kSucceeded,      // done: read into the document, written, or the information read
+        kFailed,         // an operation failed; LastCloneCode() tells why (message shown)
+        kBusy,           // refused: the engine was busy
+        kSettingErrors,  // write refused: the setting checks found errors
+        kWrongModel,     // write refused: the transceiver is of the other model
+        kNotConfirmed,   // write not confirmed (warnings, or the user said no)
+    };
+
+    /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
+    /// current directory), subscribes to the event manager and runs Init().
+    indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
+            UserInteraction& ui);
+    ~indMain() override;
+
+    void Init() override;
+    void RebuildTree() override;
+    /// Caution box when Maker Reserved mode is on; true to go on with the write.
+    bool ConfirmMakerWrite() override;
+    /// Switches Maker Reserved mode on after the caution is confirmed (once per run).
+    void EnterMakerReserved() override;
+    /// "/kestrel" on the command line (any letter case) asks for Maker Reserved mode; it is
+    /// honoured only for a transceiver with the digital unit (option code 3, digital flag).
+    void ApplyMakerOption(const QStringList& arguments);
+    /// True when the stored transceiver identity allows Maker Reserved mode.
+    bool MakerModeAvailable() const;
+    /// Adopts the model of a freshly loaded image and normalises the image.
+    void ImageLoaded(EepromImage& image, int origin) override;
+
+    /// The document part of the window build: model forced into range, the default image for
+    /// it, a fresh unmodified document, the self check and the start of the periodic task.
+    void BuildDocument();
+    /// Switches the model; with ask, after the user's OK, also replaces the document.
+    void ChangeModel(int model, bool ask);
+    /// Refills DefaultImage for the stored model and destination code.
+    void FillDefault();
+
+    /// The model name shown in the top tree node.
+    QString ModelName() const;
+    /// What the tree shows besides its fixed nodes.
+    TreeOptions CurrentTreeOptions() const;
+    /// Runs the setting checks and marks the tree's nodes; the counts of sheets with errors and
+    /// with warnings go to errors and warnings when given.
+    void RecomputeWarnings(int* errors = nullptr, int* warnings = nullptr);
+    /// The identity the setting checks work with.
+    CheckContext Context() const;
+    bool MakerReservedMode() const { return makerReserved_; }
+    RadioInformation& Information() { return information_; }
+    indEnviron& Environ() const { return environ_; }
+    /// The top tree node's text once the tree is rebuilt (the tree arrives with the window).
+    const QString& TopNodeText() const { return topNodeText_; }
+    /// The repeater call signs' gateway marks, derived whenever the image is normalised.
+    const GatewayMarks& Gateways() const { return gatewayMarks_; }
+
+    // Clone commands: each starts with an information read and goes on in the callbacks.
+    /// Reads the transceiver into the document (untitled and modified afterwards).
+    void CloneRead();
+    /// Checks the settings and the transceiver, asks, and writes the prepared document.
+    void CloneWrite();
+    /// Reads the transceiver's information (message 28).
+    void CloneInformation();
+    /// Switches the engine to adjust mode and writes without asking.
+    void GoAdjustMode();
+    /// Asked before a write goes on; warnings: the number of checked record groups with a
+    /// warning. The default asks through the user interaction.
+    virtual bool ConfirmCloneWrite(int warnings);
+    /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
+    /// transceiver of any destination is accepted.
+    bool InitialSetupRunning() const;
+
+    // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
+    // or stored and 1 when nothing happened (cancelled, or the failure was shown).
+    /// Replaces the document by the default image, after the save question.
+    void New();
+    /// Asks for a data file and opens it.
+    void Open();
+    /// Opens path after the save question; a failed open leaves the document as it was.
+    int OpenFile(const QString& path);
+    /// Save As when untitled, else saves to the document's own file.
+    int Save();
+    /// Asks for a file name and saves to it.
+    int SaveAs();
+    /// Normalises the working image and writes it to path.
+    int SaveFile(const QString& path);
+    /// Offers to save unsaved changes: Yes (saved or nothing to save), No or Cancel. another:
+    /// the file about to be opened is the document's own, so a Yes asks for a new name.
+    UserInteraction::Answer ConfirmSave(bool another);
+
+    /// The text of recent-file entry n in the File menu: the file name alone when the file
+    /// lies in the current directory, else the full path; empty for an absent entry.
+    QString RecentDisplayText(int n) const;
+    /// Opens recent-file entry n; 1 when the entry is absent.
+    int OpenRecent(int n);
+
+    /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
+    CellDispatcher& Dispatcher() { return *dispatcher_; }
+    /// The controller as the dispatcher sees it.
+    DispatchContext& DispatchTarget();
+    /// The command behind a menu item or toolbar button: key 13 runs it, key 0 answers its
+    /// state (a command that is not built yet answers disabled). False when nothing ran.
+    bool RunCommand(CellRequest& request);
+
+    indCloneMan& CloneMan() { return *cloneMan_; }
+    CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
+    /// The result code of the last clone operation that ended.
+    int LastCloneCode() const { return cloneCode_; }
+    bool CloneCommandRunning() const { return cloneOutcome_ == CloneOutcome::kRunning; }
+    /// What the last write sent (or was about to send).
+    const CloneWritePlan& LastWritePlan() const { return writePlan_; }
+
+protected:
+    void OnMessage(const cmcEvAns& message) override;
+    void RecomputeWarningsNow() override { RecomputeWarnings(); }
+
+private:
+    class DocumentContext;
+    class HelpOpener;
+
+    /// After a successful open or save: the file's folder becomes the current directory and
+    /// the stored setting, the file the document's name and the newest recent file.
+    void AdoptFile(const QString& path);
+    UserInteraction::FileDialog DataFileDialog() const;
+    // Each owner adds its commands to the table, in its own file.
+    void AddCommands();
+    void AddDocumentCommands();
+    void AddCloneCommands();
+    void AddViewCommands();
+    void AddMaintenanceCommands();
+    QString AppTitle() const;
+
+    static void InformationHook(void* context, dst_CDrv_Result& result);
+    static void ReadHook(void* context, dst_CDrv_Result& result);
+    static void ReadInformationEnded(void* context, dst_CDrv_Result& result);
+    static void ReadEnded(void* context, dst_CDrv_Result& result);
+    static void WriteInformationEnded(void* context, dst_CDrv_Result& result);
+    static void WriteEnded(void* context, dst_CDrv_Result& result);
+    static void InformationEnded(void* context, dst_CDrv_Result& result);
+    /// Prepares the engine and starts an information read that goes on in then.
+    void StartCloneInformation(cmcCloneCallback then);
+    /// Ends the command on a failed (or refused) operation; true when it failed.
+    bool CloneStepFailed(const dst_CDrv_Result& result);
+    void ContinueWrite();
+    void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
+    UserInteraction::Answer ShowMakerCaution();
+    void StoreRadioInformation();
+    void AdoptModelAndDestination();
+
+    indEnviron& environ_;
+    RadioInformation information_;
+    bool makerReserved_ = false;
+    bool writeConfirmed_ = false;
+    QString topNodeText_;
+    GatewayMarks gatewayMarks_;
+    std::unique_ptr<indCloneMan> cloneMan_;
+    CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
+    int cloneCode_ = 0;
+    CloneWritePlan writePlan_;
+    std::unique_ptr<cmcFCache> valueTexts_;
+    std::unique_ptr<HelpOpener> helpOpener_;
+    std::unique_ptr<DocumentContext> dispatchContext_;
+    std::unique_ptr<CellDispatcher> dispatcher_;
+    CommandTable commands_;
+};

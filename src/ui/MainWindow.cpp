@@ -1,0 +1,383 @@
+#include "base/Messages.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/AppImages.h"
+#include "ui/HelpViewer.h"
+#include "core/WindowPlacement.h"
+#include "ui/cuiStatusBar.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/CellDispatcher.h"
+#include "data/DispatchContext.h"
+#include "ui/dialogs/indDebugCompareWindow.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+#include "ui/cuiMenu.h"
+#include "text/cuiSheet.h"
+#include "ui/cuiToolBar.h"
+#include "ui/cuiTree.h"
+
+namespace {
+constexpr int kMinimumWidth = 400;
+constexpr int kMinimumHeight = 200;
+constexpr int kSplitterWidth = 3;
+constexpr int kMinimumPanel = 8;
+constexpr int kPanelBevel = 2;
+
+// The tree nodes that come and go with the transceiver's options.
+constexpr char kDtmfAutodialSheet[] = "GI_Sheet_DTMF_Autodial";
+constexpr char kPagerSheet[] = "GI_Sheet_PGR_Memory";
+constexpr char kCallSignFolder[] = "GI_Sheet_TreeTop2";
+constexpr char kTxMessageSheet[] = "GI_Sheet_Tx_Message";
+constexpr int kMakerFlag = 0;
+constexpr int kPagerFlag = 1;
+constexpr int kCallSignFlag = 2;
+constexpr int kCallSignChildren = 3;
+constexpr const char* kCallSignNames[kCallSignChildren] = {"My Callsign", "You Callsign",
+                                                           "Repeater Callsign"};
+
+QFrame* MakePanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(kPanelBevel);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(kPanelBevel, kPanelBevel, kPanelBevel, kPanelBevel);
+    layout->setSpacing(0);
+    return panel;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(indMain& controller, indEnviron& environ)
+    : controller_(controller), environ_(environ) {
+    cmcGTex& gtex = controller_.MainGtex();
+    const QString caption = QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle"));
+    setWindowTitle(caption);
+    setWindowIcon(AppIcon());
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(caption);
+    treeImages_ = TreeImages();
+    toolImages_ = ToolBarImages();
+
+    // The stored rectangle, pulled back into the work area; the size is kept as stored.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect placed = PlaceInWorkArea(
+        QRect(environ_.left, environ_.top, environ_.width, environ_.height), workArea);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(placed.size());
+    move(placed.topLeft());
+    controller_.AttachWindow(this);
+
+    // The main menu and the toolbar from their scripts; both run through the dispatcher.
+    menu_ =
+        std::make_unique<cuiMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
+    menu_->Build();
+    toolbar_ = std::make_unique<cuiToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
+                                            &controller_.Dispatcher());
+    toolbar_->Build();
+    toolbarHost_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbarHost_->setMovable(false);
+    toolbarHost_->setFloatable(false);
+    toolbarHost_->toggleViewAction()->setEnabled(false);
+    toolbarHost_->addWidget(toolbar_->Control());
+    toolbarHost_->setVisible(environ_.toolbarVisible);
+
+    // Left panel, the 3-pixel splitter and the right panel, above the status bar.
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    splitter_ = new QSplitter(Qt::Horizontal, client);
+    splitter_->setHandleWidth(kSplitterWidth);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setOpaqueResize(true);
+    leftPanel_ = MakePanel(splitter_);
+    leftPanel_->setMinimumWidth(kMinimumPanel);
+    rightPanel_ = MakePanel(splitter_);
+    rightPanel_->setMinimumWidth(kMinimumPanel);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    column->addWidget(splitter_, 1);
+    statusBar_ = new cuiStatusBar(client);
+    column->addWidget(statusBar_);
+    setCentralWidget(client);
+
+    // The document, the tree (RebuildTree), the self check and the periodic task.
+    controller_.BuildDocument();
+    const int leftWidth = environ_.splitterV > kMinimumPanel ? environ_.splitterV : kMinimumPanel;
+    splitter_->setSizes({leftWidth, std::max(kMinimumPanel, placed.width() - leftWidth)});
+    menu_->RefreshState();
+    controller_.Bus().Send(kMsgRefreshToolbar);
+}
+
+MainWindow::~MainWindow() {
+    controller_.StopPeriodicTask();
+    // The script-built controls are children of this window but owned by their builders:
+    // they go first, before the widget tree is torn down.
+    grid_.reset();
+    sheet_.reset();
+    sheetCall_.clear();
+    tree_.reset();
+    toolbar_.reset();
+    menu_.reset();
+    controller_.AttachWindow(nullptr);
+}
+
+void MainWindow::SetWindowTitle(const QString& title) {
+    setWindowTitle(title);
+    QApplication::setApplicationName(title);
+}
+
+void MainWindow::ShowAndFocus() {
+    show();
+    setEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void MainWindow::RedrawStatusPanel() {
+    statusBar_->SetStatus(controller_.StatusText(), controller_.StatusTextColour(),
+                          controller_.StatusBackColour());
+}
+
+void MainWindow::RefreshToolbar() {
+    if (toolbar_) {
+        toolbar_->RefreshState();
+    }
+}
+
+void MainWindow::SetToolBarVisible(bool visible) {
+    toolbarHost_->setVisible(visible);
+}
+
+void MainWindow::ShowMakerPanel(const QString& text) {
+    statusBar_->SetMakerText(text);
+}
+
+int MainWindow::LeftPanelWidth() const {
+    return leftPanel_->width();
+}
+
+// --- The navigation tree ---------------------------------------------------------------------
+
+void MainWindow::RebuildTree(const QString& topText) {
+    cmcGTex& gtex = controller_.MainGtex();
+    tree_.reset();
+    tree_ = std::make_unique<cuiTree>(leftPanel_, gtex, "GI_Tree_Main", &treeImages_);
+    QTreeWidget* control = tree_->Control();
+    control->hide();
+    control->setMinimumSize(1, 1);
+    leftPanel_->layout()->addWidget(control);
+    tree_->Build();
+    tree_->SetExpandHandler([this] { controller_.RecomputeWarnings(); });
+    tree_->SetSelectionHandler(gtex.GetFirstLine("GI_Sys_TreeChangeDelay").trimmed().toInt(),
+                               [this] { TreeSelectionRested(); });
+    controller_.RecomputeWarnings();
+    CloseSheet();
+    control->show();
+    controller_.Bus().Send(kMsgRefreshTree);
+    if (QTreeWidgetItem* top = tree_->TopNode()) {
+        top->setText(0, top->text(0) + topText);
+        control->setCurrentItem(top);
+    }
+}
+
+void MainWindow::RefreshTree(const TreeOptions& options) {
+    if (!tree_) {
+        return;
+    }
+    // The optional nodes go right after DTMF Autodial (at the start without it).
+    int position = 0;
+    const QList<QTreeWidgetItem*> nodes = tree_->Nodes();
+    for (int i = 0; i < nodes.size(); ++i) {
+        const cmcCellObj* cell = tree_->CellOf(nodes[i]);
+        if (cell != nullptr && cell->argument == QByteArray(kDtmfAutodialSheet)) {
+            position = i + 1;
+            break;
+        }
+    }
+    if (options.optionCode == 1) {
+        tree_->InsertBodyNode(kPagerSheet, position);
+        ++position;
+    } else {
+        tree_->RemoveNodesWithFlag(kPagerFlag);
+    }
+    if (options.optionCode == 3 && options.digital) {
+        tree_->InsertBodyNode(kCallSignFolder, position);
+        QTreeWidgetItem* folder = tree_->FindNodeByArgument(kCallSignFolder);
+        // The folder's children are made anew, so TX Message goes right after the folder.
+        tree_->DeleteChildren(folder);
+        tree_->InsertBodyNode(kTxMessageSheet, tree_->AbsoluteIndex(folder) + 1);
+        cmcGTex& gtex = controller_.MainGtex();
+        for (int i = 0; i < kCallSignChildren && folder != nullptr; ++i) {
+            tree_->AddNode(folder, gtex.GetLine("GI_Tree_Branch_CallSign", i));
+            controller_.Bus().Post(kMsgCallSignNode, 0, i, QByteArray(kCallSignNames[i]));
+        }
+    } else {
+        tree_->RemoveNodesWithFlag(kCallSignFlag);
+    }
+    if (!options.makerReserved) {
+        tree_->RemoveNodesWithFlag(kMakerFlag);
+    }
+}
+
+void MainWindow::MarkTree(const QList<QByteArray>& errorSheets,
+                          const QList<QByteArray>& warningSheets) {
+    if (!tree_ || tree_->Control() == nullptr) {
+        return;
+    }
+    tree_->ClearMarks(tree_->TopNode());
+    // Warnings first, so that an error mark replaces a warning mark on the same node.
+    QTreeWidget* control = tree_->Control();
+    for (int i = control->topLevelItemCount() - 1; i >= 0; --i) {
+        tree_->MarkNodes(control->topLevelItem(i), warningSheets, cuiTree::kOverlayWarning);
+        tree_->MarkNodes(control->topLevelItem(i), errorSheets, cuiTree::kOverlayError);
+    }
+}
+
+void MainWindow::TreeSelectionRested() {
+    const cmcCellObj* cell = tree_ ? tree_->SelectedCell() : nullptr;
+    if (cell == nullptr || !cell->argument.has_value()) {
+        return;
+    }
+    if (sheet_ && sheetCall_ == *cell->argument) {
+        return;
+    }
+    RunNodeCommand();
+}
+
+void MainWindow::RunNodeCommand() {
+    const cmcCellObj* cell = tree_ ? tree_->SelectedCell() : nullptr;
+    if (cell == nullptr || !cell->argument.has_value()) {
+        return;
+    }
+    CellRequest request;
+    request.cell = cell;
+    request.key = kKeyEnter;
+    controller_.Dispatcher().Dispatch(request, false);
+}
+
+// --- The sheet in the right panel --------------------------------------------------------------
+
+SheetEnvironment MainWindow::CurrentSheetEnvironment() const {
+    SheetEnvironment e = controller_.DispatchTarget().Setup().Sheets(controller_.MainGtex());
+    e.fontPercentage = environ_.fontPercentage;
+    return e;
+}
+
+void MainWindow::OpenSheet(const QByteArray& callString) {
+    CloseSheet();
+    sheetEnvironment_ = CurrentSheetEnvironment();
+    sheet_ = CreateSheet(callString, sheetEnvironment_);
+    sheetCall_ = callString;
+    sheet_->Build();
+    grid_ = std::make_unique<cuiGrid>(*sheet_, sheetEnvironment_, controller_.Dispatcher(),
+                                      rightPanel_);
+    grid_->SetImageList(&treeImages_);
+    rightPanel_->layout()->addWidget(grid_.get());
+    rightPanel_->layout()->activate();
+    if (const SheetPosition* position = history_.Find(callString)) {
+        grid_->SetPosition(position->column, position->row, position->leftColumn, position->topRow);
+    }
+    grid_->show();
+    if (isVisible() && isEnabled()) {
+        if (focusOutsideTree_ && grid_->focusPolicy() != Qt::NoFocus) {
+            grid_->setFocus();
+        } else if (tree_ && tree_->Control() != nullptr) {
+            tree_->Control()->setFocus();
+        }
+    }
+}
+
+void MainWindow::CloseSheet() {
+    if (!sheet_) {
+        return;
+    }
+    if (grid_ && grid_->isVisible()) {
+        history_.Remember(SheetPosition{sheetCall_, grid_->Current().x(), grid_->Current().y(),
+                                        grid_->LeftCol(), grid_->TopRow()});
+    }
+    const QWidget* focus = focusWidget();
+    const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
+    focusOutsideTree_ = focus != nullptr && focus != treeControl &&
+                        (treeControl == nullptr || !treeControl->isAncestorOf(focus));
+    grid_.reset();
+    sheet_.reset();
+    sheetCall_.clear();
+}
+
+void MainWindow::ReopenSheet() {
+    if (sheet_ || !isVisible()) {
+        return;
+    }
+    if (tree_) {
+        RunNodeCommand();
+    } else if (const SheetPosition* newest = history_.Newest()) {
+        OpenSheet(newest->callString);
+    }
+}
+
+bool MainWindow::SheetPrintable() const {
+    return sheet_ && sheet_->IsPrintable();
+}
+
+// --- Maintenance and help ----------------------------------------------------------------------
+
+void MainWindow::ShowDebugCompare(const QStringList& lines) {
+    // Placed and sized like the tree panel.
+    const QRect rect(leftPanel_->mapToGlobal(QPoint(0, 0)), leftPanel_->size());
+    indDebugCompareWindow window(this, rect, lines);
+    window.exec();
+}
+
+void MainWindow::ShowHelp(const QByteArray& topicId) {
+    if (help_ == nullptr) {
+        help_ = new HelpViewer(this);
+    }
+    if (topicId.isEmpty()) {
+        help_->ShowContents();
+    } else {
+        help_->ShowTopic(topicId);
+    }
+}
+
+// --- Window events -----------------------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent* event) {
+    controller_.RefreshTitle();
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // No closing while an operation such as cloning has the window disabled.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    if (controller_.ConfirmSave(false) == UserInteraction::Answer::Cancel) {
+        event->ignore();
+        return;
+    }
+    // The same frame position and client size that placement used, so that the window comes
+    // back where it was; a maximised window stores its restored rectangle.
+    const bool restored = !(isMaximized() || isMinimized()) || !normalGeometry().isValid();
+    const QRect rect = restored ? QRect(pos(), size()) : normalGeometry();
+    environ_.left = rect.left();
+    environ_.top = rect.top();
+    environ_.width = rect.width();
+    environ_.height = rect.height();
+    environ_.splitterV = LeftPanelWidth();
+    controller_.StopPeriodicTask();
+    event->accept();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <memory>
+
+#include "core/SheetHistory.h"
+#include "core/cuiMain.h"
+#include "text/SheetEnvironment.h"
+#include "ui/cuiGrid.h"
+
+class HelpViewer;
+class QFrame;
+class QSplitter;
+class QToolBar;
+class cuiMenu;
+class cuiSheet;
+class cuiStatusBar;
+class cuiToolBar;
+class cuiTree;
+class indEnviron;
+class indMain;
+
+/// The application's one top-level window: the menu bar and the toolbar built from their
+/// scripts, the navigation tree in the left panel, the splitter, the shown sheet's grid in the
+/// right panel and the status bar. The controller drives it through cuiWindowPort.
+class MainWindow : public QMainWindow, public cuiWindowPort {
+    Q_OBJECT
+public:
+    MainWindow(indMain& controller, indEnviron& environ);
+    ~MainWindow() override;
+
+    // cuiWindowPort
+    void SetWindowTitle(const QString& title) override;
+    bool IsWindowVisible() const override { return isVisible(); }
+    bool IsWindowEnabled() const override { return isEnabled(); }
+    void SetWindowEnabled(bool enabled) override { setEnabled(enabled); }
+    void ShowAndFocus() override;
+    void CloseWindow() override { close(); }
+    void RedrawStatusPanel() override;
+    void RefreshToolbar() override;
+    void SetToolBarVisible(bool visible) override;
+    void RebuildTree(const QString& topText) override;
+    void RefreshTree(const TreeOptions& options) override;
+    void MarkTree(const QList<QByteArray>& errorSheets,
+                  const QList<QByteArray>& warningSheets) override;
+    void OpenSheet(const QByteArray& callString) override;
+    void CloseSheet() override;
+    void ReopenSheet() override;
+    bool SheetPrintable() const override;
+    void ShowDebugCompare(const QStringList& lines) override;
+    void ShowHelp(const QByteArray& topicId) override;
+    void ShowMakerPanel(const QString& text) override;
+
+    int LeftPanelWidth() const;
+    cuiTree* Tree() const { return tree_.get(); }
+    cuiGrid* Grid() const { return grid_.get(); }
+    cuiSheet* Sheet() const { return sheet_.get(); }
+    /// The call string of the shown sheet; empty when none is shown.
+    const QByteArray& SheetCall() const { return sheetCall_; }
+    const SheetHistory& History() const { return history_; }
+    cuiStatusBar* StatusBar() const { return statusBar_; }
+    cuiToolBar* ToolBar() const { return toolbar_.get(); }
+    QToolBar* ToolBarHost() const { return toolbarHost_; }
+    cuiMenu* Menu() const { return menu_.get(); }
+    HelpViewer* Help() const { return help_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    /// Runs the command of the selected tree node unless its sheet is the one shown.
+    void TreeSelectionRested();
+    /// Executes a tree node's command (opening its sheet).
+    void RunNodeCommand();
+    SheetEnvironment CurrentSheetEnvironment() const;
+
+    indMain& controller_;
+    indEnviron& environ_;
+    cuiImageList treeImages_;
+    cuiImageList toolImages_;
+    QSplitter* splitter_ = nullptr;
+    QFrame* leftPanel_ = nullptr;
+    QFrame* rightPanel_ = nullptr;
+    cuiStatusBar* statusBar_ = nullptr;
+    QToolBar* toolbarHost_ = nullptr;
+    std::unique_ptr<cuiMenu> menu_;
+    std::unique_ptr<cuiToolBar> toolbar_;
+    std::unique_ptr<cuiTree> tree_;
+    // The shown sheet: the environment it was built in, the sheet and its grid.
+    SheetEnvironment sheetEnvironment_;
+    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<cuiGrid> grid_;
+    QByteArray sheetCall_;
+    SheetHistory history_;
+    bool focusOutsideTree_ = false;
+    HelpViewer* help_ = nullptr;  // created on first use, owned by the window
+};

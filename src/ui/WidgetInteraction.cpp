@@ -1,0 +1,118 @@
+#include "ui/WidgetInteraction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <cstdio>
+
+bool WidgetInteraction::Headless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const QString& text,
+                                                   Icon icon, Buttons buttons) {
+    if (Headless()) {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                     text.toLocal8Bit().constData());
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    QMessageBox box(owner_);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(icon == Icon::Error     ? QMessageBox::Critical
+                : icon == Icon::Warning ? QMessageBox::Warning
+                                        : QMessageBox::Information);
+    switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+QString WidgetInteraction::QtFilter(const QString& filter) {
+    // The stored filter alternates descriptions and patterns; Qt reads the patterns from the
+    // parentheses of the description, so a description without them gets them appended.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString& description = parts[i];
+        entries << (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+QString RunFileDialog(QWidget* owner, const UserInteraction::FileDialog& request, bool save) {
+    QFileDialog dialog(owner);
+    dialog.setDirectory(request.folder);
+    dialog.setNameFilter(WidgetInteraction::QtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    dialog.setSizeGripEnabled(true);
+    if (save) {
+        // Qt asks before an existing file is replaced unless told not to.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(request.fileName);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QString WidgetInteraction::OpenFileName(const FileDialog& dialog) {
+    return Headless() ? QString() : RunFileDialog(owner_, dialog, false);
+}
+
+QString WidgetInteraction::SaveFileName(const FileDialog& dialog) {
+    return Headless() ? QString() : RunFileDialog(owner_, dialog, true);
+}
+
+void WidgetInteraction::BeginBusy() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void WidgetInteraction::EndBusy() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void WidgetInteraction::ShowFatal(const QString& caption, const QString& text) {
+    // The text is already on stderr; a box only where somebody can close it.
+    if (Headless() || QGuiApplication::instance() == nullptr) {
+        return;
+    }
+    QMessageBox::critical(owner_, caption, text);
+}

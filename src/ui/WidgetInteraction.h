@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Fatal.h"
+#include "base/UserInteraction.h"
+
+class QWidget;
+
+/// Message boxes, file dialogs and the busy cursor with widgets. Under a platform without a
+/// display (offscreen, minimal) no box can be answered: the text goes to stderr and the
+/// default answer is taken, and every file dialog counts as cancelled.
+class WidgetInteraction : public UserInteraction, public FatalReporter {
+public:
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    Answer Message(const QString& caption, const QString& text, Icon icon,
+                   Buttons buttons) override;
+    QString OpenFileName(const FileDialog& dialog) override;
+    QString SaveFileName(const FileDialog& dialog) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void ShowFatal(const QString& caption, const QString& text) override;
+
+    /// True when boxes would block with nobody to answer them.
+    static bool Headless();
+    /// The dialogs' filter "Data files (*.qcf)|*.qcf|All files (*.*)|*.*" in Qt's form
+    /// "Data files (*.qcf);;All files (*.*)".
+    static QString QtFilter(const QString& filter);
+
+private:
+    QWidget* owner_ = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "base/Messages.h"
+#include "ui/cuiFlector.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+// A Qt::Popup window closes by itself when the user clicks elsewhere (deactivation).
+
+#include "base/cmcEvMan.h"
+#include "ui/cuiGrid.h"
+#include "text/cuiSheet.h"
+
+namespace {
+
+constexpr int kCellIndent = 8;
+
+}  // namespace
+
+cuiFlector::cuiFlector(cuiGrid* owner, const SheetEnvironment& environment,
+                       CellDispatcher& dispatcher, const CellRequest& context,
+                       QByteArrayView listSheet, int32_t listLogic, int32_t currentValue)
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    sheet_ = CreateSheet(listSheet, environment, listLogic, currentValue);
+    sheet_->Build();
+    grid_ = new cuiGrid(*sheet_, environment, dispatcher, this);
+    grid_->setFrameShape(QFrame::NoFrame);
+    grid_->SetDialogContext(context, [this](CellRequest& request) { Answer(request); });
+    connect(grid_, &cuiGrid::Chosen, this, &QWidget::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(grid_);
+    setFocusProxy(grid_);
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Register(&cuiFlector::OnMessage, this);
+    }
+}
+
+cuiFlector::~cuiFlector() {
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Unregister(&cuiFlector::OnMessage, this);
+    }
+    delete grid_;  // before the sheet it shows
+    grid_ = nullptr;
+}
+
+QPoint cuiFlector::Placement(const QRect& cell, const QSize& size, const QRect& workArea) {
+    int left = cell.left() + kCellIndent;
+    int top = cell.bottom() + 1;
+    bool movedVertically = false;
+    if (top + size.height() > workArea.bottom() + 1) {
+        movedVertically = true;
+        if (cell.top() - size.height() >= workArea.top()) {
+            top = cell.top() - size.height();
+        } else {
+            top = workArea.bottom() + 1 - size.height();
+        }
+    }
+    if (left + size.width() > workArea.right() + 1) {
+        left = workArea.right() + 1 - size.width();
+        if (movedVertically && cell.left() - size.width() >= workArea.left()) {
+            left = cell.left() - size.width();
+        }
+    }
+    return {left, top};
+}
+
+void cuiFlector::ShowBelow(const QRect& cell) {
+    const QScreen* screen = QGuiApplication::screenAt(cell.center());
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect workArea = screen->availableGeometry();
+    const int frame = 2;
+    QSize size = grid_->TableSize() + QSize(frame, frame);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (size.width() > workArea.width() || size.height() > workArea.height()) {
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        size = size.boundedTo(workArea.size());
+    }
+    resize(size);
+    move(Placement(cell, size, workArea));
+    grid_->horizontalScrollBar()->setValue(0);
+    grid_->verticalScrollBar()->setValue(0);
+    show();
+    grid_->setFocus(Qt::PopupFocusReason);
+}
+
+void cuiFlector::Answer(CellRequest& request) {
+    if (owner_ != nullptr) {
+        owner_->DispatchAnswer(request);
+    }
+}
+
+void cuiFlector::OwnerDestroyed() {
+    owner_ = nullptr;
+    close();
+}
+
+void cuiFlector::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancelled_ = true;
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void cuiFlector::OnMessage(void* context, const cmcEvAns& message) {
+    auto* self = static_cast<cuiFlector*>(context);
+    if (message.type == kMsgCommitEdit ||
+        (message.type == kMsgOwnerDestroyed &&
+         (self->owner_ == nullptr ||
+          reinterpret_cast<QWidget*>(message.pointer) == self->owner_->window()))) {
+        self->close();
+    }
+}

@@ -1,0 +1,1428 @@
+#include "base/Messages.h"
+#include "ui/cuiGrid.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/cmcEvMan.h"
+#include "data/CellDispatcher.h"
+#include "text/NameTable.h"
+#include "ui/cuiFlector.h"
+#include "ui/cuiMenu.h"
+#include "text/cuiSheet.h"
+
+namespace {
+
+// Keys of the cell logic that the grid makes up itself.
+constexpr int32_t kKeyLeftEdge = 0x2500;
+constexpr int32_t kKeyRightEdge = 0x2700;
+constexpr int32_t kKeyFunctionBase = 0x7000;
+constexpr int kPageStep = 10;
+
+// The redirected-key loop: the first replay waits 30 ms so that the user sees the cursor
+// jump, later ones wait 6 ms less each. A handler that never stops redirecting cannot hang
+// the window: the loop gives up after a few rounds.
+constexpr int kReplayFirstWaitMs = 30;
+constexpr int kReplayWaitStepMs = 6;
+constexpr int kReplayLimit = 16;
+
+constexpr uint32_t kPrintGrey = 0x606060;
+constexpr uint32_t kRuleGrey = 0x808080;
+constexpr uint32_t kBlackColour = 0x000000;
+
+// The eight refresh bits of RefreshCells.
+enum : int32_t {
+    kRefreshSameCell = 0x01,
+    kRefreshCategory = 0x02,
+    kRefreshLogic = 0x04,
+    kRefreshIndex = 0x08,
+    kRefreshNeighbours = 0x10,
+    kRefreshAll = 0x20,
+    kRefreshNotLower = 0x40,
+    kRefreshNotHigher = 0x80,
+};
+
+bool IsWhite(uint32_t colour) {
+    return colour == clWindow || colour == kWhiteColour;
+}
+
+// Collects what a cell logic paints while the grid asks for the text: its fills are drawn
+// over the cell's background afterwards, its text colour replaces the font's.
+class RecordingCanvas : public CellCanvas {
+public:
+    void FillRect(const QRect& rect, uint32_t colour) override { fills.push_back({rect, colour}); }
+    void SetTextColour(uint32_t colour) override { textColour = colour; }
+
+    struct Fill {
+        QRect rect;
+        uint32_t colour;
+    };
+    std::vector<Fill> fills;
+    std::optional<uint32_t> textColour;
+};
+
+QString DisplayText(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+cuiCellEditor::cuiCellEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(0);
+    connect(this, &QPlainTextEdit::textChanged, this, &cuiCellEditor::LimitLength);
+}
+
+void cuiCellEditor::LimitLength() {
+    const QString text = toPlainText();
+    if (text.size() > kMaxLength) {
+        QSignalBlocker block(this);
+        setPlainText(text.left(kMaxLength));
+        moveCursor(QTextCursor::End);
+    }
+}
+
+void cuiCellEditor::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Escape:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            emit Finished(event->key());
+            return;
+        default:
+            QPlainTextEdit::keyPressEvent(event);
+    }
+}
+
+void cuiCellEditor::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    if (isVisible() && event->reason() != Qt::PopupFocusReason) {
+        emit FocusLost();
+    }
+}
+
+cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+                 QWidget* parent)
+    : QAbstractScrollArea(parent),
+      sheet_(sheet),
+      environment_(environment),
+      dispatcher_(dispatcher),
+      events_(cmcEvMan::Instance()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_KeyCompression, false);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    columnLeft_.assign(static_cast<size_t>(sheet_.ColCount()) + 1, 0);
+    for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
+        columnLeft_[c + 1] = columnLeft_[c] + std::max(0, sheet_.ColumnWidth(c));
+    }
+    rowTop_.assign(static_cast<size_t>(sheet_.RowCount()) + 1, 0);
+    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
+        rowTop_[r + 1] = rowTop_[r] + std::max(0, sheet_.RowHeight(r));
+    }
+    topRow_ = sheet_.FixedRows();
+    leftCol_ = sheet_.FixedCols();
+    scrollTimer_.setInterval(50);
+    connect(&scrollTimer_, &QTimer::timeout, this, &cuiGrid::TimedScroll);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        leftCol_ = sheet_.FixedCols() + value;
+        viewport()->update();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        topRow_ = sheet_.FixedRows() + value;
+        viewport()->update();
+    });
+    if (events_ != nullptr) {
+        events_->Register(&cuiGrid::OnMessage, this);
+    }
+    // The cursor starts on the searched value (selection lists) or the first selectable cell.
+    std::optional<QPoint> start = sheet_.SearchCell();
+    if (!start) {
+        start = sheet_.FirstSelectableCell();
+    }
+    if (start) {
+        moving_ = true;
+        current_ = *start;
+        anchor_ = *start;
+        rememberedCol_ = start->x();
+        rememberedRow_ = start->y();
+        moving_ = false;
+    }
+    UpdateScrollBars();
+    if (start) {
+        ScrollTo(start->x(), start->y());
+    }
+}
+
+cuiGrid::~cuiGrid() {
+    if (events_ != nullptr) {
+        events_->Unregister(&cuiGrid::OnMessage, this);
+    }
+    if (flector_ != nullptr) {
+        // The popup is a child of the grid, and a closed one may still wait for its deferred
+        // deletion: delete it here, before the widget base class would, and without its
+        // destroyed signal calling back into a grid that is half destroyed.
+        disconnect(flector_, nullptr, this, nullptr);
+        flector_->OwnerDestroyed();
+        delete flector_;
+        flector_ = nullptr;
+    }
+}
+
+void cuiGrid::SetDialogContext(const CellRequest& context,
+                               std::function<void(CellRequest&)> answer) {
+    dialog_ = true;
+    context_ = std::make_unique<CellRequest>(context);
+    answer_ = std::move(answer);
+}
+
+void cuiGrid::SetBitSetOpener(
+    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener) {
+    bitSetOpener_ = std::move(opener);
+}
+
+void cuiGrid::HideScrollBars() {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize cuiGrid::TableSize() const {
+    return QSize(columnLeft_.back(), rowTop_.back());
+}
+
+QRect cuiGrid::CellRect(int32_t column, int32_t row) const {
+    const int32_t fixedCols = sheet_.FixedCols();
+    const int32_t fixedRows = sheet_.FixedRows();
+    if (column < 0 || row < 0 || column >= sheet_.ColCount() || row >= sheet_.RowCount()) {
+        return {};
+    }
+    if ((column >= fixedCols && column < leftCol_) || (row >= fixedRows && row < topRow_)) {
+        return {};
+    }
+    const int x = column < fixedCols
+                      ? columnLeft_[column]
+                      : columnLeft_[fixedCols] + columnLeft_[column] - columnLeft_[leftCol_];
+    const int y =
+        row < fixedRows ? rowTop_[row] : rowTop_[fixedRows] + rowTop_[row] - rowTop_[topRow_];
+    return QRect(x, y, columnLeft_[column + 1] - columnLeft_[column],
+                 rowTop_[row + 1] - rowTop_[row]);
+}
+
+QPoint cuiGrid::CellAtPosition(const QPoint& position) const {
+    const int32_t fixedCols = sheet_.FixedCols();
+    const int32_t fixedRows = sheet_.FixedRows();
+    int32_t column = -1;
+    for (int32_t c = 0; c < sheet_.ColCount() && column < 0; ++c) {
+        if (c >= fixedCols && c < leftCol_) {
+            continue;
+        }
+        const int x = c < fixedCols
+                          ? columnLeft_[c]
+                          : columnLeft_[fixedCols] + columnLeft_[c] - columnLeft_[leftCol_];
+        if (position.x() >= x && position.x() < x + columnLeft_[c + 1] - columnLeft_[c]) {
+            column = c;
+        }
+    }
+    int32_t row = -1;
+    for (int32_t r = 0; r < sheet_.RowCount() && row < 0; ++r) {
+        if (r >= fixedRows && r < topRow_) {
+            continue;
+        }
+        const int y =
+            r < fixedRows ? rowTop_[r] : rowTop_[fixedRows] + rowTop_[r] - rowTop_[topRow_];
+        if (position.y() >= y && position.y() < y + rowTop_[r + 1] - rowTop_[r]) {
+            row = r;
+        }
+    }
+    if (column < 0 || row < 0) {
+        return {-1, -1};
+    }
+    return {column, row};
+}
+
+bool cuiGrid::EditorVisible() const {
+    return editor_ != nullptr && editor_->isVisible();
+}
+
+int32_t cuiGrid::LastVisibleRow() const {
+    const int height = viewport()->height();
+    int32_t row = topRow_;
+    int y = rowTop_[sheet_.FixedRows()];
+    while (row < sheet_.RowCount() && y < height) {
+        y += rowTop_[row + 1] - rowTop_[row];
+        ++row;
+    }
+    return row - 1;
+}
+
+int32_t cuiGrid::LastVisibleCol() const {
+    const int width = viewport()->width();
+    int32_t column = leftCol_;
+    int x = columnLeft_[sheet_.FixedCols()];
+    while (column < sheet_.ColCount() && x < width) {
+        x += columnLeft_[column + 1] - columnLeft_[column];
+        ++column;
+    }
+    return column - 1;
+}
+
+void cuiGrid::UpdateScrollBars() {
+    // The last top row (left column) is the first one from which the rest fits.
+    const int32_t fixedRows = sheet_.FixedRows();
+    const int32_t fixedCols = sheet_.FixedCols();
+    const int freeHeight = viewport()->height() - rowTop_[fixedRows];
+    int32_t maxTop = sheet_.RowCount() - 1;
+    while (maxTop > fixedRows && rowTop_.back() - rowTop_[maxTop - 1] <= freeHeight) {
+        --maxTop;
+    }
+    const int freeWidth = viewport()->width() - columnLeft_[fixedCols];
+    int32_t maxLeft = sheet_.ColCount() - 1;
+    while (maxLeft > fixedCols && columnLeft_.back() - columnLeft_[maxLeft - 1] <= freeWidth) {
+        --maxLeft;
+    }
+    verticalScrollBar()->setRange(0, std::max(0, maxTop - fixedRows));
+    verticalScrollBar()->setPageStep(std::max(1, LastVisibleRow() - topRow_));
+    horizontalScrollBar()->setRange(0, std::max(0, maxLeft - fixedCols));
+    horizontalScrollBar()->setPageStep(std::max(1, LastVisibleCol() - leftCol_));
+}
+
+void cuiGrid::ScrollTo(int32_t column, int32_t row) {
+    if (row >= sheet_.FixedRows()) {
+        int32_t top = std::min(topRow_, row);
+        const int freeHeight = viewport()->height() - rowTop_[sheet_.FixedRows()];
+        while (top < row && rowTop_[row + 1] - rowTop_[top] > freeHeight) {
+            ++top;
+        }
+        verticalScrollBar()->setValue(top - sheet_.FixedRows());
+    }
+    if (column >= sheet_.FixedCols()) {
+        int32_t left = std::min(leftCol_, column);
+        const int freeWidth = viewport()->width() - columnLeft_[sheet_.FixedCols()];
+        while (left < column && columnLeft_[column + 1] - columnLeft_[left] > freeWidth) {
+            ++left;
+        }
+        horizontalScrollBar()->setValue(left - sheet_.FixedCols());
+    }
+}
+
+void cuiGrid::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void cuiGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+// --- Painting -----------------------------------------------------------------------------
+
+void cuiGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().color(QPalette::Window));
+    const int32_t lastRow = LastVisibleRow();
+    const int32_t lastCol = LastVisibleCol();
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        if (row >= sheet_.FixedRows() && row < topRow_) {
+            row = topRow_ - 1;
+            continue;
+        }
+        for (int32_t column = 0; column <= lastCol; ++column) {
+            if (column >= sheet_.FixedCols() && column < leftCol_) {
+                column = leftCol_ - 1;
+                continue;
+            }
+            const QRect rect = CellRect(column, row);
+            if (rect.intersects(area)) {
+                DrawCell(column, row, rect, painter);
+            }
+        }
+    }
+}
+
+const QFont& cuiGrid::FontOf(const cmcFont* font) {
+    auto found = fonts_.find(font);
+    if (found == fonts_.end()) {
+        found = fonts_.emplace(font, font != nullptr ? font->ToQFont() : this->font()).first;
+    }
+    return found->second;
+}
+
+bool cuiGrid::IsSelectable(int32_t column, int32_t row) const {
+    return column >= 0 && row >= 0 && column < sheet_.ColCount() && row < sheet_.RowCount() &&
+           sheet_.CellAt(column, row).IsSelectable();
+}
+
+bool cuiGrid::IsMultiSelectable(int32_t column, int32_t row) const {
+    return const_cast<cuiSheet&>(sheet_).CapsuleAt(column, row).multiSelectable;
+}
+
+bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
+    cmcCellCapsule& capsule = const_cast<cuiSheet&>(sheet_).CapsuleAt(column, row);
+    if (QPoint(column, row) == current_) {
+        return true;
+    }
+    if (capsule.multiSelectable && (capsule.marked || capsule.lineHighlighted)) {
+        return true;
+    }
+    // A followsRow cell takes the state of the selectable cell it follows.
+    if ((capsule.cell.options & kFollowsRow) != 0 && !capsule.cell.IsSelectable()) {
+        int32_t c = column - 1;
+        while (c >= 0) {
+            const cmcCellObj& left = sheet_.CellAt(c, row);
+            if ((left.options & kFollowsRow) == 0 || left.IsSelectable()) {
+                break;
+            }
+            --c;
+        }
+        return c >= 0 && c != column && IsSelectable(c, row) && IsDrawnSelected(c, row);
+    }
+    return false;
+}
+
+void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPainter& painter,
+                       bool printing, int printScale) {
+    if (cellRect.width() < 1 || cellRect.height() < 1) {
+        return;
+    }
+    QRect rect = cellRect;
+    // 1. A merged cell draws the cell it continues, over the columns walked.
+    while (column > 0 && (sheet_.CellAt(column, row).layout & kMergeLeft) != 0) {
+        --column;
+        rect.setLeft(rect.left() - std::max(0, sheet_.ColumnWidth(column)));
+    }
+    const cmcCellObj& cell = sheet_.CellAt(column, row);
+    const int s = printing ? std::max(1, printScale) : 1;
+
+    // 2 and 3. Selected state and text.
+    const bool selected = !printing && IsDrawnSelected(column, row);
+    RecordingCanvas canvas;
+    CellRequest request;
+    QByteArray text = cell.Caption();
+    if (cell.cellLogic != CL_None) {
+        FillRequest(request, column, row);
+        request.canvas = &canvas;
+        request.rect = rect;
+        request.key = kKeyNone;
+        dispatcher_.Dispatch(request, false);
+        text = request.text;
+    }
+
+    // 4. Background.
+    const cmcFont* cellFont = cell.EffectiveFont();
+    uint32_t textColour =
+        canvas.textColour.value_or(cellFont != nullptr ? cellFont->colour : clWindowText);
+    uint32_t background = cell.colour;
+    if (printing) {
+        if (IsWhite(cell.colour)) {
+            background = kWhiteColour;
+        } else {
+            background = kPrintGrey;
+            textColour = kWhiteColour;
+        }
+    } else if (selected && !EditorVisible()) {
+        if (hasFocus_ || hasFocus() || dialog_) {
+            background = clHighlight;
+            textColour = clHighlightText;
+        } else {
+            background = clBtnFace;
+            if (textColour == clBtnFace || textColour == kSilverColour ||
+                textColour == clGrayText) {
+                textColour = clWindow;
+            }
+        }
+    }
+    if (background != kWhiteColour) {
+        painter.fillRect(rect, ColourToQColor(background));
+    }
+    for (const RecordingCanvas::Fill& fill : canvas.fills) {
+        painter.fillRect(fill.rect, ColourToQColor(printing ? kBlackColour : fill.colour));
+    }
+
+    // 5. The rule along the bottom edge.
+    if ((cell.layout & kBottomRule) != 0) {
+        const uint32_t rule =
+            IsWhite(cell.colour) ? (printing ? kBlackColour : kRuleGrey) : kWhiteColour;
+        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), ColourToQColor(rule));
+    }
+
+    // 6 to 8. The text, line by line.
+    int penX = rect.left();
+    if (!text.isEmpty()) {
+        painter.setFont(FontOf(cellFont));
+        painter.setPen(ColourToQColor(textColour));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QList<QByteArray> lines = text.split('\n');
+        const int lineHeight = metrics.height();
+        const int textHeight = lineHeight * static_cast<int>(lines.size());
+        int y = rect.top() + s;
+        switch (cell.VerticalAlignment()) {
+            case 1:
+                y = rect.top() + (rect.height() - textHeight + 1) / 2;
+                break;
+            case 2:
+                y = rect.bottom() + 1 - textHeight - s;
+                break;
+            default:
+                break;
+        }
+        for (const QByteArray& line : lines) {
+            const QString shown = DisplayText(line);
+            const int width = metrics.horizontalAdvance(shown);
+            int x = rect.left() + 4 * s;
+            if (cell.HorizontalAlignment() == 1) {
+                x = rect.left() + (rect.width() - width + 1) / 2;
+            } else if (cell.HorizontalAlignment() == 2) {
+                x = rect.right() + 1 - width - 4 * s + 1;
+            }
+            painter.drawText(x, y + metrics.ascent(), shown);
+            penX = x + width;
+            y += lineHeight;
+        }
+    }
+
+    // 9. Warning and error marks.
+    if ((request.marks & (kMarkWarning | kMarkError)) != 0 && (images_ != nullptr || printing)) {
+        const int position = cell.HorizontalAlignment() == 2 ? 1 : 3;
+        DrawMark(painter, rect, request.marks, position, penX, printing);
+    }
+
+    // 10. A followsRow cell to the right shows this cell's state.
+    if (!printing && column + 1 < sheet_.ColCount() &&
+        (sheet_.CellAt(column + 1, row).options & kFollowsRow) != 0 && selected) {
+        InvalidateCell(column + 1, row);
+    }
+}
+
+void cuiGrid::DrawMark(QPainter& painter, const QRect& rect, uint8_t marks, int position, int penX,
+                       bool printing) {
+    const bool error = (marks & kMarkError) != 0;
+    int e = rect.height() / 2;
+    if (!printing) {
+        const size_t image = error ? 5 : 4;
+        if (images_->size() <= image) {
+            return;
+        }
+        e = (*images_)[image].height();
+    }
+    const int f = e / 8;
+    int x = rect.right() + 1 - e - 1;
+    if (position == 1) {
+        x = rect.left() + f;
+    } else if (position == 3 && penX < x) {
+        x = penX;
+    }
+    const int y = rect.bottom() + 1 - e - 1;
+    if (!printing) {
+        painter.drawPixmap(x, y, (*images_)[error ? 5 : 4]);
+        return;
+    }
+    painter.save();
+    if (error) {
+        // A cross of twelve points.
+        const double u = e / 4.0;
+        const QPointF cross[] = {
+            {x + u, y + 0.0},       {x + 2 * u, y + u},     {x + 3 * u, y + 0.0},
+            {x + 4 * u, y + u},     {x + 3 * u, y + 2 * u}, {x + 4 * u, y + 3 * u},
+            {x + 3 * u, y + 4 * u}, {x + 2 * u, y + 3 * u}, {x + u, y + 4 * u},
+            {x + 0.0, y + 3 * u},   {x + u, y + 2 * u},     {x + 0.0, y + u}};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(cross, 12);
+    } else {
+        const QPointF triangle[] = {
+            {x + e / 2.0, y + 0.0}, {x + e + 0.0, y + e + 0.0}, {x + 0.0, y + e + 0.0}};
+        painter.setPen(QPen(Qt::black, e / 16 + 1));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(triangle, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const double w = std::max(1.0, e / 8.0);
+        painter.drawRect(QRectF(x + (e - w) / 2, y + e * 0.35, w, e * 0.35));
+        painter.drawRect(QRectF(x + (e - w) / 2, y + e * 0.78, w, w));
+    }
+    painter.restore();
+}
+
+void cuiGrid::InvalidateCell(int32_t column, int32_t row) {
+    QRect rect = CellRect(column, row);
+    if (rect.isEmpty()) {
+        return;
+    }
+    // Merged cells repaint their whole span.
+    int32_t c = column;
+    while (c > 0 && (sheet_.CellAt(c, row).layout & kMergeLeft) != 0) {
+        --c;
+        rect.setLeft(rect.left() - std::max(0, sheet_.ColumnWidth(c)));
+    }
+    viewport()->update(rect);
+}
+
+void cuiGrid::InvalidateSelected() {
+    const int32_t lastRow = LastVisibleRow();
+    const int32_t lastCol = LastVisibleCol();
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        for (int32_t column = 0; column <= lastCol; ++column) {
+            if (IsDrawnSelected(column, row)) {
+                InvalidateCell(column, row);
+            }
+        }
+    }
+}
+
+void cuiGrid::RefreshCells(const CellRequest& request, int32_t bits) {
+    if (request.cell == nullptr) {
+        return;
+    }
+    const cmcCellObj& r = *request.cell;
+    const int32_t lastRow = LastVisibleRow();
+    const int32_t lastCol = LastVisibleCol();
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        for (int32_t column = 0; column <= lastCol; ++column) {
+            const cmcCellObj& c = sheet_.CellAt(column, row);
+            const bool bound = c.cellLogic != CL_None;
+            const bool indexed = bound && r.category != CT_None;
+            const bool hit =
+                ((bits & kRefreshSameCell) && c.cellLogic == r.cellLogic && c.index == r.index) ||
+                ((bits & kRefreshCategory) && c.category == r.category) ||
+                ((bits & kRefreshLogic) && c.cellLogic == r.cellLogic) ||
+                ((bits & kRefreshIndex) && indexed && c.index == r.index) ||
+                ((bits & kRefreshNeighbours) && bound && c.category == r.category &&
+                 std::abs(c.index - r.index) <= 1) ||
+                ((bits & kRefreshAll) && bound) ||
+                ((bits & kRefreshNotLower) && indexed && c.index >= r.index) ||
+                ((bits & kRefreshNotHigher) && indexed && c.index <= r.index);
+            if (hit) {
+                InvalidateCell(column, row);
+            }
+        }
+    }
+}
+
+// --- Requests -----------------------------------------------------------------------------
+
+void cuiGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
+    request.answer = nullptr;
+    request.grid = this;
+    request.cell = &sheet_.CellAt(column, row);
+    request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
+    if (selectionActive_ && anchor_.x() >= 0) {
+        const int32_t a = sheet_.CellAt(anchor_.x(), anchor_.y()).index;
+        const int32_t b = sheet_.CellAt(current_.x(), current_.y()).index;
+        request.rangeActive = true;
+        request.rangeFirst = std::min(a, b);
+        request.rangeLast = std::max(a, b);
+    }
+}
+
+std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t index) const {
+    for (int32_t row = 0; row < sheet_.RowCount(); ++row) {
+        for (int32_t column = 0; column < sheet_.ColCount(); ++column) {
+            const cmcCellObj& c = sheet_.CellAt(column, row);
+            if (c.IsSelectable() && c.category == category && c.cellLogic == logic &&
+                c.index == index) {
+                return QPoint(column, row);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command,
+                               const QByteArray* typed) {
+    const cmcCellObj& original = sheet_.CellAt(column, row);
+    const int32_t originalLogic = original.cellLogic;
+    const int32_t originalIndex = original.index;
+    int wait = kReplayFirstWaitMs;
+    CellRequest request;
+    bool listCommand = false;
+    for (int round = 0; round < kReplayLimit; ++round) {
+        if (QPoint(column, row) == current_) {
+            UpdateMultiSelection(column, row);
+        }
+        request = CellRequest();
+        FillRequest(request, column, row);
+        request.key = key;
+        request.command = command;
+        if (typed != nullptr) {
+            request.editText = *typed;
+            request.commit = kCommitEntry;
+            request.key = kKeyNone;
+        }
+        if (dialog_) {
+            if (key == kKeyEnter || key == kKeyExecute) {
+                CellRequest answer = *context_;
+                request.key = kKeyNone;
+                request.commit = kCommitAnswer;
+                answer.answer = &request;
+                answer.commit = kCommitAnswer;
+                answer.key = kKeyNone;
+                answer.command = 0;
+                if (answer_) {
+                    answer_(answer);
+                }
+                emit Chosen();
+            }
+            return;
+        }
+        listCommand = command >= CL_PMenu_Copy && command <= CL_PMenu_Insert;
+        performing_ = QPoint(column, row);
+        const int result = dispatcher_.Dispatch(request, true);
+        performing_ = QPoint(-1, -1);
+        if (request.move == 1) {
+            if (std::optional<QPoint> target =
+                    FindCell(request.category, request.logic, request.index)) {
+                moving_ = true;
+                SetCurrent(target->x(), target->y());
+                moving_ = false;
+                column = target->x();
+                row = target->y();
+            }
+        }
+        if (result == kOutDialog) {
+            ClearMultiSelection();
+        } else if (result == kOutInlineEdit && !EditorVisible()) {
+            OpenEditor(column, row, request.text, request.selStart, request.selLength);
+        }
+        if (request.move != 1 || request.replayKey == 0 || QPoint(column, row) != current_) {
+            break;
+        }
+        key = request.replayKey;
+        command = 0;
+        typed = nullptr;
+        if (wait > 0) {
+            viewport()->repaint();
+            QThread::msleep(static_cast<unsigned long>(wait));
+            wait = std::max(0, wait - kReplayWaitStepMs);
+        }
+    }
+
+    // Popup commands over channel lines keep the selected range on its new place.
+    if (sheet_.MultiSelect() != cuiSheet::kMultiSelectNone && listCommand && request.rangeActive) {
+        for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
+            for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
+                cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+                if (!capsule.cell.IsSelectable()) {
+                    continue;
+                }
+                const bool inRange = capsule.cell.cellLogic == originalLogic &&
+                                     capsule.cell.index >= request.rangeFirst &&
+                                     capsule.cell.index <= request.rangeLast;
+                capsule.marked = inRange;
+                const int32_t otherEnd =
+                    request.rangeFirst == originalIndex ? request.rangeLast : request.rangeFirst;
+                if (inRange && capsule.cell.index == otherEnd) {
+                    anchor_ = QPoint(c, r);
+                }
+            }
+        }
+        selectionActive_ = true;
+        UpdateLineHighlights();
+        viewport()->update();
+    } else if (selectionActive_ || anchor_ != current_) {
+        ClearMultiSelection();
+        anchor_ = current_;
+    }
+    if (events_ != nullptr) {
+        events_->Send(kMsgRefreshMenus);
+    }
+}
+
+void cuiGrid::DispatchAnswer(CellRequest& request) {
+    request.grid = this;
+    request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
+    dispatcher_.Dispatch(request, true);
+    viewport()->update();
+}
+
+// --- Cursor and selection -----------------------------------------------------------------
+
+bool cuiGrid::MaySelectCell(int32_t column, int32_t row) {
+    if (moving_) {
+        return true;
+    }
+    if (!IsSelectable(column, row)) {
+        return false;
+    }
+    if (selectionActive_ && !IsMultiSelectable(column, row)) {
+        return false;
+    }
+    if (QPoint(column, row) != current_) {
+        const cmcCellObj& cell = sheet_.CellAt(column, row);
+        if (events_ != nullptr) {
+            const cuiCurrentCellPayload payload{cell.category, cell.cellLogic, cell.index};
+            events_->Post(kMsgNewCurrentCell, 0, 0,
+                          QByteArray(reinterpret_cast<const char*>(&payload), sizeof payload));
+        }
+    }
+    UpdateMultiSelection(column, row);
+    CloseEditor(true);
+    return true;
+}
+
+bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
+    if (column < 0 || row < 0 || column >= sheet_.ColCount() || row >= sheet_.RowCount()) {
+        return false;
+    }
+    if (!MaySelectCell(column, row)) {
+        return false;
+    }
+    const QPoint old = current_;
+    current_ = QPoint(column, row);
+    if (scrollIntoView) {
+        ScrollTo(column, row);
+    }
+    if (old != current_) {
+        if (old.x() >= 0) {
+            InvalidateCell(old.x(), old.y());
+            for (int32_t c = old.x() + 1;
+                 c < sheet_.ColCount() && (sheet_.CellAt(c, old.y()).options & kFollowsRow); ++c) {
+                InvalidateCell(c, old.y());
+            }
+        }
+        InvalidateCell(column, row);
+        if (hasFocus_ || dialog_) {
+            UpdatePopup();
+        }
+    }
+    return true;
+}
+
+void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
+    UpdateScrollBars();
+    if (SetCurrent(column, row, false)) {
+        anchor_ = current_;
+        rememberedCol_ = column;
+        rememberedRow_ = row;
+    }
+    verticalScrollBar()->setValue(topRow - sheet_.FixedRows());
+    horizontalScrollBar()->setValue(leftColumn - sheet_.FixedCols());
+}
+
+void cuiGrid::UpdateMultiSelection(int32_t column, int32_t row) {
+    if (current_.x() < 0) {
+        anchor_ = QPoint(column, row);
+        return;
+    }
+    const bool extending =
+        (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 || mouseSelecting_;
+    const bool takesPart = sheet_.MultiSelect() != cuiSheet::kMultiSelectNone &&
+                           (QPoint(column, row) != current_ || selectionActive_) &&
+                           IsMultiSelectable(current_.x(), current_.y()) &&
+                           IsMultiSelectable(column, row);
+    if (!takesPart || !extending || anchor_.x() < 0) {
+        anchor_ = QPoint(column, row);
+    }
+    if (extending && takesPart) {
+        const int left = std::min({anchor_.x(), current_.x(), column});
+        const int right = std::max({anchor_.x(), current_.x(), column});
+        const int top = std::min({anchor_.y(), current_.y(), row});
+        const int bottom = std::max({anchor_.y(), current_.y(), row});
+        const int lo = std::min(anchor_.x(), column);
+        const int hi = std::max(anchor_.x(), column);
+        const int loRow = std::min(anchor_.y(), row);
+        const int hiRow = std::max(anchor_.y(), row);
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = left; c <= right; ++c) {
+                cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+                if (capsule.cell.IsSelectable()) {
+                    capsule.marked = c >= lo && c <= hi && r >= loRow && r <= hiRow;
+                    InvalidateCell(c, r);
+                }
+            }
+        }
+        selectionActive_ = true;
+    } else if (selectionActive_) {
+        ClearMultiSelection();
+    } else {
+        cmcCellCapsule& capsule = sheet_.CapsuleAt(current_.x(), current_.y());
+        capsule.marked = false;
+        capsule.lineHighlighted = false;
+        InvalidateCell(current_.x(), current_.y());
+    }
+    sheet_.CapsuleAt(column, row).marked = true;
+    UpdateLineHighlights();
+}
+
+void cuiGrid::UpdateLineHighlights() {
+    if (sheet_.MultiSelect() != cuiSheet::kMultiSelectLine) {
+        return;
+    }
+    if (!selectionActive_) {
+        if (linesClear_) {
+            return;
+        }
+        for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
+            for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
+                sheet_.CapsuleAt(c, r).lineHighlighted = false;
+            }
+        }
+        linesClear_ = true;
+        viewport()->update();
+        return;
+    }
+    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
+        bool rowMarked = false;
+        for (int32_t c = 0; c < sheet_.ColCount() && !rowMarked; ++c) {
+            rowMarked = sheet_.CapsuleAt(c, r).marked;
+        }
+        for (int32_t c = sheet_.FixedCols(); c < sheet_.ColCount(); ++c) {
+            cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+            if (capsule.lineHighlighted != rowMarked) {
+                capsule.lineHighlighted = rowMarked;
+                InvalidateCell(c, r);
+            }
+        }
+    }
+    linesClear_ = false;
+}
+
+void cuiGrid::ClearMultiSelection() {
+    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
+        for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
+            cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+            if (capsule.marked) {
+                capsule.marked = false;
+                InvalidateCell(c, r);
+            }
+        }
+    }
+    selectionActive_ = false;
+    UpdateLineHighlights();
+}
+
+QPoint cuiGrid::StepTarget(QPoint from, int dx, int dy, bool wrap) const {
+    const int32_t cols = sheet_.ColCount();
+    const int32_t rows = sheet_.RowCount();
+    if (wrap) {
+        QPoint p = from;
+        for (int32_t n = 0; n < cols * rows; ++n) {
+            if (dx != 0) {
+                p.rx() += dx;
+                if (p.x() < 0 || p.x() >= cols) {
+                    p.rx() = (p.x() + cols) % cols;
+                    p.ry() = (p.y() + dx + rows) % rows;
+                }
+            } else {
+                p.ry() += dy;
+                if (p.y() < 0 || p.y() >= rows) {
+                    p.ry() = (p.y() + rows) % rows;
+                    p.rx() = (p.x() + dy + cols) % cols;
+                }
+            }
+            if (p == from) {
+                break;
+            }
+            if (IsSelectable(p.x(), p.y())) {
+                return p;
+            }
+        }
+        return from;
+    }
+    // Straight on in the direction.
+    if (dx != 0) {
+        for (int32_t c = from.x() + dx; c >= 0 && c < cols; c += dx) {
+            if (IsSelectable(c, from.y())) {
+                return {c, from.y()};
+            }
+        }
+        // The next columns, each searched for the row nearest to the remembered one.
+        for (int32_t c = from.x() + dx; c >= 0 && c < cols; c += dx) {
+            int32_t best = -1;
+            for (int32_t r = 0; r < rows; ++r) {
+                if (IsSelectable(c, r) &&
+                    (best < 0 || std::abs(r - rememberedRow_) < std::abs(best - rememberedRow_))) {
+                    best = r;
+                }
+            }
+            if (best >= 0) {
+                return {c, best};
+            }
+        }
+    } else {
+        for (int32_t r = from.y() + dy; r >= 0 && r < rows; r += dy) {
+            if (IsSelectable(from.x(), r)) {
+                return {from.x(), r};
+            }
+        }
+        for (int32_t r = from.y() + dy; r >= 0 && r < rows; r += dy) {
+            int32_t best = -1;
+            for (int32_t c = 0; c < cols; ++c) {
+                if (IsSelectable(c, r) &&
+                    (best < 0 || std::abs(c - rememberedCol_) < std::abs(best - rememberedCol_))) {
+                    best = c;
+                }
+            }
+            if (best >= 0) {
+                return {best, r};
+            }
+        }
+    }
+    return from;
+}
+
+void cuiGrid::MoveCursor(int dx, int dy) {
+    if (current_.x() < 0) {
+        return;
+    }
+    if (dx != 0) {
+        dy = 0;
+    }
+    const int steps = std::abs(dx != 0 ? dx : dy);
+    const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+    const int sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    const bool wrap = dialog_ && steps == 1 && !mouseSelecting_;
+    QPoint target = current_;
+    for (int n = 0; n < steps; ++n) {
+        const QPoint next = StepTarget(target, sx, sy, wrap);
+        if (next == target) {
+            break;
+        }
+        target = next;
+        rememberedCol_ = target.x();
+        rememberedRow_ = target.y();
+    }
+    if (target != current_) {
+        SetCurrent(target.x(), target.y());
+    }
+    if (current_.x() <= sheet_.FirstSelCol()) {
+        horizontalScrollBar()->setValue(0);
+    }
+    if (current_.y() <= sheet_.FirstSelRow()) {
+        verticalScrollBar()->setValue(0);
+    }
+}
+
+// --- Keys, mouse and focus ----------------------------------------------------------------
+
+bool cuiGrid::event(QEvent* event) {
+    // F1 on a cell explains that cell: the grid takes it before the menu's F1 (contents).
+    if (event->type() == QEvent::ShortcutOverride && !dialog_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && current_.x() >= 0) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void cuiGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && !dialog_ && current_.x() >= 0) {
+        PerformCellEvent(current_.x(), current_.y(), kKeyNone, CL_PMenu_Help);
+        return;
+    }
+    CloseEditor(true);
+    if (events_ != nullptr) {
+        // The text colour travels as the pointer, the background as the integer.
+        events_->Send(kMsgStatusText, static_cast<intptr_t>(clWindowText),
+                      static_cast<int>(clBtnFace), QByteArray());
+    }
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (dialog_ && key == Qt::Key_Escape) {
+        event->ignore();  // the popup window cancels
+        return;
+    }
+    switch (key) {
+        case Qt::Key_PageUp:
+            MoveCursor(0, -kPageStep);
+            return;
+        case Qt::Key_PageDown:
+            MoveCursor(0, kPageStep);
+            return;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const QPoint before = current_;
+            MoveCursor(key == Qt::Key_Left ? -1 : 1, 0);
+            if (before == current_ && current_.x() >= 0) {
+                PerformCellEvent(current_.x(), current_.y(),
+                                 key == Qt::Key_Left ? kKeyLeftEdge : kKeyRightEdge);
+            }
+            return;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (modifiers == Qt::ControlModifier) {
+                QAbstractScrollArea::keyPressEvent(event);
+                return;
+            }
+            MoveCursor(0, key == Qt::Key_Up ? -1 : 1);
+            return;
+        default:
+            break;
+    }
+    if (current_.x() < 0) {
+        return;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        PerformCellEvent(current_.x(), current_.y(), kKeyFunctionBase + 0x100 * (key - Qt::Key_F1));
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && (modifiers & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        const QByteArray latin = text.toLatin1();
+        const int code = static_cast<unsigned char>(latin.at(0));
+        if (code != 0 && code != 27 && code != 9) {
+            PerformCellEvent(current_.x(), current_.y(), code);
+            return;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void cuiGrid::mousePressEvent(QMouseEvent* event) {
+    const QPoint cell = CellAtPosition(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        if (cell.x() < 0) {
+            return;
+        }
+        // A right click on a followsRow cell selects the cell it follows.
+        QPoint target = cell;
+        while (target.x() > 0 && !IsSelectable(target.x(), target.y()) &&
+               (sheet_.CellAt(target.x(), target.y()).options & kFollowsRow) != 0) {
+            target.rx() -= 1;
+        }
+        if (!IsSelectable(target.x(), target.y())) {
+            return;
+        }
+        if (!selectionActive_) {
+            SetCurrent(target.x(), target.y(), false);
+        }
+        if (popup_ != nullptr && !popup_->actions().isEmpty()) {
+            popup_->popup(viewport()->mapToGlobal(event->position().toPoint()));
+        }
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    mouseSelecting_ = true;
+    if (cell.x() >= 0) {
+        SetCurrent(cell.x(), cell.y(), false);
+    }
+}
+
+void cuiGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        return;
+    }
+    mouseSelecting_ = false;
+    scrollTimer_.stop();
+    if (dialog_ && event->button() == Qt::LeftButton) {
+        const QPoint cell = CellAtPosition(event->position().toPoint());
+        if (cell == current_ && cell.x() >= 0) {
+            PerformCellEvent(current_.x(), current_.y(), kKeyExecute);
+        }
+    }
+}
+
+void cuiGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (mouseSelecting_) {
+        const QRect inner = viewport()->rect().adjusted(columnLeft_[sheet_.FixedCols()],
+                                                        rowTop_[sheet_.FixedRows()], 0, 0);
+        scrollDx_ = (position.x() > inner.right() ? 1 : 0) - (position.x() < inner.left() ? 1 : 0);
+        scrollDy_ = (position.y() > inner.bottom() ? 1 : 0) - (position.y() < inner.top() ? 1 : 0);
+        if (scrollDx_ != 0 || scrollDy_ != 0) {
+            if (!scrollTimer_.isActive()) {
+                scrollTimer_.start();
+            }
+        } else {
+            scrollTimer_.stop();
+            const QPoint cell = CellAtPosition(position);
+            if (cell.x() >= 0 && cell != current_ && IsSelectable(cell.x(), cell.y())) {
+                SetCurrent(cell.x(), cell.y(), false);
+            }
+        }
+        return;
+    }
+    if (dialog_ && !EditorVisible()) {
+        const QPoint cell = CellAtPosition(position);
+        if (cell != hovered_) {
+            hovered_ = cell;
+            if (cell.x() >= 0 && cell != current_ && IsSelectable(cell.x(), cell.y())) {
+                SetCurrent(cell.x(), cell.y(), false);
+            }
+        }
+    }
+}
+
+void cuiGrid::TimedScroll() {
+    if (!mouseSelecting_) {
+        scrollTimer_.stop();
+        return;
+    }
+    if (scrollDx_ != 0) {
+        MoveCursor(scrollDx_, 0);
+    }
+    if (scrollDy_ != 0) {
+        MoveCursor(0, scrollDy_);
+    }
+}
+
+void cuiGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint cell = CellAtPosition(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && cell == current_ && cell.x() >= 0 && !dialog_) {
+        PerformCellEvent(current_.x(), current_.y(), kKeyExecute);
+    }
+}
+
+void cuiGrid::focusInEvent(QFocusEvent* event) {
+    hasFocus_ = true;
+    UpdatePopup();
+    InvalidateSelected();
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void cuiGrid::focusOutEvent(QFocusEvent* event) {
+    hasFocus_ = false;
+    if (event->reason() != Qt::PopupFocusReason && !EditorVisible()) {
+        DestroyPopup();
+        if (events_ != nullptr) {
+            events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
+            events_->Send(kMsgRefreshMenus);
+        }
+    }
+    InvalidateSelected();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+// --- Popup menu ---------------------------------------------------------------------------
+
+void cuiGrid::UpdatePopup() {
+    if (dialog_ || current_.x() < 0) {
+        return;
+    }
+    const QByteArray name =
+        sheet_.CellAt(current_.x(), current_.y()).EffectivePopupMenu().value_or(QByteArray());
+    if (popupBuilder_ != nullptr && name == popupName_) {
+        if (events_ != nullptr) {
+            events_->Send(kMsgRefreshMenus);
+        }
+        return;
+    }
+    DestroyPopup();
+    popupName_ = name;
+    if (events_ != nullptr) {
+        events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
+    }
+    if (!name.isEmpty()) {
+        popup_ = std::make_unique<QMenu>(this);
+        popupBuilder_ = std::make_unique<cuiMenu>(
+            window(), popup_.get(), *environment_.database, name, &dispatcher_,
+            [this](const cmcCellObj& cell) { PopupClicked(cell); });
+        popupBuilder_->Build();
+        // The shortcuts of the popup items work while the grid has the focus.
+        for (QAction* action : popup_->actions()) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+        if (events_ != nullptr) {
+            events_->Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(popupBuilder_.get()),
+                          CL_Menu_Edit_Top, name);
+        }
+    }
+    if (events_ != nullptr) {
+        events_->Send(kMsgRefreshMenus);
+    }
+}
+
+void cuiGrid::DestroyPopup() {
+    if (popup_ != nullptr) {
+        for (QAction* action : popup_->actions()) {
+            removeAction(action);
+        }
+    }
+    popupBuilder_.reset();
+    popup_.reset();
+    popupName_.clear();
+}
+
+void cuiGrid::PopupClicked(const cmcCellObj& cell) {
+    if (current_.x() >= 0) {
+        PerformCellEvent(current_.x(), current_.y(), kKeyNone, cell.cellLogic);
+    }
+}
+
+// --- In-place editor ----------------------------------------------------------------------
+
+void cuiGrid::StartInlineEdit(const CellRequest& request) {
+    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
+    if (cell.x() >= 0) {
+        OpenEditor(cell.x(), cell.y(), request.text, request.selStart, request.selLength);
+    }
+}
+
+void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
+                         int selLength) {
+    ClearMultiSelection();
+    if (QPoint(column, row) != current_) {
+        moving_ = true;
+        SetCurrent(column, row);
+        moving_ = false;
+    }
+    if (editor_ == nullptr) {
+        editor_ = new cuiCellEditor(viewport());
+        editor_->hide();
+        connect(editor_, &cuiCellEditor::Finished, this, &cuiGrid::EditorFinished);
+        connect(editor_, &cuiCellEditor::FocusLost, this, [this] { CloseEditor(true); });
+    }
+    const cmcCellObj& cell = sheet_.CellAt(column, row);
+    const QRect rect = CellRect(column, row).intersected(viewport()->rect());
+    const QFont& font = FontOf(cell.EffectiveFont());
+    editor_->setFont(font);
+    const int lineHeight = QFontMetrics(this->font()).height();
+    const int height = std::min(rect.height(), std::max(lineHeight, QFontMetrics(font).height()));
+    int y = rect.top();
+    if (cell.VerticalAlignment() == 1) {
+        y = rect.top() + (rect.height() - height) / 2;
+    } else if (cell.VerticalAlignment() == 2) {
+        y = rect.bottom() + 1 - height;
+    }
+    editor_->setGeometry(rect.left(), y, rect.width(), height);
+    editCell_ = QPoint(column, row);
+    {
+        QSignalBlocker block(editor_);
+        editor_->setPlainText(DisplayText(text));
+    }
+    editor_->document()->clearUndoRedoStacks();
+    QTextCursor cursor = editor_->textCursor();
+    const int length = editor_->toPlainText().size();
+    cursor.setPosition(std::clamp(selStart, 0, length));
+    cursor.setPosition(std::clamp(selStart + selLength, 0, length), QTextCursor::KeepAnchor);
+    editor_->setTextCursor(cursor);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+    viewport()->update();
+}
+
+void cuiGrid::CloseEditor(bool commit) {
+    if (!EditorVisible()) {
+        return;
+    }
+    const QPoint cell = editCell_;
+    const QByteArray typed = editor_->toPlainText().toLatin1();
+    editCell_ = QPoint(-1, -1);
+    {
+        QSignalBlocker block(editor_);
+        editor_->hide();
+    }
+    setFocus(Qt::OtherFocusReason);
+    viewport()->update();
+    if (commit && cell.x() >= 0) {
+        PerformCellEvent(cell.x(), cell.y(), kKeyEnter, 0, &typed);
+    }
+}
+
+void cuiGrid::EditorFinished(int key) {
+    switch (key) {
+        case Qt::Key_Escape:
+            CloseEditor(false);
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            CloseEditor(true);
+            MoveCursor(0, key == Qt::Key_Up ? -1 : 1);
+            return;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            CloseEditor(true);
+            MoveCursor(0, key == Qt::Key_PageUp ? -kPageStep : kPageStep);
+            return;
+        default:
+            CloseEditor(true);
+            return;
+    }
+}
+
+// --- Popups -------------------------------------------------------------------------------
+
+void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
+                            int32_t currentValue) {
+    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
+    if (flector_ != nullptr) {
+        flector_->close();
+    }
+    flector_ = new cuiFlector(this, environment_, dispatcher_, context, listSheet, listLogic,
+                              currentValue);
+    connect(flector_, &QObject::destroyed, this, [this] { flector_ = nullptr; });
+    QRect rect = CellRect(cell.x(), cell.y());
+    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
+    flector_->ShowBelow(rect);
+}
+
+void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
+                         int32_t last, int32_t labelType) {
+    if (bitSetOpener_) {
+        bitSetOpener_(context, alignedValue, first, last, labelType);
+    }
+}
+
+// --- Messages -----------------------------------------------------------------------------
+
+void cuiGrid::OnMessage(void* context, const cmcEvAns& message) {
+    static_cast<cuiGrid*>(context)->HandleMessage(message);
+}
+
+void cuiGrid::HandleMessage(const cmcEvAns& message) {
+    cmcCellObj probe;
+    const auto refresh = [&](int32_t bits) {
+        CellRequest request;
+        request.cell = &probe;
+        RefreshCells(request, bits);
+    };
+    switch (message.type) {
+        case kMsgCurrentCell: {
+            auto* query = reinterpret_cast<cuiCellQuery*>(message.pointer);
+            if (query != nullptr && popup_ != nullptr && query->component == popup_.get() &&
+                current_.x() >= 0) {
+                query->cell = &sheet_.CellAt(current_.x(), current_.y());
+            }
+            return;
+        }
+        case kMsgRepaintLogic:
+            refresh(kRefreshAll);
+            return;
+        case kMsgRepaintCategory:
+            probe.category = static_cast<int32_t>(message.pointer);
+            refresh(kRefreshCategory);
+            return;
+        case kMsgRepaintCellLogic:
+            probe.cellLogic = static_cast<int32_t>(message.pointer);
+            refresh(kRefreshLogic);
+            return;
+        case kMsgRepaintIndex:
+        case kMsgRepaintIndexNotHigher:
+        case kMsgRepaintIndexNotLower:
+            probe.category = CT_Null;
+            probe.index = static_cast<int32_t>(message.pointer);
+            refresh(message.type == kMsgRepaintIndex            ? kRefreshIndex
+                    : message.type == kMsgRepaintIndexNotHigher ? kRefreshNotHigher
+                                                                : kRefreshNotLower);
+            return;
+        case kMsgCommitEdit:
+            CloseEditor(true);
+            return;
+        default:
+            return;
+    }
+}

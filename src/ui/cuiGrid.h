@@ -1,0 +1,230 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QByteArray>
+#include <QFont>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "data/CellRequest.h"
+#include "text/SheetEnvironment.h"
+#include "text/cmcCellObj.h"
+
+class CellDispatcher;
+class QMenu;
+class QPainter;
+class cmcEvMan;
+class cuiFlector;
+class cuiMenu;
+class cuiSheet;
+struct cmcEvAns;
+
+/// Images of menus, toolbars, trees and sheet marks, by image index.
+using cuiImageList = std::vector<QPixmap>;
+
+// System colours the grid paints with besides those of the cell records.
+inline constexpr uint32_t kSilverColour = 0xC0C0C0u;
+inline constexpr uint32_t kWhiteColour = 0xFFFFFFu;
+
+/// The answer record of message 12: the sheet whose popup menu is component fills in its
+/// current cell.
+struct cuiCellQuery {
+    const void* component = nullptr;
+    const cmcCellObj* cell = nullptr;
+};
+
+/// The 12-byte payload of message 19 (a new current cell).
+struct cuiCurrentCellPayload {
+    int32_t category;
+    int32_t cellLogic;
+    int32_t index;
+};
+
+/// The in-place editor: a borderless text box that reports the keys that end editing.
+class cuiCellEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int kMaxLength = 1024;
+    explicit cuiCellEditor(QWidget* parent);
+
+signals:
+    /// Enter, Up or Down (commit), Escape (cancel), Page Up/Down (commit, then the grid).
+    void Finished(int key);
+    void FocusLost();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void LimitLength();
+};
+
+/// The spreadsheet-like grid that shows a built sheet. It paints every cell itself from the
+/// cell records and the texts of the cell-logic dispatcher, moves its cursor over selectable
+/// cells only, keeps the multi-selection, opens the in-place editor and the selection popup,
+/// and turns keys, clicks and popup commands into cell requests. It knows nothing of the
+/// transceiver's data.
+class cuiGrid : public QAbstractScrollArea, public CellEditorHost {
+    Q_OBJECT
+public:
+    /// The sheet, the environment it was built in and the dispatcher are not owned and must
+    /// outlive the grid.
+    cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+            QWidget* parent = nullptr);
+    ~cuiGrid() override;
+
+    /// Makes the grid a dialog sheet (a selection popup): choosing a cell hands answer a
+    /// copy of context with the chosen cell's request attached, commit 2 and key 0.
+    void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
+    bool IsDialog() const { return dialog_; }
+    /// The images of the warning and error marks (image 4 and 5); not owned.
+    void SetImageList(const cuiImageList* images) { images_ = images; }
+    /// Opens the bit-set editor for cells that ask for it; without one the request is ignored.
+    void SetBitSetOpener(
+        std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener);
+    /// Shows no scroll bars (information windows).
+    void HideScrollBars();
+
+    cuiSheet& Sheet() { return sheet_; }
+    QPoint Current() const { return current_; }
+    QPoint Anchor() const { return anchor_; }
+    int32_t TopRow() const { return topRow_; }
+    int32_t LeftCol() const { return leftCol_; }
+    bool SelectionActive() const { return selectionActive_; }
+    /// The total width and height of all columns and rows.
+    QSize TableSize() const;
+    /// The cell's rectangle in viewport coordinates; empty when it is scrolled out of view.
+    QRect CellRect(int32_t column, int32_t row) const;
+    /// The cell under a viewport position, or (-1, -1).
+    QPoint CellAtPosition(const QPoint& position) const;
+    cuiCellEditor* Editor() const { return editor_; }
+    bool EditorVisible() const;
+    QMenu* PopupMenu() const { return popup_.get(); }
+    cuiFlector* Selection() const { return flector_; }
+
+    /// Moves the cursor by dx whole selectable cells (else by dy), scrolling it into view.
+    void MoveCursor(int dx, int dy);
+    /// Makes (column, row) current; returns false when the cell may not be selected.
+    bool SetCurrent(int32_t column, int32_t row, bool scrollIntoView = true);
+    /// Returns to a remembered position: the current cell, when it may still be selected, and
+    /// the first visible column and row.
+    void SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow);
+    /// Builds a request for the cell and runs it, replaying redirected keys.
+    void PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command = 0,
+                          const QByteArray* typed = nullptr);
+    /// The refresh callback of every request: invalidates the visible cells that bits name.
+    void RefreshCells(const CellRequest& request, int32_t bits);
+    /// Draws one cell into painter. printing draws for paper at printScale.
+    void DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter,
+                  bool printing = false, int printScale = 1);
+    /// Closes the in-place editor, handing the typed text to the cell logic when commit.
+    void CloseEditor(bool commit);
+    void ClearMultiSelection();
+
+    // CellEditorHost
+    void OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
+                       int32_t currentValue) override;
+    void StartInlineEdit(const CellRequest& request) override;
+    void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first, int32_t last,
+                    int32_t labelType) override;
+
+    /// Runs a chosen selection answer through the dispatcher (called by the popup).
+    void DispatchAnswer(CellRequest& request);
+
+signals:
+    /// A dialog sheet's cell was chosen (the popup hides itself).
+    void Chosen();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void HandleMessage(const cmcEvAns& message);
+    void FillRequest(CellRequest& request, int32_t column, int32_t row);
+    bool MaySelectCell(int32_t column, int32_t row);
+    void UpdateMultiSelection(int32_t column, int32_t row);
+    void UpdateLineHighlights();
+    bool IsDrawnSelected(int32_t column, int32_t row) const;
+    bool IsMultiSelectable(int32_t column, int32_t row) const;
+    bool IsSelectable(int32_t column, int32_t row) const;
+    QPoint StepTarget(QPoint from, int dx, int dy, bool wrap) const;
+    std::optional<QPoint> FindCell(int32_t category, int32_t logic, int32_t index) const;
+    void ScrollTo(int32_t column, int32_t row);
+    void UpdateScrollBars();
+    int32_t LastVisibleRow() const;
+    int32_t LastVisibleCol() const;
+    void InvalidateCell(int32_t column, int32_t row);
+    void InvalidateSelected();
+    void UpdatePopup();
+    void DestroyPopup();
+    void PopupClicked(const cmcCellObj& cell);
+    void OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
+                    int selLength);
+    void EditorFinished(int key);
+    void TimedScroll();
+    const QFont& FontOf(const cmcFont* font);
+    void DrawMark(QPainter& painter, const QRect& rect, uint8_t marks, int position, int penX,
+                  bool printing);
+
+    cuiSheet& sheet_;
+    SheetEnvironment environment_;
+    CellDispatcher& dispatcher_;
+    cmcEvMan* events_;
+    const cuiImageList* images_ = nullptr;
+    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> bitSetOpener_;
+
+    // Dialog sheets: the request of the cell being edited and where the answer goes.
+    bool dialog_ = false;
+    std::unique_ptr<CellRequest> context_;
+    std::function<void(CellRequest&)> answer_;
+
+    std::vector<int32_t> columnLeft_;  // prefix sums of the column widths
+    std::vector<int32_t> rowTop_;      // prefix sums of the row heights
+    int32_t topRow_ = 0;
+    int32_t leftCol_ = 0;
+    QPoint current_{-1, -1};
+    QPoint anchor_{-1, -1};
+    int32_t rememberedCol_ = 0;
+    int32_t rememberedRow_ = 0;
+    QPoint hovered_{-1, -1};
+
+    cuiCellEditor* editor_ = nullptr;  // created on first use, child of the viewport
+    QPoint editCell_{-1, -1};
+    QPoint performing_{-1, -1};  // the cell of the request being dispatched
+
+    QByteArray popupName_;
+    std::unique_ptr<QMenu> popup_;
+    std::unique_ptr<cuiMenu> popupBuilder_;
+    cuiFlector* flector_ = nullptr;  // released by its own window
+
+    bool moving_ = false;
+    bool selectionActive_ = false;
+    bool mouseSelecting_ = false;
+    bool linesClear_ = true;
+    bool hasFocus_ = false;
+
+    QTimer scrollTimer_;
+    int scrollDx_ = 0;
+    int scrollDy_ = 0;
+    std::unordered_map<const cmcFont*, QFont> fonts_;
+};

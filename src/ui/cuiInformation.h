@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "ui/cuiGrid.h"
+
+class CellDispatcher;
+class QPushButton;
+class cuiSheet;
+
+/// A small dialog that shows a read-only sheet (the clone information) with an OK button.
+/// The owner window is disabled while it is open and focused again when it closes.
+class cuiInformation : public QDialog {
+    Q_OBJECT
+public:
+    cuiInformation(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
+                   const SheetEnvironment& environment, CellDispatcher& dispatcher,
+                   const cuiImageList* images);
+    ~cuiInformation() override;
+
+    cuiGrid* Grid() const { return grid_; }
+    QPushButton* OkButton() const { return ok_; }
+
+private:
+    QPointer<QWidget> owner_;
+    std::unique_ptr<cuiSheet> sheet_;
+    cuiGrid* grid_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};

@@ -1,0 +1,307 @@
+#include "base/Messages.h"
+#include "ui/cuiMenu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "base/cmcEvMan.h"
+#include "data/CellDispatcher.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+#include "ui/cuiGrid.h"
+
+namespace {
+
+QString DisplayText(const QByteArray& text) {
+    return QString::fromLatin1(text);
+}
+
+// Copies the current sheet cell that owner's component answers to message 12, if any.
+std::unique_ptr<cmcCellObj> AskCurrentCell(const void* component) {
+    cmcEvMan* events = cmcEvMan::Instance();
+    if (events == nullptr) {
+        return nullptr;
+    }
+    cuiCellQuery query{component, nullptr};
+    events->Send(kMsgCurrentCell, reinterpret_cast<intptr_t>(&query));
+    if (query.cell == nullptr) {
+        return nullptr;
+    }
+    auto copy = std::make_unique<cmcCellObj>();
+    CopyCell(*copy, *query.cell);
+    return copy;
+}
+
+}  // namespace
+
+std::vector<cuiBodyLine> ReadBody(cmcGTex& database, QByteArrayView key) {
+    const QByteArray entry = key.toByteArray() + "_Body";
+    std::vector<cuiBodyLine> lines;
+    for (int n = 0;; ++n) {
+        const QByteArray line = database.GetLine(entry, n);
+        if (line.startsWith('#')) {
+            break;
+        }
+        const qsizetype plus = line.indexOf('+');
+        if (plus < 0) {
+            lines.push_back({static_cast<int>(line.size()), QByteArray()});
+        } else {
+            lines.push_back({static_cast<int>(plus), line.mid(plus + 1)});
+        }
+    }
+    return lines;
+}
+
+cuiMenu::cuiMenu(QWidget* owner, QWidget* root, cmcGTex& database, QByteArrayView key,
+                 CellDispatcher* dispatcher, cuiClickHandler click)
+    : owner_(owner),
+      root_(root),
+      database_(database),
+      key_(key.toByteArray()),
+      dispatcher_(dispatcher),
+      click_(std::move(click)) {
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Register(&cuiMenu::OnMessage, this);
+    }
+}
+
+cuiMenu::~cuiMenu() {
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Unregister(&cuiMenu::OnMessage, this);
+    }
+    // The items go with the root's actions; the root itself belongs to the caller.
+    for (Item& item : items_) {
+        delete item.action;
+    }
+}
+
+void cuiMenu::Build() {
+    for (Item& item : items_) {
+        delete item.action;
+    }
+    items_.clear();
+    for (QAction* action : root_->actions()) {
+        root_->removeAction(action);
+    }
+    basicCell_ = std::make_unique<cmcCellObj>();
+    ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
+              nullptr);
+    const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
+    size_t next = 0;
+    while (next < lines.size()) {
+        next += BuildLevel(root_, lines, next, *basicCell_, nullptr);
+    }
+}
+
+size_t cuiMenu::BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
+                           const cmcCellObj& basic, cuiMenu* clickThrough) {
+    const int level = lines[first].level;
+    QAction* last = AddItem(parent, lines[first].text, basic, clickThrough);
+    size_t n = first + 1;
+    while (n < lines.size()) {
+        if (lines[n].level > level) {
+            // A deeper group belongs to the item made last: it becomes a sub-menu.
+            QMenu* sub = last->menu();
+            if (sub == nullptr) {
+                sub = new QMenu(last->text(), parent);
+                last->setMenu(sub);
+            }
+            n += BuildLevel(sub, lines, n, basic, clickThrough);
+        } else if (lines[n].level < level) {
+            break;
+        } else {
+            last = AddItem(parent, lines[n].text, basic, clickThrough);
+            ++n;
+        }
+    }
+    return n - first;
+}
+
+QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCellObj& basic,
+                          cuiMenu* clickThrough) {
+    auto cell = std::make_unique<cmcCellObj>();
+    ParseCell(*cell, text, database_, nullptr, &basic);
+    auto* action = new QAction(DisplayText(cell->Caption()), parent);
+    if (cell->Caption() == "-") {
+        action->setSeparator(true);
+    }
+    if (cell->argument.has_value() && !cell->argument->isEmpty()) {
+        // An unknown shortcut text gives no shortcut.
+        action->setShortcut(QKeySequence::fromString(DisplayText(*cell->argument)));
+    }
+    const cmcCellObj* cellPointer = cell.get();
+    cuiMenu* handler = clickThrough != nullptr ? clickThrough : this;
+    QObject::connect(action, &QAction::triggered, action,
+                     [handler, cellPointer] { handler->Clicked(*cellPointer); });
+    parent->addAction(action);
+    items_.push_back({action, std::move(cell), handler});
+    return action;
+}
+
+void cuiMenu::Clicked(const cmcCellObj& cell) {
+    if (click_) {
+        click_(cell);
+    } else {
+        CellRequest request;
+        request.cell = &cell;
+        request.key = kKeyEnter;
+        std::unique_ptr<cmcCellObj> current = AskCurrentCell(root_);
+        CellRequest context;
+        if (current != nullptr) {
+            context.cell = current.get();
+            request.answer = &context;
+        }
+        Run(request, true);
+    }
+    RefreshState();
+}
+
+bool cuiMenu::Run(CellRequest& request, bool notify) {
+    if (runner_) {
+        runner_(request, notify);
+        return true;
+    }
+    if (dispatcher_ != nullptr) {
+        dispatcher_->Dispatch(request, notify);
+        return true;
+    }
+    return false;
+}
+
+const cmcCellObj* cuiMenu::CellOf(const QAction* item) const {
+    for (const Item& entry : items_) {
+        if (entry.action == item) {
+            return entry.cell.get();
+        }
+    }
+    return nullptr;
+}
+
+QAction* cuiMenu::FindItemByLogic(int32_t cellLogic) const {
+    for (const Item& entry : items_) {
+        if (entry.cell->cellLogic == cellLogic && !entry.action->isSeparator()) {
+            return entry.action;
+        }
+    }
+    return nullptr;
+}
+
+void cuiMenu::ClearItems(QAction* item) {
+    QMenu* sub = item != nullptr ? item->menu() : nullptr;
+    if (sub == nullptr) {
+        return;
+    }
+    // Every action below the sub-menu goes, with its cell.
+    std::vector<QAction*> doomed;
+    std::vector<QMenu*> menus{sub};
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* action : menu->actions()) {
+            doomed.push_back(action);
+            if (action->menu() != nullptr) {
+                menus.push_back(action->menu());
+            }
+        }
+    }
+    for (QAction* action : doomed) {
+        std::erase_if(items_, [action](const Item& entry) { return entry.action == action; });
+        sub->removeAction(action);
+        delete action;
+    }
+}
+
+void cuiMenu::RefreshState(QWidget* root) {
+    if (root == nullptr) {
+        root = root_;
+        lastComponent_ = nullptr;
+    }
+    for (QAction* action : root->actions()) {
+        Query(action);
+        if (action->menu() != nullptr) {
+            RefreshState(action->menu());
+        }
+    }
+}
+
+void cuiMenu::Query(QAction* action) {
+    auto found = std::find_if(items_.begin(), items_.end(),
+                              [action](const Item& entry) { return entry.action == action; });
+    if (found == items_.end()) {
+        action->setChecked(false);
+        return;
+    }
+    if (found->action->isSeparator() || (dispatcher_ == nullptr && !runner_)) {
+        return;
+    }
+    cmcCellObj& cell = *found->cell;
+    const void* component = found->clickThrough->root_;
+    if (component != lastComponent_) {
+        lastComponent_ = component;
+        lastContext_ = AskCurrentCell(component);
+    }
+    CellRequest context;
+    CellRequest request;
+    request.cell = &cell;
+    request.key = kKeyNone;
+    if (lastContext_ != nullptr) {
+        context.cell = lastContext_.get();
+        request.answer = &context;
+    }
+    cell.options &= static_cast<uint8_t>(~kItemStateMask);
+    Run(request, false);
+    // The query's answer comes back in the request (the dispatcher sees the cell as const).
+    cell.options |= static_cast<uint8_t>(request.itemState & kItemStateMask);
+    if ((request.itemState & kItemCaption) != 0) {
+        cell.caption = request.text;
+    }
+    const bool checked = (cell.options & kItemChecked) != 0;
+    action->setCheckable(checked || action->isCheckable());
+    action->setChecked(checked);
+    action->setVisible((cell.options & kItemHidden) == 0);
+    action->setEnabled((cell.options & kItemDisabled) == 0);
+    if ((cell.options & kItemCaption) != 0 && action->text() != DisplayText(cell.Caption())) {
+        action->setText(DisplayText(cell.Caption()));
+    }
+}
+
+void cuiMenu::OnMessage(void* context, const cmcEvAns& message) {
+    static_cast<cuiMenu*>(context)->HandleMessage(message);
+}
+
+void cuiMenu::HandleMessage(const cmcEvAns& message) {
+    switch (message.type) {
+        case kMsgRefreshMenus:
+            RefreshState();
+            return;
+        case kMsgClearMirror:
+            ClearItems(FindItemByLogic(static_cast<int32_t>(message.pointer)));
+            return;
+        case kMsgMirrorPopup: {
+            auto* source = reinterpret_cast<cuiMenu*>(message.pointer);
+            QAction* item = FindItemByLogic(message.integer);
+            if (source == nullptr || source == this || item == nullptr) {
+                return;
+            }
+            QMenu* sub = item->menu();
+            if (sub == nullptr) {
+                sub = new QMenu(item->text(), root_);
+                item->setMenu(sub);
+            }
+            auto basic = std::make_unique<cmcCellObj>();
+            ParseCell(*basic, database_.GetFirstLine(message.payload + "_BasicCell"), database_,
+                      nullptr, nullptr);
+            const std::vector<cuiBodyLine> lines = ReadBody(database_, message.payload);
+            size_t next = 0;
+            while (next < lines.size()) {
+                next += BuildLevel(sub, lines, next, *basic, source);
+            }
+            mirrorBasics_.push_back(std::move(basic));
+            return;
+        }
+        default:
+            return;
+    }
+}

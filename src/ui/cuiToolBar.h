@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/cuiGrid.h"
+#include "ui/cuiMenu.h"
+
+class QAction;
+class QToolBar;
+class QWidget;
+class cmcCellObj;
+class cmcGTex;
+struct cmcEvAns;
+
+/// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
+/// 8-pixel separator, "/" the start of a new row. Message 20 refreshes the button states.
+class cuiToolBar {
+public:
+    static constexpr int kSeparatorWidth = 8;
+
+    cuiToolBar(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images,
+               CellDispatcher* dispatcher);
+    ~cuiToolBar();
+    cuiToolBar(const cuiToolBar&) = delete;
+    cuiToolBar& operator=(const cuiToolBar&) = delete;
+
+    void Build(cuiClickHandler click = {});
+    void RefreshState();
+
+    /// The toolbar control: a widget holding one QToolBar per row.
+    QWidget* Control() const { return control_.get(); }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    QToolBar* Row(int n) const { return rows_.at(static_cast<size_t>(n)); }
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+    /// The action of script line n and the widget that shows it.
+    QAction* Action(int n) const { return buttons_.at(static_cast<size_t>(n)).action; }
+    QWidget* ButtonWidget(int n) const;
+    const cmcCellObj& Cell(int n) const { return *buttons_.at(static_cast<size_t>(n)).cell; }
+
+private:
+    struct Button {
+        std::unique_ptr<cmcCellObj> cell;
+        QAction* action = nullptr;
+        int row = 0;
+    };
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void Clicked(const cmcCellObj& cell);
+
+    QWidget* owner_;
+    cmcGTex& database_;
+    QByteArray key_;
+    const cuiImageList* images_;
+    CellDispatcher* dispatcher_;
+    std::unique_ptr<QWidget> control_;
+    std::vector<QToolBar*> rows_;
+    std::unique_ptr<cmcCellObj> basicCell_;
+    std::vector<Button> buttons_;
+    cuiClickHandler click_;
+};

@@ -1,0 +1,343 @@
+#include "base/Messages.h"
+#include "ui/cuiTree.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "base/cmcEvMan.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+#include "ui/cuiMenu.h"
+
+namespace {
+
+constexpr int kOverlayRole = Qt::UserRole + 1;
+constexpr size_t kErrorImage = 5;
+constexpr size_t kWarningImage = 4;
+
+}  // namespace
+
+cuiTree::cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images)
+    : owner_(owner), database_(database), key_(key.toByteArray()), images_(images) {
+    tree_ = new QTreeWidget(owner);
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    selectionDelay_ = std::make_unique<QTimer>();
+    selectionDelay_->setSingleShot(true);
+    QObject::connect(selectionDelay_.get(), &QTimer::timeout, [this] {
+        if (selectionHandler_) {
+            selectionHandler_();
+        }
+    });
+    // Every change restarts the delay, so only a selection that rests is reported.
+    QObject::connect(tree_, &QTreeWidget::currentItemChanged, selectionDelay_.get(),
+                     [this] { selectionDelay_->start(); });
+    const auto expanded = [this] {
+        if (expandHandler_) {
+            expandHandler_();
+        }
+    };
+    QObject::connect(tree_, &QTreeWidget::itemExpanded, selectionDelay_.get(), expanded);
+    QObject::connect(tree_, &QTreeWidget::itemCollapsed, selectionDelay_.get(), expanded);
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Register(&cuiTree::OnMessage, this);
+    }
+}
+
+cuiTree::~cuiTree() {
+    if (cmcEvMan* events = cmcEvMan::Instance()) {
+        events->Unregister(&cuiTree::OnMessage, this);
+    }
+    selectionDelay_.reset();
+    delete tree_;
+}
+
+void cuiTree::SetSelectionHandler(int delayMs, std::function<void()> handler) {
+    selectionDelay_->setInterval(std::max(0, delayMs));
+    selectionHandler_ = std::move(handler);
+}
+
+void cuiTree::SetExpandHandler(std::function<void()> handler) {
+    expandHandler_ = std::move(handler);
+}
+
+QTreeWidgetItem* cuiTree::TopNode() const {
+    return tree_ != nullptr && tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
+}
+
+QList<QTreeWidgetItem*> cuiTree::Nodes() const {
+    QList<QTreeWidgetItem*> nodes;
+    if (tree_ == nullptr) {
+        return nodes;
+    }
+    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* node) {
+        nodes.push_back(node);
+        for (int i = 0; i < node->childCount(); ++i) {
+            visit(node->child(i));
+        }
+    };
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        visit(tree_->topLevelItem(i));
+    }
+    return nodes;
+}
+
+int cuiTree::AbsoluteIndex(const QTreeWidgetItem* node) const {
+    return static_cast<int>(Nodes().indexOf(const_cast<QTreeWidgetItem*>(node)));
+}
+
+QTreeWidgetItem* cuiTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) {
+    QTreeWidgetItem* top = TopNode();
+    if (top == nullptr) {
+        return nullptr;
+    }
+    const QByteArray bodyKey = key_ + "_Body";
+    QByteArray line;
+    for (int n = 0;; ++n) {
+        const QByteArray text = database_.GetLine(bodyKey, n);
+        if (text.startsWith('#')) {
+            break;
+        }
+        if (text.contains(key)) {
+            line = text;
+            break;
+        }
+    }
+    if (line.isEmpty()) {
+        return nullptr;
+    }
+    // A node of the same command stays where it is.
+    cmcCellObj probe;
+    QByteArrayView text = line;
+    if (const qsizetype plus = text.indexOf('+'); plus >= 0) {
+        text = text.sliced(plus + 1);
+    }
+    ParseCell(probe, text, database_, nullptr, basicCell_.get());
+    if (probe.argument.has_value() && FindNodeByArgument(*probe.argument) != nullptr) {
+        return nullptr;
+    }
+    QTreeWidgetItem* node = AddNode(top, line);
+    // Moved in front of the node that has the index now; past the end it stays last.
+    const QList<QTreeWidgetItem*> nodes = Nodes();
+    if (absoluteIndex >= 0 && absoluteIndex < nodes.size() && nodes[absoluteIndex] != node) {
+        QTreeWidgetItem* before = nodes[absoluteIndex];
+        QTreeWidgetItem* parent = before->parent();
+        top->removeChild(node);
+        if (parent != nullptr) {
+            parent->insertChild(parent->indexOfChild(before), node);
+        } else {
+            tree_->insertTopLevelItem(tree_->indexOfTopLevelItem(before), node);
+        }
+    }
+    return node;
+}
+
+void cuiTree::RemoveNodesWithFlag(int n) {
+    // The scan restarts after every deletion, until a whole scan finds none.
+    for (bool found = true; found;) {
+        found = false;
+        for (QTreeWidgetItem* node : Nodes()) {
+            const cmcCellObj* cell = CellOf(node);
+            if (cell != nullptr && cell->HasFlag(n)) {
+                DeleteNode(node);
+                found = true;
+                break;
+            }
+        }
+    }
+}
+
+void cuiTree::DeleteNode(QTreeWidgetItem* node) {
+    if (node == nullptr) {
+        return;
+    }
+    DeleteChildren(node);
+    std::erase_if(nodes_, [node](const Node& entry) { return entry.item == node; });
+    delete node;
+}
+
+void cuiTree::Build() {
+    tree_->clear();
+    nodes_.clear();
+    basicCell_ = std::make_unique<cmcCellObj>();
+    ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
+              nullptr);
+    if (const cmcFont* font = basicCell_->EffectiveFont()) {
+        tree_->setFont(font->ToQFont());
+    }
+    const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
+    std::vector<QByteArray> texts;
+    std::vector<int> levels;
+    for (const cuiBodyLine& line : lines) {
+        texts.push_back(line.text);
+        levels.push_back(line.level);
+    }
+    size_t next = 0;
+    while (next < texts.size()) {
+        next += BuildLevel(nullptr, texts, levels, next);
+    }
+    if (tree_->topLevelItemCount() > 0) {
+        tree_->topLevelItem(0)->setExpanded(true);
+    }
+}
+
+size_t cuiTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
+                           const std::vector<int>& levels, size_t first) {
+    const int level = levels[first];
+    QTreeWidgetItem* last = AddNode(parent, texts[first]);
+    size_t n = first + 1;
+    while (n < texts.size()) {
+        if (levels[n] > level) {
+            n += BuildLevel(last, texts, levels, n);
+        } else if (levels[n] < level) {
+            break;
+        } else {
+            last = AddNode(parent, texts[n]);
+            ++n;
+        }
+    }
+    return n - first;
+}
+
+QTreeWidgetItem* cuiTree::AddNode(QTreeWidgetItem* parent, QByteArrayView line) {
+    auto cell = std::make_unique<cmcCellObj>();
+    // A line of a body may still carry its indentation and '+'.
+    QByteArrayView text = line;
+    if (const qsizetype plus = text.indexOf('+'); plus >= 0 && line.trimmed().startsWith('+')) {
+        text = text.sliced(plus + 1);
+    }
+    ParseCell(*cell, text, database_, nullptr, basicCell_.get());
+    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, QString::fromLatin1(cell->Caption()));
+    item->setData(0, kOverlayRole, -1);
+    nodes_.push_back({item, std::move(cell)});
+    SetOverlay(item, -1);
+    return item;
+}
+
+void cuiTree::DeleteChildren(QTreeWidgetItem* node) {
+    if (node == nullptr) {
+        return;
+    }
+    std::vector<QTreeWidgetItem*> gone;
+    std::vector<QTreeWidgetItem*> stack{node};
+    while (!stack.empty()) {
+        QTreeWidgetItem* item = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < item->childCount(); ++i) {
+            gone.push_back(item->child(i));
+            stack.push_back(item->child(i));
+        }
+    }
+    qDeleteAll(node->takeChildren());
+    std::erase_if(nodes_, [&gone](const Node& entry) {
+        return std::find(gone.begin(), gone.end(), entry.item) != gone.end();
+    });
+}
+
+const cmcCellObj* cuiTree::CellOf(const QTreeWidgetItem* node) const {
+    for (const Node& entry : nodes_) {
+        if (entry.item == node) {
+            return entry.cell.get();
+        }
+    }
+    return nullptr;
+}
+
+const cmcCellObj* cuiTree::SelectedCell() const {
+    return tree_ != nullptr ? CellOf(tree_->currentItem()) : nullptr;
+}
+
+QTreeWidgetItem* cuiTree::FindNodeByArgument(QByteArrayView text) const {
+    for (const Node& entry : nodes_) {
+        if (entry.cell->argument.has_value() && *entry.cell->argument == text) {
+            return entry.item;
+        }
+    }
+    return nullptr;
+}
+
+int cuiTree::OverlayOf(const QTreeWidgetItem* node) const {
+    return node->data(0, kOverlayRole).toInt();
+}
+
+void cuiTree::SetOverlay(QTreeWidgetItem* node, int overlay) {
+    node->setData(0, kOverlayRole, overlay);
+    const cmcCellObj* cell = CellOf(node);
+    if (images_ == nullptr || cell == nullptr || cell->imageIndex < 0 ||
+        static_cast<size_t>(cell->imageIndex) >= images_->size()) {
+        return;
+    }
+    QPixmap image = (*images_)[static_cast<size_t>(cell->imageIndex)];
+    const size_t mark = overlay == kOverlayError ? kErrorImage : kWarningImage;
+    if (overlay >= 0 && mark < images_->size()) {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, (*images_)[mark]);
+    }
+    node->setIcon(0, QIcon(image));
+}
+
+void cuiTree::ClearMarks(QTreeWidgetItem* node, bool recursive) {
+    if (node == nullptr) {
+        return;
+    }
+    if (OverlayOf(node) != -1) {
+        SetOverlay(node, -1);
+    }
+    if (recursive) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            ClearMarks(node->child(i), true);
+        }
+    }
+}
+
+int cuiTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay) {
+    if (node == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < node->childCount(); ++i) {
+        count += MarkNodes(node->child(i), texts, overlay);
+    }
+    const cmcCellObj* cell = CellOf(node);
+    const bool listed =
+        cell != nullptr && cell->argument.has_value() && texts.contains(*cell->argument);
+    if (listed || (!node->isExpanded() && count > 0)) {
+        SetOverlay(node, overlay);
+        ++count;
+    }
+    return count;
+}
+
+void cuiTree::OnMessage(void* context, const cmcEvAns& message) {
+    static_cast<cuiTree*>(context)->HandleMessage(message);
+}
+
+void cuiTree::HandleMessage(const cmcEvAns& message) {
+    switch (message.type) {
+        case kMsgOwnerDestroyed:
+            // The control goes with its owner; the builder stays valid for whoever holds it.
+            if (reinterpret_cast<QWidget*>(message.pointer) == owner_ && tree_ != nullptr) {
+                delete tree_;
+                tree_ = nullptr;
+                nodes_.clear();
+            }
+            return;
+        case kMsgTreeSelectedText:
+            if (auto* answer = reinterpret_cast<QByteArray*>(message.pointer);
+                answer != nullptr && tree_ != nullptr && tree_->currentItem() != nullptr) {
+                *answer = tree_->currentItem()->text(0).toLatin1();
+            }
+            return;
+        case kMsgTreeSelectByText:
+            if (QTreeWidgetItem* node = FindNodeByArgument(message.payload)) {
+                tree_->setCurrentItem(node);
+            }
+            return;
+        default:
+            return;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/indCloneMan.h"
+
+class QFrame;
+
+/// The "Cloning" tool window: a lowered panel with a bar of 32 cells, centred over the main
+/// window, which stays disabled while the window is shown.
+class indCloneProgressWindow : public indCloneProgressView {
+public:
+    /// owner: the main window (not owned; none: centred on the screen).
+    explicit indCloneProgressWindow(QWidget* owner);
+    ~indCloneProgressWindow() override;
+    indCloneProgressWindow(const indCloneProgressWindow&) = delete;
+    indCloneProgressWindow& operator=(const indCloneProgressWindow&) = delete;
+
+    void ShowProgress() override;
+    void PaintProgress(int lit) override;
+    void HideProgress() override;
+
+    /// The window while it is shown (closing it by any other path clears this).
+    QWidget* Window() const { return form_; }
+    int Lit() const { return lit_; }
+
+private:
+    QWidget* owner_;
+    QPointer<QWidget> form_;
+    QPointer<QWidget> bar_;
+    int lit_ = 0;
+};

@@ -1,0 +1,253 @@
+// The controller's clone commands against the transceiver simulator.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImageAssertions.h"
+#include "MessageLog.h"
+#include "FakeWindow.h"
+#include "RadioSimProcess.h"
+#include "RunEvents.h"
+#include "SimulatedRadio.h"
+#include "ScriptedInteraction.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "comm/cmcCloneCodec.h"
+#include "data/ChannelRecord.h"
+#include "data/DefaultImageTable.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "text/GtexTables.h"
+#include "text/cmcGTex.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+using Outcome = indMain::CloneOutcome;
+
+constexpr int kModelNumber = kSimulatedModelNumber;
+constexpr int kCom = 21;
+constexpr int kDestination = 17;  // region J: extension block "207J"
+
+class CloneCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1024, 768),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->comPort = kCom;
+        env_->destinationCode = kDestination;
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_->AttachWindow(&window_);
+        main_->BuildDocument();
+        bus_.Register(&MessageLog::Callback, &log_);
+    }
+    void TearDown() override { bus_.Unregister(&MessageLog::Callback, &log_); }
+
+    void Run(void (indMain::*command)()) {
+        (main_.get()->*command)();
+        RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
+        ASSERT_FALSE(main_->CloneCommandRunning()) << "the command did not end";
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<indEnviron> env_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    FakeWindow window_;
+    MessageLog log_;
+    std::unique_ptr<indMain> main_;
+    SimulatedRadio radio_{dir_, kCom};
+};
+
+TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
+    main_->SetDocumentFileName("/data/mine.qcf");
+    EepromImage before;
+    before.CopyFrom(main_->WorkingImage);
+
+    // A failed read changes nothing.
+    ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination), {"--model", "1", "--destination", "17",
+                                                            "--fault", "missing-frame:7"}));
+    Run(&indMain::CloneRead);
+    EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
+    EXPECT_EQ(main_->LastCloneCode(), kCloneErrNotEnough);
+    EXPECT_TRUE(main_->WorkingImage.SameAs(before));
+    EXPECT_FALSE(main_->IsModified());
+    EXPECT_EQ(main_->DocumentFileName(), "/data/mine.qcf");
+    EXPECT_EQ(env_->modelIndex, 0);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("There is not enough data.\n\n"));
+
+    // A good one leaves the transceiver's memory, normalised, as an untitled modified document.
+    ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination),
+                             {"--model", "1", "--destination", "17", "--flags", "exp"}));
+    log_.types.clear();
+    Run(&indMain::CloneRead);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_EQ(env_->modelIndex, 1) << "the model comes from the transceiver";
+    EXPECT_TRUE(env_->exp) << "the option flags were stored (message 30)";
+    EepromImage expected;
+    expected.CopyFrom(radio_.Memory());
+    EepromImage defaults(kImageSize);
+    FillDefaultImage(defaults, 1, kDestination);
+    PrepareForOutput(expected, defaults, 1, kDestination);
+    EXPECT_TRUE(SameBytes(expected, main_->WorkingImage, 0x0000, 0x193F));
+    EXPECT_TRUE(main_->IsModified());
+    EXPECT_TRUE(main_->IsUntitled());
+    EXPECT_EQ(window_.title, "Untitled - TL-R55");
+    ASSERT_GE(log_.types.size(), 2u);
+    EXPECT_EQ(log_.types[0], 21) << "the save question commits a pending edit first";
+    EXPECT_EQ(log_.types[1], 36);
+    EXPECT_EQ(log_.types.back(), 27);
+    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), 30), log_.types.end());
+    EXPECT_EQ(ui_.asked.size(), 1u) << "no message for a good read";
+}
+
+TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {
+    struct Case {
+        const char* firmware;
+        const char* version;
+        bool listB;
+        const char* what;
+    } cases[] = {
+        {"207J", "2.10", true, "older firmware of the block's identifier gets the block"},
+        {"207J", "3.00", false, "firmware at the threshold does not"},
+        {"208J", "2.10", false, "nor does another identifier"},
+        {"207J", "V1.0", true, "an unreadable version counts as 0.00"},
+    };
+    // The document differs from the transceiver in a channel and the comment.
+    PutChannel(main_->WorkingImage, 0, 3, 145500000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(radio_.Start(
+            RadioMemory(0, kDestination),
+            {"--destination", "17", "--firmware-id", c.firmware, "--version", c.version}));
+        ui_.asked.clear();
+        ui_.answers = {Answer::Ok, Answer::Ok};
+        Run(&indMain::CloneWrite);
+        ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+        EXPECT_EQ(main_->LastWritePlan().listB, c.listB);
+
+        ASSERT_EQ(ui_.asked.size(), 2u);
+        EXPECT_EQ(ui_.asked[0].text, "Write to transceiver. Are you sure?");
+        EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::OkCancel);
+        EXPECT_TRUE(ui_.asked[1].text.startsWith("Cloning is succeeded."));
+        EXPECT_EQ(ui_.asked[1].icon, UserInteraction::Icon::Information);
+        EXPECT_EQ(radio_.Count("REQUEST E0"), 2) << "asked again after the confirmation";
+
+        const std::span<const AddressRange> ranges = main_->LastWritePlan().Ranges();
+        EXPECT_EQ(radio_.Find("WRITTEN"), QString("WRITTEN frames=%1 bytes=%2 ok=1")
+                                              .arg(c.listB ? 205 - 1 + 1 + 32 + 1 : 205)
+                                              .arg(RangeListBytes(ranges)));
+        // Every listed range holds the prepared copy; every other address is as it was.
+        const EepromImage saved = radio_.Saved();
+        const EepromImage& copy = main_->LastWritePlan().copy;
+        std::vector<bool> listed(kImageSize, false);
+        for (const AddressRange& r : ranges) {
+            if (IsRangeListEnd(r)) {
+                break;
+            }
+            EXPECT_TRUE(SameBytes(copy, saved, r.first, r.last)) << "range at " << r.first;
+            for (int32_t a = r.first; a <= r.last; ++a) {
+                listed[a] = true;
+            }
+        }
+        for (int32_t a = 0; a < kImageSize; ++a) {
+            if (!listed[a] && saved.GetByte(a) != radio_.Memory().GetByte(a)) {
+                ADD_FAILURE()
+                    << QString::asprintf("unlisted address %04X changed", a).toStdString();
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(CloneCommandsTest, WritesThatMustNotHappen) {
+    struct Case {
+        QStringList radio;
+        uint32_t channelHz;  // put into channel 3 of the document
+        std::deque<Answer> answers;
+        Outcome outcome;
+        int informationReads;
+        QString message;
+        const char* what;
+    } cases[] = {
+        {{"--model", "1", "--destination", "17"},
+         145500000,
+         {},
+         Outcome::kWrongModel,
+         1,
+         "The wrong transceiver version is connected.\nConfirm the transceiver version.",
+         "a transceiver of the other model"},
+        {{"--destination", "2"},
+         145500000,
+         {},
+         Outcome::kFailed,
+         1,
+         "Transceiver version does not match.\n\nThe transceiver cannot be programmed with the "
+         "current setting.\nPlease run the 'Initial Setup' again.",
+         "a transceiver of another destination"},
+        {{"--destination", "17"},
+         155000000,
+         {Answer::Cancel},
+         Outcome::kNotConfirmed,
+         1,
+         "Setting warning is found.\nWrite to transceiver. Are you sure?",
+         "a warning answered with Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(radio_.Start(RadioMemory(c.radio.contains("1") ? 1 : 0, c.radio.last().toInt()),
+                                 c.radio));
+        PutChannel(main_->WorkingImage, 0, 3, c.channelHz);
+        ui_.asked.clear();
+        ui_.answers = c.answers;
+        Run(&indMain::CloneWrite);
+        EXPECT_EQ(main_->LastCloneOutcome(), c.outcome);
+        ASSERT_EQ(ui_.asked.size(), 1u);
+        EXPECT_EQ(ui_.asked[0].text, c.message);
+        EXPECT_EQ(radio_.Count("REQUEST E0"), c.informationReads);
+        EXPECT_TRUE(radio_.Find("REQUEST E3").isEmpty()) << "nothing was written";
+    }
+}
+
+TEST_F(CloneCommandsTest, TheInitialSetupTakesATransceiverOfAnyDestination) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
+    env_->destinationCode = 32;
+    window_.visible = false;
+    Run(&indMain::CloneInformation);
+    EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_EQ(main_->Information().DestinationCode(), 5);
+    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), 33), log_.types.end());
+
+    window_.visible = true;
+    Run(&indMain::CloneInformation);
+    EXPECT_EQ(main_->LastCloneCode(), kCloneErrVersion) << "outside the Initial Setup it is not";
+}
+
+TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
+    env_->highSpeed = 0;
+    ui_.asked.clear();
+    Run(&indMain::GoAdjustMode);
+    EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_TRUE(ui_.asked.empty()) << "neither the confirmation nor the success message";
+    EXPECT_EQ(env_->highSpeed, 1);
+    EXPECT_FALSE(main_->CloneMan().AdjustFlag()) << "cleared when the write ended";
+    EXPECT_EQ(radio_.Find("ADJUST"), "ADJUST baud=9600 switched=0");
+    EXPECT_EQ(radio_.Count("REQUEST E0"), 1);
+    EXPECT_EQ(radio_.Find("REQUEST E3"), "REQUEST E3 baud=38400 switched=1");
+}
+
+}  // namespace

@@ -1,0 +1,506 @@
+// The document commands of the controller: New, Open, Save, Save As and the save question, the
+// recent-file list, and the menu commands that reach the controller through its dispatcher.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "MessageLog.h"
+#include "ScriptedInteraction.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/CellDispatcher.h"
+#include "data/ChannelRecord.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+// A window that remembers its title and whether the controller asked it to close.
+struct TitleWindow : cuiWindowPort {
+    void SetWindowTitle(const QString& t) override { title = t; }
+    bool IsWindowVisible() const override { return true; }
+    bool IsWindowEnabled() const override { return true; }
+    void SetWindowEnabled(bool) override {}
+    void ShowAndFocus() override {}
+    void CloseWindow() override { ++closeRequests; }
+    void SetToolBarVisible(bool visible) override { toolBar = visible; }
+    QString title;
+    int closeRequests = 0;
+    bool toolBar = true;
+};
+
+// A byte of the channel area that PrepareForOutput leaves alone (the name of channel 0).
+constexpr int32_t kPlainByte = 4;
+
+class DocumentCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1024, 768),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->currentDirectory = dir_.path();
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_->AttachWindow(&window_);
+        main_->BuildDocument();
+        bus_.Register(&MessageLog::Callback, &log_);
+    }
+    void TearDown() override {
+        bus_.Unregister(&MessageLog::Callback, &log_);
+        main_->StopPeriodicTask();
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // A document saved under name, then changed so that it is modified.
+    void SavedAndChanged(const QString& name) {
+        ASSERT_EQ(main_->SaveFile(Path(name)), 0);
+        Change();
+    }
+    void Change() {
+        main_->WorkingImage.SetByte(kPlainByte, main_->WorkingImage.GetByte(kPlainByte) ^ 0x21);
+        main_->CheckModified();
+        ASSERT_TRUE(main_->IsModified());
+    }
+
+    // Saves the document as name, then rewrites the file's lines with edit.
+    QString EditedFile(const QString& name, const std::function<void(QList<QByteArray>&)>& edit) {
+        const QString path = Path(name);
+        EepromImage copy;
+        copy.CopyFrom(main_->WorkingImage);
+        EXPECT_EQ(WriteDocumentFile(path, copy, 0x5170, 1, gtex_, nullptr), kFileOk);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        edit(lines);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join('\n'));
+        return path;
+    }
+
+    // Runs a menu command's cell logic through the controller's dispatcher.
+    CellRequest Command(int32_t logic, int32_t index, int key) {
+        cell_.category = CT_Func;
+        cell_.cellLogic = logic;
+        cell_.index = index;
+        CellRequest request;
+        request.cell = &cell_;
+        request.key = key;
+        main_->Dispatcher().Dispatch(request, true);
+        return request;
+    }
+
+    QStringList AskedTexts() const {
+        QStringList texts;
+        for (const auto& a : ui_.asked) {
+            texts << a.text;
+        }
+        return texts;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<indEnviron> env_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    TitleWindow window_;
+    MessageLog log_;
+    std::unique_ptr<indMain> main_;
+    cmcCellObj cell_;
+};
+
+TEST_F(DocumentCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
+    // Control characters and trailing blanks of the comment bytes are not written.
+    const QByteArray comment(
+        "AB\x01"
+        "C           \x7F",
+        16);
+    for (int i = 0; i < 16; ++i) {
+        main_->WorkingImage.SetByte(kCommentBase + i, static_cast<uint8_t>(comment[i]));
+    }
+    main_->CheckModified();
+    ui_.paths = {Path("one.qcf")};
+    ASSERT_EQ(main_->Save(), 0) << "an untitled document is saved under a new name";
+
+    ASSERT_EQ(ui_.dialogs.size(), 1u);
+    const auto& dialog = ui_.dialogs[0];
+    EXPECT_TRUE(dialog.save);
+    EXPECT_EQ(dialog.request.defaultExtension, "qcf");
+    EXPECT_EQ(dialog.request.filter, "Data files (*.qcf)|*.qcf|All files (*.*)|*.*");
+    EXPECT_EQ(dialog.request.folder, dir_.path());
+    EXPECT_EQ(dialog.request.fileName, "Untitled");
+    EXPECT_EQ(main_->DocumentFileName(), Path("one.qcf"));
+    EXPECT_FALSE(main_->IsModified());
+    EXPECT_EQ(window_.title, "one.qcf - TL-R55");
+    EXPECT_EQ(env_->currentDirectory, dir_.path());
+    EXPECT_EQ(env_->recent.Names(), QStringList{Path("one.qcf")});
+    EXPECT_TRUE(log_.Saw(21)) << "a pending edit is committed first";
+    EXPECT_EQ(ui_.busy, 0);
+    EXPECT_GE(ui_.busyBegins, 1);
+    QFile file(Path("one.qcf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().split('\n').value(1), "#AB C\r");
+
+    const EepromImage saved(main_->WorkingImage);
+    Change();
+    ui_.answers = {Answer::No};
+    main_->New();
+    EXPECT_TRUE(main_->IsUntitled());
+    EXPECT_FALSE(main_->IsModified());
+    EXPECT_TRUE(main_->WorkingImage.SameAs(main_->DefaultImage));
+    EXPECT_EQ(AskedTexts(), QStringList{"Save changes to one.qcf?"});
+
+    ui_.paths = {Path("one.qcf")};
+    log_.types.clear();
+    main_->Open();
+    ASSERT_EQ(ui_.dialogs.size(), 2u);
+    EXPECT_FALSE(ui_.dialogs[1].save);
+    EXPECT_EQ(ui_.dialogs[1].request.folder, dir_.path());
+    EXPECT_TRUE(main_->WorkingImage.SameAs(saved));
+    EXPECT_EQ(main_->DocumentFileName(), Path("one.qcf"));
+    EXPECT_FALSE(main_->IsModified());
+    EXPECT_TRUE(log_.Saw(27)) << "the tree follows the loaded model";
+    EXPECT_EQ(ui_.busy, 0);
+}
+
+TEST_F(DocumentCommandsTest, NewWithoutChangesAsksNothing) {
+    main_->WorkingImage.SetByte(kPlainByte, 0x55);
+    main_->ResetModified();
+    main_->New();
+    EXPECT_TRUE(ui_.asked.empty());
+    EXPECT_TRUE(main_->WorkingImage.SameAs(main_->DefaultImage));
+}
+
+TEST_F(DocumentCommandsTest, TheSaveQuestionAnswersYesNoOrCancel) {
+    struct Case {
+        const char* what;
+        bool modified;
+        const char* documentName;  // nullptr: untitled
+        bool another;
+        Answer answer;       // the answer to the question
+        const char* chosen;  // the Save As dialog's choice; "" cancels it
+        Answer expected;
+        int saveDialogs;
+        bool modifiedAfter;
+    } cases[] = {
+        {"nothing to save is a yes", false, "doc.qcf", false, Answer::Cancel, "", Answer::Yes, 0,
+         false},
+        {"no keeps the changes unsaved", true, "doc.qcf", false, Answer::No, "", Answer::No, 0,
+         true},
+        {"cancel", true, "doc.qcf", false, Answer::Cancel, "", Answer::Cancel, 0, true},
+        {"yes saves to the document's own file", true, "doc.qcf", false, Answer::Yes, "",
+         Answer::Yes, 0, false},
+        {"yes on an untitled document asks for a name", true, nullptr, false, Answer::Yes,
+         "new.qcf", Answer::Yes, 1, false},
+        {"a cancelled name turns yes into cancel", true, nullptr, false, Answer::Yes, "",
+         Answer::Cancel, 1, true},
+        {"re-opening the open file asks for a name", true, "doc.qcf", true, Answer::Yes,
+         "other.qcf", Answer::Yes, 1, false},
+        {"a failed write turns yes into cancel", true, "missing/doc.qcf", false, Answer::Yes, "",
+         Answer::Cancel, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_->SetDocumentFileName(c.documentName != nullptr ? Path(c.documentName) : QString());
+        main_->ResetModified();
+        if (c.modified) {
+            Change();
+        }
+        ui_ = ScriptedInteraction();
+        ui_.answers = {c.answer};
+        ui_.paths = {*c.chosen != '\0' ? Path(c.chosen) : QString()};
+
+        EXPECT_EQ(main_->ConfirmSave(c.another), c.expected);
+        EXPECT_EQ(main_->IsModified(), c.modifiedAfter);
+        EXPECT_EQ(static_cast<int>(ui_.dialogs.size()), c.saveDialogs);
+        if (c.modified) {
+            ASSERT_FALSE(ui_.asked.empty());
+            EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::YesNoCancel);
+            EXPECT_EQ(ui_.asked[0].text, c.another
+                                             ? QString("Save changes ?")
+                                             : QString("Save changes to %1?")
+                                                   .arg(c.documentName != nullptr
+                                                            ? QFileInfo(c.documentName).fileName()
+                                                            : "Untitled"));
+        } else {
+            EXPECT_TRUE(ui_.asked.empty());
+        }
+    }
+    EXPECT_TRUE(QFile::exists(Path("doc.qcf")));
+}
+
+TEST_F(DocumentCommandsTest, ReopeningTheModifiedOpenFileOffersSaveAs) {
+    SavedAndChanged("doc.qcf");
+    const EepromImage changed(main_->WorkingImage);
+
+    ui_.answers = {Answer::Yes};
+    EXPECT_EQ(main_->OpenFile(Path("doc.qcf")), 1) << "Save As cancelled";
+    EXPECT_EQ(AskedTexts(), QStringList{"Save changes ?"});
+    ASSERT_EQ(ui_.dialogs.size(), 1u);
+    EXPECT_TRUE(ui_.dialogs[0].save);
+    EXPECT_TRUE(main_->IsModified());
+
+    ui_.answers = {Answer::Yes};
+    ui_.paths = {Path("copy.qcf")};
+    EXPECT_EQ(main_->OpenFile(Path("doc.qcf")), 0);
+    EXPECT_EQ(main_->DocumentFileName(), Path("doc.qcf"));
+    EXPECT_EQ(env_->recent.Names(), (QStringList{Path("doc.qcf"), Path("copy.qcf")}));
+    EepromImage copy(kImageSize);
+    ASSERT_EQ(ReadDocumentFile(Path("copy.qcf"), copy, 0x5170, 1, gtex_, nullptr), kFileOk);
+    EXPECT_EQ(copy.GetByte(kPlainByte), changed.GetByte(kPlainByte))
+        << "the changes went to the new name";
+    EXPECT_NE(main_->WorkingImage.GetByte(kPlainByte), changed.GetByte(kPlainByte));
+}
+
+TEST_F(DocumentCommandsTest, AFailedOpenLeavesTheDocumentAsItWas) {
+    // Each file is the saved document with one fault.
+    struct Case {
+        const char* what;
+        std::function<void(QList<QByteArray>&)> edit;
+        const char* message;
+    } cases[] = {
+        {"a model code other than 51700001",
+         [](QList<QByteArray>& lines) {
+             for (QByteArray& line : lines) {
+                 if (line.startsWith("193010")) {
+                     line.replace(6 + 2 * 8, 2, "39");  // 0x1938 becomes '9'
+                 }
+             }
+         },
+         "Illegal data."},
+        {"one address missing",
+         [](QList<QByteArray>& lines) {
+             for (QByteArray& line : lines) {
+                 if (line.startsWith("010010")) {
+                     line = "01000F" + line.mid(6, 30) + "\r";
+                 }
+             }
+         },
+         "There is not enough data."},
+        {"an address beyond 0x2FFF",
+         [](QList<QByteArray>& lines) { lines.insert(lines.size() - 1, "300001FF\r"); },
+         "Illegal data."},
+    };
+    main_->SaveFile(Path("doc.qcf"));
+    const EepromImage before(main_->WorkingImage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = EditedFile("bad.qcf", c.edit);
+        ui_ = ScriptedInteraction();
+        EXPECT_EQ(main_->OpenFile(path), 1);
+        ASSERT_EQ(ui_.asked.size(), 1u);
+        EXPECT_TRUE(ui_.asked[0].text.startsWith("File error.")) << ui_.asked[0].text.toStdString();
+        EXPECT_TRUE(ui_.asked[0].text.contains(c.message)) << ui_.asked[0].text.toStdString();
+        EXPECT_TRUE(main_->WorkingImage.SameAs(before));
+        EXPECT_EQ(main_->DocumentFileName(), Path("doc.qcf"));
+        EXPECT_FALSE(main_->IsModified());
+        EXPECT_EQ(env_->recent.Names(), QStringList{Path("doc.qcf")});
+        EXPECT_EQ(ui_.busy, 0) << "the cursor comes back after a failure too";
+    }
+    ui_ = ScriptedInteraction();
+    EXPECT_EQ(main_->OpenFile(Path("absent.qcf")), 1);
+    EXPECT_EQ(AskedTexts().value(0), "File error.\n\nCannot open the file.");
+}
+
+TEST_F(DocumentCommandsTest, TheRecentListKeepsTheTenNewestFilesOnce) {
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_EQ(main_->SaveFile(Path(QString("f%1.qcf").arg(i))), 0);
+    }
+    ASSERT_EQ(env_->recent.Count(), 10);
+    EXPECT_EQ(env_->recent.At(0), Path("f10.qcf"));
+    EXPECT_EQ(env_->recent.At(9), Path("f1.qcf")) << "f0 was pushed out";
+
+    ASSERT_EQ(main_->OpenFile(Path("f4.qcf")), 0);
+    EXPECT_EQ(env_->recent.At(0), Path("f4.qcf")) << "re-opening moves an entry to the top";
+    ASSERT_EQ(main_->SaveFile(Path("F10.QCF")), 0);
+    EXPECT_EQ(env_->recent.At(0), Path("F10.QCF"));
+    EXPECT_EQ(env_->recent.Count(), 10) << "names equal but for letter case count once";
+    EXPECT_EQ(env_->recent.Names().filter("f10.qcf", Qt::CaseInsensitive).size(), 1);
+}
+
+TEST_F(DocumentCommandsTest, RecentItemsShowTheirEntriesRelativeToTheCurrentDirectory) {
+    struct Item {
+        int32_t index;
+        uint8_t state;
+        const char* caption;  // with kItemCaption
+    };
+    const auto expectItems = [&](const std::vector<Item>& items) {
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.index);
+            const CellRequest r = Command(CL_Menu_File_Recent, item.index, kKeyNone);
+            EXPECT_EQ(r.itemState, item.state);
+            EXPECT_EQ(QString::fromLocal8Bit(r.text), item.caption);
+        }
+    };
+    // An empty list: one disabled "Recent File", the other three hidden.
+    expectItems({{0, kItemDisabled, ""},
+                 {1, kItemDisabled | kItemHidden, ""},
+                 {3, kItemDisabled | kItemHidden, ""}});
+
+    ASSERT_EQ(main_->SaveFile(Path("a.qcf")), 0);
+    ASSERT_EQ(main_->SaveFile(Path("b.qcf")), 0);
+    expectItems({{0, kItemCaption, "&1 b.qcf"},
+                 {1, kItemCaption, "&2 a.qcf"},
+                 {2, kItemDisabled | kItemHidden, ""}});
+
+    main_->SetCurrentDirectory(dir_.path() + "/elsewhere/");
+    EXPECT_EQ(main_->RecentDisplayText(0), Path("b.qcf"));
+    main_->SetCurrentDirectory(dir_.path().toUpper() + "/");
+    EXPECT_EQ(main_->RecentDisplayText(0), "b.qcf") << "folders compare without letter case";
+    EXPECT_EQ(main_->RecentDisplayText(5), "");
+
+    ui_.paths.clear();
+    main_->SetCurrentDirectory(dir_.path());
+    Command(CL_Menu_File_Recent, 1, kKeyEnter);
+    EXPECT_EQ(main_->DocumentFileName(), Path("a.qcf"));
+}
+
+TEST_F(DocumentCommandsTest, MenuQueriesAnswerTheStoredSettings) {
+    env_->fontPercentage = 120;
+    env_->comPort = 3;
+    env_->highSpeed = 1;
+    env_->modelIndex = 1;
+    env_->toolbarVisible = true;
+    env_->adjustArgument = false;
+    struct Case {
+        const char* what;
+        int32_t logic;
+        int32_t index;
+        uint8_t state;
+    } cases[] = {
+        {"the stored font size", CL_Menu_View_FontSize, 120, kItemChecked},
+        {"another font size", CL_Menu_View_FontSize, 100, 0},
+        {"a visible toolbar", CL_Menu_View_ToolBar, 0, kItemChecked},
+        {"the stored port", CL_Menu_Port_Com, 3, kItemChecked},
+        {"another port", CL_Menu_Port_Com, 1, 0},
+        {"a port beyond COM4 only, disabled without its dialog", CL_Menu_Port_Usb, 0,
+         kItemDisabled},
+        {"a command whose window is not built", CL_Help_About, 0, kItemDisabled},
+        {"the stored speed", CL_Menu_Com_Speed, 1, kItemChecked},
+        {"the other speed", CL_Menu_Com_Speed, 0, 0},
+        {"the stored model", CL_Model, 1, kItemChecked},
+        {"the other model", CL_Model, 0, 0},
+        {"adjust mode without its argument", CL_Menu_Clone_Adj, 0, kItemHidden | kItemDisabled},
+        {"plain commands", CL_Menu_File_New, 0, 0},
+        {"help", CL_Help_Contents, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CellRequest r = Command(c.logic, c.index, kKeyNone);
+        EXPECT_EQ(r.itemState, c.state);
+        EXPECT_EQ(r.text, "") << "a query changes no caption but the recent files'";
+    }
+}
+
+TEST_F(DocumentCommandsTest, MenuCommandsChangeTheSettingsTheyName) {
+    Command(CL_Menu_Port_Com, 4, kKeyEnter);
+    EXPECT_EQ(env_->comPort, 4);
+    Command(CL_Menu_Com_Speed, 1, kKeyExecute);
+    EXPECT_EQ(env_->highSpeed, 1);
+    Command(CL_Menu_View_FontSize, 150, kKeyEnter);
+    EXPECT_EQ(env_->fontPercentage, 150);
+    Command(CL_Menu_View_ToolBar, 0, kKeyEnter);
+    EXPECT_FALSE(env_->toolbarVisible);
+    EXPECT_FALSE(window_.toolBar);
+    Command(CL_Menu_File_Exit, 0, kKeyEnter);
+    EXPECT_EQ(window_.closeRequests, 1);
+
+    main_->SetDocumentFileName(Path("doc.qcf"));
+    ui_.answers = {Answer::Ok};
+    Command(CL_Model, 1, kKeyEnter);
+    EXPECT_EQ(env_->modelIndex, 1);
+    EXPECT_TRUE(main_->IsUntitled()) << "a confirmed model change starts a new document";
+
+    log_.types.clear();
+    Command(CL_Menu_File_Open, 0, kKeyEnter);
+    EXPECT_EQ(ui_.dialogs.size(), 1u) << "Open asks for a file";
+    EXPECT_TRUE(log_.Saw(21));
+}
+
+TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheirWindows) {
+    env_->destinationCode = 1;
+    main_->FillDefault();
+    // Channel 10 in use at 155 MHz (outside the transmit band), channel 11 beyond the VHF range
+    // for the normalisation to clamp.
+    ChannelRecord r;
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 10);
+    r.inUse = 1;
+    r.rxFrequency = 155000000;
+    EncodeRecord(main_->WorkingImage, r);
+    r.index = 11;
+    r.rxFrequency = 180000000;
+    EncodeRecord(main_->WorkingImage, r);
+    EepromImage normalised;
+    normalised.CopyFrom(main_->WorkingImage);
+    PrepareForOutput(normalised, main_->DefaultImage, 0, 1);
+    ASSERT_FALSE(normalised.SameAs(main_->WorkingImage));
+
+    struct Case {
+        const char* what;
+        int32_t logic;
+        std::vector<int> posted;
+    } cases[] = {
+        {"the compare window", CL_Menu_Debug_Compare, {}},
+        {"the trace window", CL_Menu_Debug_Window, {5}},
+        {"the EEPROM window", CL_Menu_Debug_EeWindow, {6}},
+        {"normalising, then compare and repaint", CL_Menu_Debug_CorrectComp, {7, 13}},
+        {"the channel correction, then compare and repaint",
+         CL_Menu_Debug_CautionCorrectComp,
+         {7, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.types.clear();
+        Command(c.logic, 0, kKeyEnter);
+        if (c.logic == CL_Menu_Debug_Compare) {
+            EXPECT_TRUE(log_.Saw(7)) << "sent at once";
+        }
+        log_.types.clear();
+        bus_.DeliverPosted();
+        EXPECT_EQ(log_.types, c.posted);
+        if (c.logic == CL_Menu_Debug_CorrectComp) {
+            EXPECT_TRUE(main_->WorkingImage.SameAs(normalised));
+        }
+    }
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 10);
+    EXPECT_EQ(r.inUse, 0) << "the out-of-band channel was replaced by the default (empty) one";
+}
+
+TEST_F(DocumentCommandsTest, EditingACellMarksTheDocumentButNotTheTitle) {
+    main_->SetDocumentFileName(Path("doc.qcf"));
+    cell_.category = CT_Conv;
+    cell_.cellLogic = CL_Mch_Freq;
+    cell_.index = 3;
+    CellRequest request;
+    request.cell = &cell_;
+    request.key = kKeyEnter;
+    request.commit = kCommitEntry;
+    request.editText = "146.5200";
+    main_->Dispatcher().Dispatch(request, false);
+
+    EXPECT_TRUE(main_->IsModified());
+    EXPECT_EQ(window_.title, "doc.qcf - TL-R55");
+}
+
+TEST_F(DocumentCommandsTest, ACancelledSaveQuestionStopsACloneReadBeforeThePortOpens) {
+    Change();
+    ui_.answers = {Answer::Cancel};
+    main_->CloneRead();
+    EXPECT_EQ(AskedTexts(), QStringList{"Save changes to Untitled?"});
+    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kNone);
+    EXPECT_FALSE(log_.Saw(36)) << "no information operation started";
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "core/cuiMain.h"
+
+/// A main window that only remembers what the controller did to it.
+struct FakeWindow : cuiWindowPort {
+    void SetWindowTitle(const QString& t) override { title = t; }
+    bool IsWindowVisible() const override { return visible; }
+    bool IsWindowEnabled() const override { return enabled; }
+    void SetWindowEnabled(bool e) override { enabled = e; }
+    void ShowAndFocus() override {
+        visible = true;
+        enabled = true;
+    }
+    QString title;
+    bool visible = true;
+    bool enabled = true;
+};

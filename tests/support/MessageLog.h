@@ -1,0 +1,23 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/Messages.h"
+#include "base/cmcEvMan.h"
+
+/// Collects the messages that went over an event bus while it is registered.
+struct MessageLog {
+    static void Callback(void* context, const cmcEvAns& m) {
+        auto* self = static_cast<MessageLog*>(context);
+        self->types.push_back(m.type);
+        if (m.type == kMsgOperationEnded) {
+            self->success.push_back(m.pointer);
+        }
+    }
+    bool Saw(int type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
+
+    std::vector<int> types;         ///< every message's number, in order
+    std::vector<intptr_t> success;  ///< the success argument of every operation-ended message
+};

@@ -1,0 +1,478 @@
+// The main window with the real text database: the tree that follows the transceiver's options,
+// sheets opened from the tree and reopened where they were left, the warning marks, the
+// toolbar, the status bar and the panels, the maintenance and help commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <memory>
+
+#include "ScriptedInteraction.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainWindow.h"
+#include "ui/cuiStatusBar.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "base/cmcEvMan.h"
+#include "data/CellDispatcher.h"
+#include "data/ChannelRecord.h"
+#include "data/ImageMap.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+#include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
+#include "ui/cuiToolBar.h"
+#include "ui/cuiTree.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+constexpr char kChannelSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+constexpr char kScanEdgeSheet[] = "[St_ColCut]GI_Sheet_ScanEdge,1";
+// Long enough for the tree's selection delay and a few runs of the periodic task.
+constexpr int kSettle = 5000;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // The window for a transceiver with the given options; the settings live in a temporary
+    // folder, and splitterV is the stored width of the left panel.
+    void Open(int optionCode = 0, bool digital = false, int splitterV = 180, int model = 0) {
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1280, 1024),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->currentDirectory = dir_.path();
+        env_->destinationCode = 1;
+        env_->optionCode = static_cast<int8_t>(optionCode);
+        env_->digital = digital;
+        env_->splitterV = splitterV;
+        env_->modelIndex = static_cast<int8_t>(model);
+        env_->left = 10;
+        env_->top = 10;
+        env_->width = 1000;
+        env_->height = 700;
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        window_ = std::make_unique<MainWindow>(*main_, *env_);
+        window_->show();
+        QApplication::processEvents();
+    }
+    void SetUp() override { cmcEvMan::SetInstance(&bus_); }
+    void TearDown() override {
+        window_.reset();
+        main_.reset();
+        cmcEvMan::SetInstance(nullptr);
+    }
+
+    // A change to the document (a byte that the output preparation leaves alone).
+    void ChangeDocument() {
+        main_->WorkingImage.SetByte(4, main_->WorkingImage.GetByte(4) ^ 0x21);
+        main_->CheckModified();
+        ASSERT_TRUE(main_->IsModified());
+    }
+
+    cuiTree& Tree() { return *window_->Tree(); }
+    // The tree's captions in display order, one level of indentation per depth.
+    QStringList Captions() {
+        QStringList captions;
+        for (QTreeWidgetItem* node : Tree().Nodes()) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = node->parent(); p != nullptr; p = p->parent()) {
+                ++depth;
+            }
+            captions << QString(depth, QLatin1Char(' ')) + node->text(0);
+        }
+        return captions;
+    }
+    QTreeWidgetItem* Node(const char* callString) { return Tree().FindNodeByArgument(callString); }
+    // Selects the node of callString and waits for its sheet.
+    void Select(const char* callString) {
+        QTreeWidgetItem* node = Node(callString);
+        ASSERT_NE(node, nullptr) << callString;
+        Tree().Control()->setCurrentItem(node);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(callString), kSettle);
+    }
+    // Runs a command the way its menu item does.
+    void Command(int32_t logic, int32_t index = 0) {
+        cmcCellObj cell;
+        cell.category = CT_Func;
+        cell.cellLogic = logic;
+        cell.index = index;
+        CellRequest request;
+        request.cell = &cell;
+        request.key = kKeyEnter;
+        main_->Dispatcher().Dispatch(request, false);
+    }
+    // The grid cell of a channel's column.
+    QPoint CellOf(int32_t logic, int32_t index) {
+        cuiSheet& sheet = *window_->Sheet();
+        for (int32_t row = 0; row < sheet.RowCount(); ++row) {
+            for (int32_t column = 0; column < sheet.ColCount(); ++column) {
+                const cmcCellObj& cell = sheet.CellAt(column, row);
+                if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
+                    return {column, row};
+                }
+            }
+        }
+        return {-1, -1};
+    }
+    void PutChannel(int index, uint32_t frequency) {
+        ChannelRecord r;
+        DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), index);
+        r.inUse = 1;
+        r.rxFrequency = frequency;
+        EncodeRecord(main_->WorkingImage, r);
+    }
+
+    QTemporaryDir dir_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<indMain> main_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, TheTreeShowsTheNodesOfTheTransceiversOptions) {
+    const QStringList fixed = {"RT-A20",    " Memory CH",    "  0 - 199", "  Program scan edge",
+                               "  CALL CH", " DTMF Autodial"};
+    struct Case {
+        const char* what;
+        int optionCode;
+        bool digital;
+        QStringList after;  // the nodes after DTMF Autodial
+    } cases[] = {
+        {"no option: neither pager nor call signs", 0, false, {" Common Setting"}},
+        {"the DTMF decoder adds the pager memory", 1, false, {" PGR Memory", " Common Setting"}},
+        {"the digital unit adds the call signs and the TX message",
+         3,
+         true,
+         {" Call Sign", "  My Call Sign", "  Your Call Sign", "  Repeater Call Sign", " TX Message",
+          " Common Setting"}},
+        {"the digital unit's code without the digital flag adds nothing",
+         3,
+         false,
+         {" Common Setting"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.optionCode, c.digital);
+        EXPECT_EQ(Captions(), fixed + c.after);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MainWindowTest, OptionsReportedLaterInsertAndRemoveNodes) {
+    Open(0);
+    // A transceiver with the digital unit is read: its nodes arrive without a rebuild...
+    env_->optionCode = 3;
+    env_->digital = true;
+    bus_.Send(27);
+    EXPECT_EQ(Captions().mid(6),
+              (QStringList{" Call Sign", "  My Call Sign", "  Your Call Sign",
+                           "  Repeater Call Sign", " TX Message", " Common Setting"}));
+    // ...and go again, children included, when one with the DTMF decoder follows.
+    env_->optionCode = 1;
+    bus_.Send(27);
+    EXPECT_EQ(Captions().mid(6), (QStringList{" PGR Memory", " Common Setting"}));
+}
+
+TEST_F(MainWindowTest, TheMakerNodeAndPanelAppearOnlyInMakerReservedMode) {
+    Open(3, true);
+    EXPECT_EQ(Node("GI_Sheet_Maker"), nullptr);
+    const int panels = window_->StatusBar()->PanelCount();
+    ui_.answers = {Answer::Ok};
+    main_->EnterMakerReserved();
+    ASSERT_NE(Node("GI_Sheet_Maker"), nullptr);
+    EXPECT_EQ(Captions().last(), " Maker Reserved");
+    EXPECT_EQ(window_->StatusBar()->PanelCount(), panels + 1);
+}
+
+TEST_F(MainWindowTest, TheTopNodeNamesTheModel) {
+    Open(0, false, 180, 1);
+    EXPECT_EQ(Tree().TopNode()->text(0), "RT-B20");
+    ui_.answers = {Answer::Ok};
+    Command(CL_Model, 0);
+    EXPECT_EQ(Tree().TopNode()->text(0), "RT-A20");
+}
+
+TEST_F(MainWindowTest, PanelsFollowTheStoredSplitterAndTheStatusBarRule) {
+    Open(0, false, 0);
+    EXPECT_EQ(window_->LeftPanelWidth(), 8) << "a stored width of 0 gives the narrowest panel";
+
+    cuiStatusBar& bar = *window_->StatusBar();
+    int others = 0;
+    for (int n = 1; n < bar.PanelCount(); ++n) {
+        others += bar.PanelRect(n).width();
+    }
+    EXPECT_EQ(bar.PanelRect(0).width(), std::max(100, bar.width() - others));
+    EXPECT_EQ(bar.PanelRect(bar.PanelCount() - 1).width(), bar.height());
+
+    // Message 4 puts its text into panel 0.
+    const QByteArray text = "Reading";
+    bus_.Send(4, 0x000000FF, 0x00FFFFFF, text);
+    EXPECT_EQ(bar.StatusText(), "Reading");
+}
+
+TEST_F(MainWindowTest, TheToolbarRunsTheMenusCommandsAndFollowsTheViewSetting) {
+    Open();
+    cuiToolBar& toolbar = *window_->ToolBar();
+    QStringList buttons;
+    for (int n = 0; n < toolbar.ButtonCount(); ++n) {
+        if (!toolbar.Action(n)->text().isEmpty()) {  // separators have no caption
+            buttons << toolbar.Action(n)->text();
+        }
+    }
+    EXPECT_EQ(buttons,
+              (QStringList{"New", "Open", "Save", "Clone Read", "Clone Write", "Clone Info."}));
+    EXPECT_TRUE(window_->ToolBarHost()->isVisible());
+
+    // Its Open button asks for a file, as File > Open does.
+    toolbar.Action(1)->trigger();
+    ASSERT_EQ(ui_.dialogs.size(), 1u);
+    EXPECT_FALSE(ui_.dialogs[0].save);
+
+    Command(CL_Menu_View_ToolBar);
+    EXPECT_FALSE(window_->ToolBarHost()->isVisible());
+    EXPECT_FALSE(env_->toolbarVisible);
+}
+
+TEST_F(MainWindowTest, TheSelectedNodesSheetOpensOnceTheSelectionRests) {
+    Open();
+    // The top node is selected after the build, and its sheet comes with the periodic task.
+    QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray("GI_Sheet_TopPage"), kSettle);
+
+    Tree().Control()->setCurrentItem(Node(kChannelSheet));
+    EXPECT_EQ(window_->SheetCall(), "GI_Sheet_TopPage") << "nothing happens before the delay";
+    QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(kChannelSheet), kSettle);
+    ASSERT_NE(window_->Grid(), nullptr);
+    const auto* splitter = window_->findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(window_->Grid()->parentWidget(), splitter->widget(1)) << "in the right panel";
+}
+
+TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
+    Open();
+    Select(kChannelSheet);
+    cuiGrid* grid = window_->Grid();
+    const QPoint far = CellOf(CL_Mch_Dup, 150);
+    ASSERT_TRUE(grid->SetCurrent(far.x(), far.y()));
+    const int32_t top = grid->TopRow();
+    ASSERT_GT(top, window_->Sheet()->FixedRows()) << "the grid has scrolled";
+
+    Select(kScanEdgeSheet);
+    Select(kChannelSheet);
+    EXPECT_EQ(window_->Grid()->Current(), far);
+    EXPECT_EQ(window_->Grid()->TopRow(), top);
+
+    // A new font size closes the sheet; it reopens in the new size at the same place.
+    Command(CL_Menu_View_FontSize, 120);
+    EXPECT_EQ(window_->Sheet(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->Sheet() != nullptr, kSettle);
+    EXPECT_EQ(env_->fontPercentage, 120);
+    EXPECT_EQ(window_->SheetCall(), kChannelSheet);
+    EXPECT_EQ(window_->Grid()->Current(), far);
+    EXPECT_EQ(window_->History().Size(), 2) << "one entry per sheet";
+}
+
+TEST_F(MainWindowTest, EditingACellMarksTheDocumentModifiedWithoutATitleMarker) {
+    Open();
+    Select(kChannelSheet);
+    cuiGrid* grid = window_->Grid();
+    const QPoint cell = CellOf(CL_Mch_Freq, 3);
+    ASSERT_TRUE(grid->SetCurrent(cell.x(), cell.y()));
+    grid->setFocus();
+    // The first key opens the in-place editor, which takes the rest.
+    QTest::keyClicks(grid, "1");
+    ASSERT_TRUE(grid->EditorVisible());
+    QTest::keyClicks(grid->Editor(), "46.52");
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    EXPECT_TRUE(main_->IsModified());
+    EXPECT_EQ(window_->windowTitle(), "Untitled - TL-R55");
+    ChannelRecord r;
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 3);
+    EXPECT_EQ(r.rxFrequency, 146520000u);
+}
+
+TEST_F(MainWindowTest, TreeNodesCarryTheMarksOfTheSettingChecks) {
+    Open();
+    PutChannel(5, 155000000);  // outside the transmit band of destination 1
+    int errors = -1;
+    int warnings = -1;
+    main_->RecomputeWarnings(&errors, &warnings);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Tree().OverlayOf(Node(kChannelSheet)), cuiTree::kOverlayWarning);
+    EXPECT_EQ(Tree().OverlayOf(Node(kScanEdgeSheet)), -1);
+    QTreeWidgetItem* folder = Node("GI_Sheet_TreeTop");
+    EXPECT_EQ(Tree().OverlayOf(folder), cuiTree::kOverlayWarning)
+        << "a collapsed folder shows what lies inside";
+    EXPECT_EQ(Tree().OverlayOf(Tree().TopNode()), -1) << "the expanded top node does not";
+
+    // Expanding the folder recomputes the marks: it no longer carries one itself.
+    folder->setExpanded(true);
+    EXPECT_EQ(Tree().OverlayOf(folder), -1);
+
+    PutChannel(5, 145000000);
+    main_->RecomputeWarnings(&errors, &warnings);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(Tree().OverlayOf(Node(kChannelSheet)), -1);
+}
+
+TEST_F(MainWindowTest, TheDebugCompareWindowListsTheChangesSinceTheLastLook) {
+    Open();
+    main_->WorkingImage.SetByte(0x0010, main_->WorkingImage.GetByte(0x0010) ^ 0x5A);
+    QStringList shown;
+    const auto readAndClose = [&shown] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (auto* text = dialog->findChild<QPlainTextEdit*>()) {
+            shown = text->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        dialog->reject();
+    };
+    QTimer::singleShot(0, readAndClose);
+    Command(CL_Menu_Debug_Compare);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("0010 : ")) << shown[0].toStdString();
+
+    // The next look starts from there.
+    QTimer::singleShot(0, readAndClose);
+    Command(CL_Menu_Debug_Compare);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, HelpOpensTheContentsAndTheTopicOfACell) {
+    Open();
+    Command(CL_Help_Contents);
+    ASSERT_NE(window_->Help(), nullptr);
+    EXPECT_TRUE(window_->Help()->isVisible());
+    EXPECT_TRUE(window_->Help()->CurrentUrl().toString().endsWith("index.html"));
+
+    // The popup's Help on a frequency cell opens that column's topic.
+    Select(kChannelSheet);
+    const QPoint cell = CellOf(CL_Mch_Freq, 3);
+    CellRequest request;
+    request.cell = &window_->Sheet()->CellAt(cell.x(), cell.y());
+    request.command = CL_PMenu_Help;
+    main_->Dispatcher().Dispatch(request, false);
+    EXPECT_EQ(window_->Help()->CurrentUrl().fragment(), "IDH011001");
+
+    // F1 on the grid explains the current cell; the scan edges have topics of their own.
+    Select(kScanEdgeSheet);
+    const QPoint edge = CellOf(CL_Mch_Freq, 201);
+    ASSERT_TRUE(window_->Grid()->SetCurrent(edge.x(), edge.y()));
+    window_->activateWindow();
+    window_->Grid()->setFocus();
+    QTest::keyClick(window_->Grid(), Qt::Key_F1);
+    EXPECT_EQ(window_->Help()->CurrentUrl().fragment(), "IDH021001");
+}
+
+// Writes the README's picture of the window (a few channels on the memory-channel sheet) when
+// TLR55_WRITE_SCREENSHOT is set.
+TEST_F(MainWindowTest, SaveScreenshotOfTheMainWindow) {
+    Open();
+    struct Channel {
+        int index;
+        uint32_t frequency;
+        uint8_t duplex;
+        uint32_t offset;
+        uint8_t toneMode;
+        uint8_t toneIndex;
+        const char* name;
+    } channels[] = {
+        {0, 145000000, 0, 0, 0, 0, "CALL "}, {1, 145500000, 0, 0, 0, 0, "S20  "},
+        {2, 145600000, 1, 600000, 1, 12, "RPT1 "}, {3, 145675000, 1, 600000, 1, 8, "RPT2 "},
+        {4, 144800000, 0, 0, 0, 0, "APRS "}, {5, 146520000, 0, 0, 2, 18, "SIMP "},
+        {6, 145237500, 1, 600000, 3, 0, "LINK "},
+    };
+    for (const Channel& c : channels) {
+        ChannelRecord r;
+        DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), c.index);
+        r.inUse = 1;
+        r.rxFrequency = c.frequency;
+        r.rxStep625 = c.frequency % 5000 != 0;
+        r.duplex = c.duplex;
+        r.offset = c.offset;
+        r.toneMode = c.toneMode;
+        r.toneIndex = c.toneIndex;
+        r.txInhibit = 1;  // transmit allowed
+        r.tsqlIndex = c.toneIndex;
+        std::copy_n(c.name, 5, r.name.begin());
+        EncodeRecord(main_->WorkingImage, r);
+    }
+    window_->resize(1100, 560);
+    Select(kChannelSheet);
+    const QPoint cell = CellOf(CL_Mch_Freq, 3);
+    window_->Grid()->SetCurrent(cell.x(), cell.y());
+    QApplication::processEvents();
+    const QPixmap shot = window_->grab();
+    ASSERT_FALSE(shot.isNull());
+    if (qEnvironmentVariableIsSet("TLR55_WRITE_SCREENSHOT")) {
+        ASSERT_TRUE(shot.save(QStringLiteral(TLR55_MAIN_SCREENSHOT_PATH)));
+    }
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowAsksToSaveAndCancelKeepsItOpen) {
+    Open();
+    MainWindow& window = *window_;
+    ChangeDocument();
+    ui_.answers = {Answer::Cancel};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ui_.answers = {Answer::No};
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(ui_.asked.size(), 2u);
+}
+
+TEST_F(MainWindowTest, TheWindowsMenuRunsTheControllersCommands) {
+    Open();
+    MainWindow& window = *window_;
+    QMenuBar* bar = window.menuBar();
+    ASSERT_EQ(bar->actions().size(), 6);
+    EXPECT_EQ(bar->actions().at(0)->text(), "&File");
+    QMenu* file = bar->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+
+    // The model items show the stored model as checked.
+    QMenu* model = bar->actions().at(4)->menu();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->actions().size(), 2);
+    EXPECT_TRUE(model->actions().at(0)->isChecked());
+    EXPECT_FALSE(model->actions().at(1)->isChecked());
+
+    // With an empty recent list one disabled "Recent File" item stands for it.
+    int shownRecent = 0;
+    for (QAction* item : file->actions()) {
+        if (item->text() == "Recent File" && item->isVisible()) {
+            ++shownRecent;
+            EXPECT_FALSE(item->isEnabled());
+        }
+    }
+    EXPECT_EQ(shownRecent, 1);
+
+    // File > New on a modified document asks to save first.
+    ChangeDocument();
+    ui_.answers = {Answer::No};
+    QAction* newItem = file->actions().at(0);
+    ASSERT_EQ(newItem->text(), "&New");
+    newItem->trigger();
+    EXPECT_EQ(ui_.asked.size(), 1u);
+    EXPECT_FALSE(main_->IsModified());
+}
+
+}  // namespace
