@@ -15,17 +15,6 @@ bool IsDigit(uint8_t c) {
 
 }  // namespace
 
-int RangeListBytes(std::span<const AddressRange> ranges) {
-    int total = 0;
-    for (const AddressRange& r : ranges) {
-        if (IsRangeListEnd(r)) {
-            break;
-        }
-        total += r.last - r.first + 1;
-    }
-    return total;
-}
-
 int FirmwareVersionNumber(const uint8_t* text) {
     static const uint8_t kNoVersion[] = {'0', '.', '0', '0'};
     if (!IsDigit(text[0]) || text[1] != '.' || !IsDigit(text[2]) || !IsDigit(text[3])) {

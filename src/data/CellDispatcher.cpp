@@ -84,7 +84,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     }
     const cmcCellObj& cell = *request.cell;
 
-    // 1. A fresh answer, and the record the cell addresses.
+    // A fresh answer, and the record the cell addresses.
     request.text.clear();
     request.marks &= static_cast<uint8_t>(~(kMarkWarning | kMarkError));
     request.out = kOutNone;
@@ -103,7 +103,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
         work.record.index = cell.index;
     }
 
-    // 2. What the grid learns back about the cell.
+    // What the grid learns back about the cell.
     request.category = cell.category;
     request.logic = cell.cellLogic;
     request.index = cell.index;
@@ -113,7 +113,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     const bool userAction =
         request.key != kKeyNone || request.commit != kCommitNone || request.command != 0;
 
-    // 3. Popup commands.
+    // Popup commands.
     bool runLogic = true;
     if (request.command == CL_PMenu_Edit) {
         request.key = kKeyEnter;
@@ -134,17 +134,17 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
         }
     }
 
-    // 4 and 5. The empty-record redirect, else the cell logic.
+    // The empty-record redirect, else the cell logic.
     if (runLogic && !(cell.category == CT_Conv && RedirectEmptyRecord(work))) {
         RunHandler(work);
     }
 
-    // 6. Repaint.
+    // Repaint.
     if (notify && request.refresh) {
         request.refresh(request, work.refreshBits);
     }
 
-    // 7. Every user action restarts the warning re-check and may change the modified state.
+    // Every user action restarts the warning re-check and may change the modified state.
     if (userAction) {
         context_.RestartSettleTimer();
         context_.TestModified();
@@ -183,7 +183,7 @@ void CellDispatcher::RunHandler(Work& work) {
             break;
     }
     if (RunChannelHandler(work)) {
-        work.refreshBits |= kRefreshLine;
+        work.refreshBits |= kRefreshIndex;
         return;
     }
     if (RunMiscHandler(work)) {

@@ -51,7 +51,7 @@ private:
     struct Work {
         CellRequest& request;
         ChannelRecord record;
-        int32_t refreshBits = kRefreshCell;
+        int32_t refreshBits = kRefreshSameCell;
     };
 
     bool RedirectEmptyRecord(Work& work);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/RefreshBits.h"
+
 class cmcCellObj;
 struct CellRequest;
 
@@ -80,13 +82,6 @@ enum CellItemState : uint8_t {
     kItemDisabled = 0x10,   ///< the item cannot be chosen
     kItemCaption = 0x20,    ///< the item's caption becomes request.text
     kItemStateMask = 0x3C,  ///< all of the above: the option bits a query sets
-};
-
-/// Refresh bits handed to the refresh callback (the grid's RefreshCells).
-enum CellRefresh : int32_t {
-    kRefreshCell = 0x01,   ///< same cell logic and index
-    kRefreshSheet = 0x04,  ///< every cell of the same cell logic
-    kRefreshLine = 0x08,   ///< every cell of the same record index
 };
 
 /// One request to the cell-logic dispatcher.

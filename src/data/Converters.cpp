@@ -160,7 +160,8 @@ bool IsSelectionAnswer(const CellRequest& request) {
            request.answer->cell != nullptr && request.answer->cell->cellLogic == Flex0;
 }
 
-// Steps 1 and 3 of the selection converter around a text written by the caller.
+// The selection converter's answer: true with the chosen value when the request returns from a
+// selection list (the caller writes the text itself).
 bool TakeAnswer(const CellRequest& request, int32_t& value) {
     if (!IsSelectionAnswer(request)) {
         return false;

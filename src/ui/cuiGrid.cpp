@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/cuiGrid.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,9 +17,9 @@
 #include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "text/NameTable.h"
+#include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMenu.h"
-#include "text/cuiSheet.h"
 
 namespace {
 
@@ -39,18 +39,6 @@ constexpr int kReplayLimit = 16;
 constexpr uint32_t kPrintGrey = 0x606060;
 constexpr uint32_t kRuleGrey = 0x808080;
 constexpr uint32_t kBlackColour = 0x000000;
-
-// The eight refresh bits of RefreshCells.
-enum : int32_t {
-    kRefreshSameCell = 0x01,
-    kRefreshCategory = 0x02,
-    kRefreshLogic = 0x04,
-    kRefreshIndex = 0x08,
-    kRefreshNeighbours = 0x10,
-    kRefreshAll = 0x20,
-    kRefreshNotLower = 0x40,
-    kRefreshNotHigher = 0x80,
-};
 
 bool IsWhite(uint32_t colour) {
     return colour == clWindow || colour == kWhiteColour;
@@ -404,7 +392,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         return;
     }
     QRect rect = cellRect;
-    // 1. A merged cell draws the cell it continues, over the columns walked.
+    // A merged cell draws the cell it continues, over the columns walked.
     while (column > 0 && (sheet_.CellAt(column, row).layout & kMergeLeft) != 0) {
         --column;
         rect.setLeft(rect.left() - std::max(0, sheet_.ColumnWidth(column)));
@@ -412,7 +400,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
     const cmcCellObj& cell = sheet_.CellAt(column, row);
     const int s = printing ? std::max(1, printScale) : 1;
 
-    // 2 and 3. Selected state and text.
+    // Selected state and text.
     const bool selected = !printing && IsDrawnSelected(column, row);
     RecordingCanvas canvas;
     CellRequest request;
@@ -426,7 +414,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         text = request.text;
     }
 
-    // 4. Background.
+    // Background.
     const cmcFont* cellFont = cell.EffectiveFont();
     uint32_t textColour =
         canvas.textColour.value_or(cellFont != nullptr ? cellFont->colour : clWindowText);
@@ -457,7 +445,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         painter.fillRect(fill.rect, ColourToQColor(printing ? kBlackColour : fill.colour));
     }
 
-    // 5. The rule along the bottom edge.
+    // The rule along the bottom edge.
     if ((cell.layout & kBottomRule) != 0) {
         const uint32_t rule =
             IsWhite(cell.colour) ? (printing ? kBlackColour : kRuleGrey) : kWhiteColour;
@@ -499,13 +487,13 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         }
     }
 
-    // 9. Warning and error marks.
+    // Warning and error marks.
     if ((request.marks & (kMarkWarning | kMarkError)) != 0 && (images_ != nullptr || printing)) {
         const int position = cell.HorizontalAlignment() == 2 ? 1 : 3;
         DrawMark(painter, rect, request.marks, position, penX, printing);
     }
 
-    // 10. A followsRow cell to the right shows this cell's state.
+    // A followsRow cell to the right shows this cell's state.
     if (!printing && column + 1 < sheet_.ColCount() &&
         (sheet_.CellAt(column + 1, row).options & kFollowsRow) != 0 && selected) {
         InvalidateCell(column + 1, row);

@@ -16,7 +16,7 @@
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
 #include "comm/cmcCloneCodec.h"
-#include "core/indCloneRules.h"
+#include "data/CloneRanges.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"

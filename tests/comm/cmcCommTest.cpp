@@ -1,3 +1,4 @@
+#include "base/Messages.h"
 #include "comm/cmcComm.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ public:
 
 private:
     static void Callback(void* context, const cmcEvAns& m) {
-        if (m.type == 22) {
+        if (m.type == kMsgTraceLine) {
             static_cast<TraceRecorder*>(context)->lines.push_back(m.payload);
         }
     }

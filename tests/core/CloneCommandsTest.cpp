@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "FakeWindow.h"
 #include "ImageAssertions.h"
 #include "MessageLog.h"
-#include "FakeWindow.h"
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
-#include "SimulatedRadio.h"
 #include "ScriptedInteraction.h"
+#include "SimulatedRadio.h"
+#include "comm/cmcCloneCodec.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
-#include "comm/cmcCloneCodec.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
@@ -107,10 +107,11 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_TRUE(main_->IsUntitled());
     EXPECT_EQ(window_.title, "Untitled - TL-R55");
     ASSERT_GE(log_.types.size(), 2u);
-    EXPECT_EQ(log_.types[0], 21) << "the save question commits a pending edit first";
-    EXPECT_EQ(log_.types[1], 36);
-    EXPECT_EQ(log_.types.back(), 27);
-    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), 30), log_.types.end());
+    EXPECT_EQ(log_.types[0], kMsgCommitEdit) << "the save question commits a pending edit first";
+    EXPECT_EQ(log_.types[1], kMsgOperationStarted);
+    EXPECT_EQ(log_.types.back(), kMsgRefreshTree);
+    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), kMsgStoreRadioInformation),
+              log_.types.end());
     EXPECT_EQ(ui_.asked.size(), 1u) << "no message for a good read";
 }
 
@@ -229,7 +230,8 @@ TEST_F(CloneCommandsTest, TheInitialSetupTakesATransceiverOfAnyDestination) {
     Run(&indMain::CloneInformation);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(main_->Information().DestinationCode(), 5);
-    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), 33), log_.types.end());
+    EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), kMsgSetupReadSucceeded),
+              log_.types.end());
 
     window_.visible = true;
     Run(&indMain::CloneInformation);

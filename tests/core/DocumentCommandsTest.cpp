@@ -146,7 +146,7 @@ TEST_F(DocumentCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_EQ(window_.title, "one.qcf - TL-R55");
     EXPECT_EQ(env_->currentDirectory, dir_.path());
     EXPECT_EQ(env_->recent.Names(), QStringList{Path("one.qcf")});
-    EXPECT_TRUE(log_.Saw(21)) << "a pending edit is committed first";
+    EXPECT_TRUE(log_.Saw(kMsgCommitEdit)) << "a pending edit is committed first";
     EXPECT_EQ(ui_.busy, 0);
     EXPECT_GE(ui_.busyBegins, 1);
     QFile file(Path("one.qcf"));
@@ -171,7 +171,7 @@ TEST_F(DocumentCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
     EXPECT_TRUE(main_->WorkingImage.SameAs(saved));
     EXPECT_EQ(main_->DocumentFileName(), Path("one.qcf"));
     EXPECT_FALSE(main_->IsModified());
-    EXPECT_TRUE(log_.Saw(27)) << "the tree follows the loaded model";
+    EXPECT_TRUE(log_.Saw(kMsgRefreshTree)) << "the tree follows the loaded model";
     EXPECT_EQ(ui_.busy, 0);
 }
 
@@ -426,7 +426,7 @@ TEST_F(DocumentCommandsTest, MenuCommandsChangeTheSettingsTheyName) {
     log_.types.clear();
     Command(CL_Menu_File_Open, 0, kKeyEnter);
     EXPECT_EQ(ui_.dialogs.size(), 1u) << "Open asks for a file";
-    EXPECT_TRUE(log_.Saw(21));
+    EXPECT_TRUE(log_.Saw(kMsgCommitEdit));
 }
 
 TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheirWindows) {
@@ -453,19 +453,21 @@ TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheir
         std::vector<int> posted;
     } cases[] = {
         {"the compare window", CL_Menu_Debug_Compare, {}},
-        {"the trace window", CL_Menu_Debug_Window, {5}},
-        {"the EEPROM window", CL_Menu_Debug_EeWindow, {6}},
-        {"normalising, then compare and repaint", CL_Menu_Debug_CorrectComp, {7, 13}},
+        {"the trace window", CL_Menu_Debug_Window, {kMsgOpenTraceWindow}},
+        {"the EEPROM window", CL_Menu_Debug_EeWindow, {kMsgOpenEepromWindow}},
+        {"normalising, then compare and repaint",
+         CL_Menu_Debug_CorrectComp,
+         {kMsgOpenCompareWindow, kMsgRepaintLogic}},
         {"the channel correction, then compare and repaint",
          CL_Menu_Debug_CautionCorrectComp,
-         {7, 13}},
+         {kMsgOpenCompareWindow, kMsgRepaintLogic}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log_.types.clear();
         Command(c.logic, 0, kKeyEnter);
         if (c.logic == CL_Menu_Debug_Compare) {
-            EXPECT_TRUE(log_.Saw(7)) << "sent at once";
+            EXPECT_TRUE(log_.Saw(kMsgOpenCompareWindow)) << "sent at once";
         }
         log_.types.clear();
         bus_.DeliverPosted();
@@ -500,7 +502,7 @@ TEST_F(DocumentCommandsTest, ACancelledSaveQuestionStopsACloneReadBeforeThePortO
     main_->CloneRead();
     EXPECT_EQ(AskedTexts(), QStringList{"Save changes to Untitled?"});
     EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kNone);
-    EXPECT_FALSE(log_.Saw(36)) << "no information operation started";
+    EXPECT_FALSE(log_.Saw(kMsgOperationStarted)) << "no information operation started";
 }
 
 }  // namespace

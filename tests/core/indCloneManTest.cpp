@@ -10,8 +10,8 @@
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
-#include "comm/cmcCloneCodec.h"
 #include "base/cmcEvMan.h"
+#include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
@@ -145,7 +145,8 @@ TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
     Await(info);
     ASSERT_EQ(info.code, kCloneOk);
     EXPECT_TRUE(view.events.empty()) << "an information operation shows no progress";
-    EXPECT_EQ(log.types, (std::vector<int>{36, 38, 37}));
+    EXPECT_EQ(log.types,
+              (std::vector<int>{kMsgOperationStarted, kMsgProgressClosed, kMsgOperationEnded}));
 
     log.types.clear();
     Outcome read;
@@ -154,7 +155,8 @@ TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
     EXPECT_TRUE(man.ProgressShown());
     Await(read);
     ASSERT_EQ(read.code, kCloneOk);
-    EXPECT_EQ(log.types, (std::vector<int>{38, 37})) << "a read starts without message 36";
+    EXPECT_EQ(log.types, (std::vector<int>{kMsgProgressClosed, kMsgOperationEnded}))
+        << "a read starts without message 36";
     EXPECT_EQ(log.success, (std::vector<intptr_t>{1, 1}));
     EXPECT_TRUE(ui.asked.empty());
     ASSERT_GE(view.events.size(), 2u);

@@ -1,5 +1,5 @@
-#include "MessageLog.h"
 #include "FakeWindow.h"
+#include "MessageLog.h"
 #include "core/indMain.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +176,7 @@ TEST_F(indMainTest, ImageLoadedAdoptsTheModelAndNormalisesTheImage) {
         EXPECT_EQ(env_->modelIndex, c.expectedModel);
         EXPECT_EQ(loaded.GetByte(0x1937), c.expectedModel);
         EXPECT_EQ(loaded.GetByte(0x1938), '5');
-        EXPECT_EQ(log_.types, std::vector<int>{27});
+        EXPECT_EQ(log_.types, std::vector<int>{kMsgRefreshTree});
         EXPECT_TRUE(ui_.asked.empty());
     }
 }
@@ -186,10 +186,10 @@ TEST_F(indMainTest, StoringRadioInformation) {
     main_->Information().bytes[18] = 0b101;   // ANI and EXP
     main_->Information().bytes[19] = 0b1010;  // digital unit and ALC
     env_->destinationCode = 40;               // a damaged identity takes nothing
-    bus_.Send(30);
+    bus_.Send(kMsgStoreRadioInformation);
     EXPECT_EQ(env_->optionCode, 0);
     env_->destinationCode = 32;
-    bus_.Send(30);
+    bus_.Send(kMsgStoreRadioInformation);
     EXPECT_EQ(env_->optionCode, 3);
     EXPECT_TRUE(env_->ani);
     EXPECT_FALSE(env_->scrambler);
@@ -199,7 +199,8 @@ TEST_F(indMainTest, StoringRadioInformation) {
     EXPECT_FALSE(env_->digitalScrambler);
     EXPECT_TRUE(env_->digitalUnit);
     // 27 is sent while 30 is being handled, so it reaches this later subscriber first.
-    EXPECT_EQ(log_.types, (std::vector<int>{27, 30, 27, 30}));
+    EXPECT_EQ(log_.types, (std::vector<int>{kMsgRefreshTree, kMsgStoreRadioInformation,
+                                            kMsgRefreshTree, kMsgStoreRadioInformation}));
 }
 
 TEST_F(indMainTest, AdoptingModelAndDestination) {
@@ -207,7 +208,7 @@ TEST_F(indMainTest, AdoptingModelAndDestination) {
     main_->WorkingImage.SetByte(0x10, 0x55);
     main_->CheckModified();
     main_->Information().bytes[16] = 0x10 | 0x20 | 0x03;  // model 1, destination 16 + 3
-    bus_.Send(31);
+    bus_.Send(kMsgAdoptModelAndDestination);
     EXPECT_EQ(env_->modelIndex, 1);
     EXPECT_EQ(env_->destinationCode, 19);
     EepromImage expected;
@@ -219,28 +220,29 @@ TEST_F(indMainTest, AdoptingModelAndDestination) {
 }
 
 TEST_F(indMainTest, CloneMessagesDisableAndEnableOnlyAVisibleWindow) {
-    bus_.Send(36);
+    bus_.Send(kMsgOperationStarted);
     EXPECT_FALSE(window_.enabled);
-    bus_.Send(37, 0, 1);
+    bus_.Send(kMsgOperationEnded, 0, 1);
     EXPECT_TRUE(window_.enabled);
-    bus_.Send(36);
-    bus_.Send(38);
+    bus_.Send(kMsgOperationStarted);
+    bus_.Send(kMsgProgressClosed);
     EXPECT_TRUE(window_.enabled);
 
     window_.visible = false;  // during the Initial Setup the hidden window is left alone
-    bus_.Send(36);
+    bus_.Send(kMsgOperationStarted);
     EXPECT_TRUE(window_.enabled);
-    bus_.Send(29);
+    bus_.Send(kMsgShowMainWindow);
     EXPECT_TRUE(window_.visible);
 }
 
 TEST_F(indMainTest, StatusTextMessage) {
     // Colours come as the cell records write them: 0x00BBGGRR, or a system colour.
-    bus_.Send(4, 0x0000FF, 0xFF0000, QByteArray("Copied.", 8));
+    bus_.Send(kMsgStatusText, 0x0000FF, 0xFF0000, QByteArray("Copied.", 8));
     EXPECT_EQ(main_->StatusText(), "Copied.");
     EXPECT_EQ(main_->StatusTextColour(), QColor(255, 0, 0));
     EXPECT_EQ(main_->StatusBackColour(), QColor(0, 0, 255));
-    bus_.Send(4, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace), QByteArray());
+    bus_.Send(kMsgStatusText, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace),
+              QByteArray());
     EXPECT_EQ(main_->StatusTextColour(), QGuiApplication::palette().color(QPalette::Text));
     EXPECT_EQ(main_->StatusBackColour(), QGuiApplication::palette().color(QPalette::Button));
 }
@@ -316,7 +318,7 @@ TEST_F(indMainTest, WarningRecheckPostsMessage23OnceAfter250ms) {
     main_->PeriodicStep();
     main_->PeriodicStep();
     bus_.DeliverPosted();
-    EXPECT_EQ(log_.types, std::vector<int>{23});
+    EXPECT_EQ(log_.types, std::vector<int>{kMsgWarningsRecomputed});
     cmcTick::SetClock(nullptr);
 }
 

@@ -511,14 +511,30 @@ TEST_F(DispatcherTest, TheCheckListNamesTheSheetsWithErrorsAndWarnings) {
         Sheets errors, warnings;
     } cases[] = {
         {"the default image is clean", 1, false, {}, {}, {}},
-        {"a channel outside the bands warns on the channel sheet", 1, false,
-         {{199, 155000000, 1}}, {}, {channels}},
-        {"... unless the transceiver receives there (EXP flag)", 1, true, {{199, 155000000, 1}},
-         {}, {}},
-        {"two channels, one sheet", 1, false, {{0, 155000000, 1}, {7, 156000000, 1}}, {},
+        {"a channel outside the bands warns on the channel sheet",
+         1,
+         false,
+         {{199, 155000000, 1}},
+         {},
          {channels}},
-        {"each range marks its own sheet", 1, false, {{205, 160000000, 1}, {206, 155000000, 1}},
-         {}, {edges, call}},
+        {"... unless the transceiver receives there (EXP flag)",
+         1,
+         true,
+         {{199, 155000000, 1}},
+         {},
+         {}},
+        {"two channels, one sheet",
+         1,
+         false,
+         {{0, 155000000, 1}, {7, 156000000, 1}},
+         {},
+         {channels}},
+        {"each range marks its own sheet",
+         1,
+         false,
+         {{205, 160000000, 1}, {206, 155000000, 1}},
+         {},
+         {edges, call}},
         {"a record not in use is never checked", 1, false, {{3, 155000000, 0}}, {}, {}},
         {"a transceiver not set up never warns", 32, false, {{3, 155000000, 1}}, {}, {}},
     };
@@ -608,7 +624,7 @@ TEST_F(DispatcherTest, RefreshSettleTimerAndModifiedTestFollowUserActions) {
     };
 
     dispatch(CL_Mch_Dup, kKeyNone, true);
-    EXPECT_EQ(refreshes, std::vector<int32_t>{kRefreshCell | kRefreshLine});
+    EXPECT_EQ(refreshes, std::vector<int32_t>{kRefreshSameCell | kRefreshIndex});
     EXPECT_EQ(context_.settleRestarts, 0) << "a paint is no user action";
     EXPECT_EQ(context_.modifiedTests, 0);
 
@@ -618,7 +634,7 @@ TEST_F(DispatcherTest, RefreshSettleTimerAndModifiedTestFollowUserActions) {
     EXPECT_EQ(context_.modifiedTests, 1);
 
     dispatch(CL_Misc_ChNo_0Base, kKeyExecute, true);
-    EXPECT_EQ(refreshes.back(), kRefreshCell) << "not a channel handler";
+    EXPECT_EQ(refreshes.back(), kRefreshSameCell) << "not a channel handler";
     EXPECT_EQ(context_.settleRestarts, 2);
 }
 

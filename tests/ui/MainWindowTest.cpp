@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -19,12 +19,10 @@
 #include <memory>
 
 #include "ScriptedInteraction.h"
-#include "ui/HelpViewer.h"
-#include "ui/MainWindow.h"
-#include "ui/cuiStatusBar.h"
+#include "base/Messages.h"
+#include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
-#include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/ImageMap.h"
@@ -32,6 +30,9 @@
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
+#include "ui/HelpViewer.h"
+#include "ui/MainWindow.h"
+#include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
 
@@ -179,13 +180,13 @@ TEST_F(MainWindowTest, OptionsReportedLaterInsertAndRemoveNodes) {
     // A transceiver with the digital unit is read: its nodes arrive without a rebuild...
     env_->optionCode = 3;
     env_->digital = true;
-    bus_.Send(27);
+    bus_.Send(kMsgRefreshTree);
     EXPECT_EQ(Captions().mid(6),
               (QStringList{" Call Sign", "  My Call Sign", "  Your Call Sign",
                            "  Repeater Call Sign", " TX Message", " Common Setting"}));
     // ...and go again, children included, when one with the DTMF decoder follows.
     env_->optionCode = 1;
-    bus_.Send(27);
+    bus_.Send(kMsgRefreshTree);
     EXPECT_EQ(Captions().mid(6), (QStringList{" PGR Memory", " Common Setting"}));
 }
 
@@ -222,7 +223,7 @@ TEST_F(MainWindowTest, PanelsFollowTheStoredSplitterAndTheStatusBarRule) {
 
     // Message 4 puts its text into panel 0.
     const QByteArray text = "Reading";
-    bus_.Send(4, 0x000000FF, 0x00FFFFFF, text);
+    bus_.Send(kMsgStatusText, 0x000000FF, 0x00FFFFFF, text);
     EXPECT_EQ(bar.StatusText(), "Reading");
 }
 
@@ -395,9 +396,9 @@ TEST_F(MainWindowTest, SaveScreenshotOfTheMainWindow) {
         uint8_t toneIndex;
         const char* name;
     } channels[] = {
-        {0, 145000000, 0, 0, 0, 0, "CALL "}, {1, 145500000, 0, 0, 0, 0, "S20  "},
+        {0, 145000000, 0, 0, 0, 0, "CALL "},       {1, 145500000, 0, 0, 0, 0, "S20  "},
         {2, 145600000, 1, 600000, 1, 12, "RPT1 "}, {3, 145675000, 1, 600000, 1, 8, "RPT2 "},
-        {4, 144800000, 0, 0, 0, 0, "APRS "}, {5, 146520000, 0, 0, 2, 18, "SIMP "},
+        {4, 144800000, 0, 0, 0, 0, "APRS "},       {5, 146520000, 0, 0, 2, 18, "SIMP "},
         {6, 145237500, 1, 600000, 3, 0, "LINK "},
     };
     for (const Channel& c : channels) {

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "MainDatabase.h"
+#include "base/Messages.h"
 #include "base/cmcEvMan.h"
 #include "data/CellRequest.h"
 #include "text/GtexTables.h"
@@ -120,14 +121,14 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
             [&clicked](const cmcCellObj& cell) { clicked.push_back(cell.cellLogic); });
         popupBuilder.Build();
         EXPECT_EQ(Texts(popup.actions()), QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
-        events.Send(11, reinterpret_cast<intptr_t>(&popupBuilder), CL_Help_Contents,
+        events.Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(&popupBuilder), CL_Help_Contents,
                     "GI_PMenu_UpDn");
         ASSERT_NE(help->menu(), nullptr);
         EXPECT_EQ(Texts(help->menu()->actions()),
                   QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
         help->menu()->actions().at(2)->trigger();
         EXPECT_EQ(clicked, std::vector<int32_t>{CL_PMenu_CarryUp}) << "clicks go to the popup";
-        events.Send(10, CL_Help_Contents);
+        events.Send(kMsgClearMirror, CL_Help_Contents);
         EXPECT_TRUE(help->menu()->actions().isEmpty());
     }
     cmcEvMan::SetInstance(nullptr);
