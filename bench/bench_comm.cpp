@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <memory>
 
-#include "comm/cmcCloneDrv.h"
 #include "base/cmcEvMan.h"
+#include "comm/cmcCloneDrv.h"
 #include "comm/cmcPortNaming.h"
 #include "core/indCloneRules.h"
 #include "data/DefaultImageTable.h"

@@ -14,8 +14,8 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
-#include "ui/cuiGrid.h"
 #include "text/cuiSheet.h"
+#include "ui/cuiGrid.h"
 
 // The one application object of the benchmark program (offscreen); the sheet benchmarks use
 // it too.

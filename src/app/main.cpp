@@ -13,14 +13,14 @@
 #endif
 
 #include "base/Fatal.h"
-#include "ui/MainWindow.h"
-#include "ui/WidgetInteraction.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
-#include "ui/dialogs/indCloneProgressWindow.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
 #include "text/cmcGTex.h"
+#include "ui/MainWindow.h"
+#include "ui/WidgetInteraction.h"
+#include "ui/dialogs/indCloneProgressWindow.h"
 
 #ifdef Q_OS_UNIX
 namespace {

@@ -14,7 +14,9 @@ uint32_t RealClock() {
 cmcTick::Clock g_clock = &RealClock;
 }  // namespace
 
-bool cmcTick::ClockIsReal() { return g_clock == &RealClock; }
+bool cmcTick::ClockIsReal() {
+    return g_clock == &RealClock;
+}
 
 uint32_t cmcTickNow() {
     return g_clock();

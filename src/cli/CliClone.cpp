@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "base/UserInteraction.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"

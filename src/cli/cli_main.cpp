@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "cli/CliClone.h"
 #include "base/UserInteraction.h"
+#include "cli/CliClone.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"

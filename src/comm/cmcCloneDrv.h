@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "comm/cmcBuff.h"
-#include "comm/cmcComm.h"
 #include "base/cmcTask.h"
 #include "base/cmcTick.h"
+#include "comm/cmcBuff.h"
+#include "comm/cmcComm.h"
 #include "data/EepromImage.h"
 
 /// The kinds of clone operation.

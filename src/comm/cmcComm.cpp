@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "comm/cmcComm.h"
+#include "base/Messages.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "base/cmcEvMan.h"
-#include "comm/cmcPortNaming.h"
 #include "base/cmcTick.h"
+#include "comm/cmcPortNaming.h"
 #include "text/ScriptText.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/cmcTask.h"
 #include "comm/cmcBuff.h"
 #include "comm/cmcSerialLine.h"
-#include "base/cmcTask.h"
 
 /// The line flags of the device control block, in its order. Only the parity check changes
 /// (from the settings string); the others are the fixed setup of a cloning cable.

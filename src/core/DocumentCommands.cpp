@@ -173,7 +173,8 @@ void indMain::AddDocumentCommands() {
                 r.itemState |= n >= 1 ? kItemDisabled | kItemHidden : kItemDisabled;
             } else {
                 r.itemState |= kItemCaption;
-                r.text = QStringLiteral("&%1 %2").arg(n + 1).arg(RecentDisplayText(n)).toLocal8Bit();
+                r.text =
+                    QStringLiteral("&%1 %2").arg(n + 1).arg(RecentDisplayText(n)).toLocal8Bit();
             }
         });
     commands_.Add(CL_Menu_File_Exit, [this](CellRequest&) {

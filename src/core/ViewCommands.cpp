@@ -12,7 +12,9 @@ void indMain::AddViewCommands() {
             environ_.fontPercentage = r.index;
             CloseSheet();
         },
-        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.fontPercentage); });
+        [this](CellRequest& r) {
+            CommandTable::CheckedWhen(r, r.index == environ_.fontPercentage);
+        });
     commands_.Add(
         CL_Menu_View_ToolBar,
         [this](CellRequest&) {

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "core/cuiMain.h"
+#include "base/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>

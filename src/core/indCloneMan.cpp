@@ -1,9 +1,9 @@
-#include "base/Messages.h"
 #include "core/indCloneMan.h"
+#include "base/Messages.h"
 
 #include "base/UserInteraction.h"
-#include "comm/cmcCloneCodec.h"
 #include "base/cmcEvMan.h"
+#include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
 #include "text/cmcGTex.h"
 

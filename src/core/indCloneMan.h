@@ -5,8 +5,8 @@
 #include <memory>
 #include <span>
 
-#include "comm/cmcCloneDrv.h"
 #include "base/cmcTask.h"
+#include "comm/cmcCloneDrv.h"
 #include "data/EepromImage.h"
 
 class cmcEvMan;

@@ -1,12 +1,12 @@
-#include "base/Messages.h"
 #include "core/indMain.h"
+#include "base/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "core/indEnviron.h"
 #include "comm/cmcCloneCodec.h"
+#include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/DispatchContext.h"
@@ -308,7 +308,6 @@ void indMain::OnMessage(const cmcEvAns& message) {
             break;
     }
 }
-
 
 // --- Commands of the menus and the toolbar --------------------------------------------------
 

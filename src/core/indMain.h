@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "comm/RadioInformation.h"
 #include "core/CommandTable.h"
 #include "core/cuiMain.h"
-#include "comm/RadioInformation.h"
 #include "core/indCloneMan.h"
 #include "core/indCloneRules.h"
 #include "data/ImagePrep.h"

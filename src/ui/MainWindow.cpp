@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/MainWindow.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,21 +11,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "ui/AppImages.h"
-#include "ui/HelpViewer.h"
 #include "core/WindowPlacement.h"
-#include "ui/cuiStatusBar.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
-#include "ui/dialogs/indDebugCompareWindow.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
-#include "ui/cuiMenu.h"
 #include "text/cuiSheet.h"
+#include "ui/AppImages.h"
+#include "ui/HelpViewer.h"
+#include "ui/cuiMenu.h"
+#include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
+#include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
 constexpr int kMinimumWidth = 400;

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/cuiFlector.h"
+#include "base/Messages.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +10,8 @@
 // A Qt::Popup window closes by itself when the user clicks elsewhere (deactivation).
 
 #include "base/cmcEvMan.h"
-#include "ui/cuiGrid.h"
 #include "text/cuiSheet.h"
+#include "ui/cuiGrid.h"
 
 namespace {
 

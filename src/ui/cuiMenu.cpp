@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/cuiMenu.h"
+#include "base/Messages.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/cuiToolBar.h"
+#include "base/Messages.h"
 
 #include <QAction>
 #include <QIcon>

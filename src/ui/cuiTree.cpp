@@ -1,5 +1,5 @@
-#include "base/Messages.h"
 #include "ui/cuiTree.h"
+#include "base/Messages.h"
 
 #include <QIcon>
 #include <QPainter>

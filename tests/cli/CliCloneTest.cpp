@@ -18,7 +18,6 @@ constexpr int kModelNumber = kSimulatedModelNumber;
 constexpr int kCom = 21;
 constexpr int kDestination = 17;  // region J: extension block "207J"
 
-
 struct CliRun {
     int exitCode;
     QString out;

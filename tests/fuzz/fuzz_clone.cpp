@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "FakeSerialLine.h"
+#include "base/cmcTick.h"
 #include "comm/cmcCloneCodec.h"
 #include "comm/cmcCloneDrv.h"
-#include "base/cmcTick.h"
 #include "data/ImageMap.h"
 
 namespace {
@@ -30,7 +30,9 @@ constexpr AddressRange kSmallWrite[] = {{0x0000, 0x003F}, {0x1360, 0x1367}, {1, 
 constexpr int kStepLimit = 200000;
 
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now += 10; }
+uint32_t FakeClock() {
+    return g_now += 10;
+}
 
 struct Outcome {
     int calls = 0;

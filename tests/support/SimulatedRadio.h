@@ -50,7 +50,8 @@ class SimulatedRadio {
 public:
     SimulatedRadio(const QTemporaryDir& dir, int comNumber)
         : sim_(comNumber, SimulatorPath()),
-          memoryFile_(dir.filePath("radio.qcf")), savedFile_(dir.filePath("saved.qcf")) {
+          memoryFile_(dir.filePath("radio.qcf")),
+          savedFile_(dir.filePath("saved.qcf")) {
         gtex_.SetLineTable(MainGtexTable());
     }
 
@@ -60,7 +61,8 @@ public:
         memory_.CopyFrom(memory);
         EepromImage copy;
         copy.CopyFrom(memory);
-        if (WriteDocumentFile(memoryFile_, copy, kSimulatedModelNumber, 1, gtex_, nullptr) != kFileOk) {
+        if (WriteDocumentFile(memoryFile_, copy, kSimulatedModelNumber, 1, gtex_, nullptr) !=
+            kFileOk) {
             return ::testing::AssertionFailure() << "cannot write the memory file";
         }
         if (!sim_.Start(QStringList{"--image", memoryFile_, "--save", savedFile_} + more)) {
@@ -71,7 +73,8 @@ public:
 
     EepromImage Saved() {
         EepromImage saved(kImageSize);
-        EXPECT_EQ(ReadDocumentFile(savedFile_, saved, kSimulatedModelNumber, 1, gtex_, nullptr), kFileOk);
+        EXPECT_EQ(ReadDocumentFile(savedFile_, saved, kSimulatedModelNumber, 1, gtex_, nullptr),
+                  kFileOk);
         return saved;
     }
 

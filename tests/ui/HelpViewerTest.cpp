@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "MainDatabase.h"
-#include "ui/HelpViewer.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
+#include "ui/HelpViewer.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
-#include "text/cuiSheet.h"
 
 namespace {
 
