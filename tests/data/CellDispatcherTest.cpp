@@ -636,7 +636,7 @@ TEST_F(DispatcherTest, OtherCellLogicsShowTheirTextOrTheirNumber) {
         {"channel number from 0", CT_Conv, CL_Misc_ChNo_0Base, 7, "7"},
         {"channel number from 1", CT_Null, CL_Misc_ChNo_1Base, 7, "8"},
         {"a logic without a handler yet", CT_Func, CL_Mch_No, 0, "96 *Yet*"},
-        {"a common setting, for now", CT_Func, CL_Common_Beep, 0, "158 *Yet*"},
+        {"a maintenance cell logic", CT_Func, CL_Debug_Info_ANI, 0, "62 *Yet*"},
         {"beyond the list", CT_Func, CL_None + 5, 0, "211 *Yet*"},
     };
     for (const Case& c : cases) {
