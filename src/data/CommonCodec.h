@@ -155,9 +155,9 @@ enum class SettingConverter : uint8_t {
 /// When a setting's cell is drawn in grey because the setting does not apply at present.
 enum class DimRule : uint8_t {
     kNever,
-    kBankLinkOff,     ///< the bank link is off
-    kNonRolling,      ///< the scramble type is Non-Rolling
-    kGpsControlOn,    ///< a GPS sentence set is being sent
+    kBankLinkOff,   ///< the bank link is off
+    kNonRolling,    ///< the scramble type is Non-Rolling
+    kGpsControlOn,  ///< a GPS sentence set is being sent
 };
 
 /// One setting at a fixed place of the image, or one column of a list whose entries lie

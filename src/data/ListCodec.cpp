@@ -102,8 +102,8 @@ void PagerCode(EepromImage& image, CellRequest& request) {
 
 // The "S" of the row whose entry a setting selects. Choosing "S" selects this row's entry,
 // which takes the mark from another row; choosing the empty choice selects nothing.
-void InUseMark(DispatchContext& context, CellRequest& request, int32_t address,
-               const char* list, int32_t& refreshBits) {
+void InUseMark(DispatchContext& context, CellRequest& request, int32_t address, const char* list,
+               int32_t& refreshBits) {
     EepromImage& image = context.WorkingImage();
     const auto mark = [&] { return image.GetByte(address) == request.index ? 1 : 0; };
     int32_t value = mark();
@@ -183,7 +183,7 @@ void MessageMarksCell(EepromImage& image, CellRequest& request, int32_t& refresh
     if (!answered && request.grid != nullptr && request.commit == kCommitNone &&
         request.key == kKeyEnter) {
         // The popup opens on the choice that describes the row best.
-        const int32_t current = (marks & kMarkGps) != 0     ? kMarkGps
+        const int32_t current = (marks & kMarkGps) != 0      ? kMarkGps
                                 : (marks & kMarkNormal) != 0 ? kMarkNormal
                                                              : kMarkNoGps;
         request.out = kOutDialog;
@@ -233,9 +233,8 @@ bool RunListHandler(DispatchContext& context, CellRequest& request, int32_t& ref
     EepromImage& image = context.WorkingImage();
     const int32_t i = request.index;
     const auto callSign = [&](CallSignList list, int32_t offset, int32_t length) {
-        return EditBytes(image, request,
-                         CallSignBase(list) + i * kCallSignEntrySize + offset, length,
-                         CallSignConverter);
+        return EditBytes(image, request, CallSignBase(list) + i * kCallSignEntrySize + offset,
+                         length, CallSignConverter);
     };
     // Every list cell names its entry by the record index; a script that names an entry the
     // list does not have gets an empty cell rather than a neighbouring table's bytes.

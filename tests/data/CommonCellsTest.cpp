@@ -22,8 +22,8 @@ protected:
     void Put(int32_t address, uint8_t mask, int32_t value) {
         const uint8_t old = context_.working.GetByte(address);
         const int shift = std::countr_zero(mask);
-        context_.working.SetByte(
-            address, static_cast<uint8_t>((old & ~mask) | ((value << shift) & mask)));
+        context_.working.SetByte(address,
+                                 static_cast<uint8_t>((old & ~mask) | ((value << shift) & mask)));
     }
     int32_t Get(int32_t address, uint8_t mask) const {
         return (context_.working.GetByte(address) & mask) >> std::countr_zero(mask);
@@ -98,8 +98,7 @@ TEST_F(CommonCellsTest, EverySettingShowsAndStoresBothEndsOfItsValues) {
         EXPECT_EQ(RunFunc(c.logic, 0, Paint()).text, c.firstText);
         EXPECT_TRUE(ImagesMatch(before, context_.working)) << "painting changed the image";
 
-        const CellRequest edited =
-            RunFunc(c.logic, 0, c.entry ? Entry(*c.entry) : Answer(c.last));
+        const CellRequest edited = RunFunc(c.logic, 0, c.entry ? Entry(*c.entry) : Answer(c.last));
         EXPECT_EQ(edited.text, c.lastText);
         EXPECT_EQ(Get(c.address, c.mask), c.last);
         EXPECT_EQ(context_.working.GetByte(c.address) & ~c.mask, others) << "other bits moved";
@@ -161,8 +160,7 @@ TEST_F(CommonCellsTest, SettingsThatDoNotApplyAreDimmedButStayEditable) {
         {"tone timing, Non-Rolling", CL_Common_Scramble_Tone, kCommon + 41, 0x08, true},
         {"capture, Non-Rolling", CL_Common_Scramble_Capture, kCommon + 41, 0x08, true},
         {"capture, Rolling", CL_Common_Scramble_Capture, kCommon + 41, 0xF7, false},
-        {"data speed while GPS sentences are sent", CL_Common_Digital_Speed, kCommon + 50, 3,
-         true},
+        {"data speed while GPS sentences are sent", CL_Common_Digital_Speed, kCommon + 50, 3, true},
         {"data speed without GPS", CL_Common_Digital_Speed, kCommon + 50, 0, false},
         {"a setting without a rule", CL_Common_Beep, kCommon + 27, 0, false},
     };
@@ -314,8 +312,8 @@ TEST_F(CommonCellsTest, TheOwnCallSignInUseListsNotesOnlyWithTheDigitalUnit) {
         host_.selections.clear();
         RunFunc(CL_Common_Digital_MyCallsign, 0, Key(kKeyEnter));
         ASSERT_EQ(host_.selections.size(), 1u);
-        EXPECT_EQ(host_.selections[0].list, unit ? "GI_Sheet_Sel_Mch_DMy_Callsign"
-                                                 : "GI_Sheet_Sel_Mch_DMy_Callsign_Old");
+        EXPECT_EQ(host_.selections[0].list,
+                  unit ? "GI_Sheet_Sel_Mch_DMy_Callsign" : "GI_Sheet_Sel_Mch_DMy_Callsign_Old");
     }
 }
 
@@ -376,8 +374,9 @@ TEST(TransceiverNames, DestinationsAndOptions) {
         int32_t code;
         const char* name;
     } destinations[] = {
-        {0, "EXP USA_a_0000"},  {5, "EXP EUR_sm_0101"}, {15, "EXP EXP_1111"},
-        {16, "THA JPN_a_0000"}, {20, "THA THA_b_0100"}, {21, "THA JPN_a_0101"},
+        {0, "EXP USA_a_0000"},  {5, "EXP EUR_sm_0101"},
+        {15, "EXP EXP_1111"},   {16, "THA JPN_a_0000"},
+        {20, "THA THA_b_0100"}, {21, "THA JPN_a_0101"},
         {31, "THA JPN_a_1111"}, {32, ""},
     };
     for (const Destination& d : destinations) {

@@ -166,4 +166,3 @@ protected:
     int result_ = 0;
     int32_t refreshBits_ = 0;  ///< the refresh bits of the last Run
 };
-

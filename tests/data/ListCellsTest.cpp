@@ -40,8 +40,8 @@ TEST_F(ListCellsTest, EveryListColumnShowsAndStoresItsEntry) {
         const char* what;
         int32_t logic;
         int32_t index;
-        int32_t address;     // the entry's bytes ...
-        QByteArray before;   // ... before the edit
+        int32_t address;    // the entry's bytes ...
+        QByteArray before;  // ... before the edit
         const char* shown;
         Input edit;
         const char* stored;  // ... after it, in hexadecimal (nullptr: not looked at)
@@ -49,8 +49,7 @@ TEST_F(ListCellsTest, EveryListColumnShowsAndStoresItsEntry) {
     } cases[] = {
         {"autodial label", CL_DTMF_ChNo, 11, kDtmf, {}, "DB", Key(kKeySpace), nullptr, "DB"},
         {"autodial digits, '*' and '#' included", CL_DTMF_Autodial_Code, 3, kDtmf + 48,
-         QByteArray::fromHex("1EF0" + QByteArray(26, '0') + "03"), "1*#",
-         Entry("0123456789ABCD*#"),
+         QByteArray::fromHex("1EF0" + QByteArray(26, '0') + "03"), "1*#", Entry("0123456789ABCD*#"),
          "01 23 45 67 89 AB CD EF 00 00 00 00 00 00 00 10", "0123456789ABCD*#"},
         {"autodial digits in lower case", CL_DTMF_Autodial_Code, 15, kDtmf + 240,
          QByteArray(16, '\0'), "", Entry("12*#a"),
@@ -60,31 +59,36 @@ TEST_F(ListCellsTest, EveryListColumnShowsAndStoresItsEntry) {
          QByteArray::fromHex("1238"), "123", Entry("507"), "50 78", "507"},
         {"pager code of two characters changes nothing", CL_PGR_Memory_Code, 1, kPager + 2,
          QByteArray::fromHex("4560"), "456", Entry("99"), "45 60", "456"},
-        {"CP has no code", CL_PGR_Memory_Code, 7, kPager + 14, QByteArray::fromHex("1230"),
-         "---", Entry("999"), "12 30", "---"},
+        {"CP has no code", CL_PGR_Memory_Code, 7, kPager + 14, QByteArray::fromHex("1230"), "---",
+         Entry("999"), "12 30", "---"},
         {"pager skip keeps the code", CL_PGR_Memory_Skip, 3, kPager + 6,
          QByteArray::fromHex("4560"), "", Answer(8), "45 68", "Skip"},
-        {"C0 is never skipped", CL_PGR_Memory_Skip, 0, kPager, QByteArray::fromHex("4560"),
-         "---", Key(kKeySpace), "45 60", "---"},
-        {"own call sign label", CL_My_Callsign_ChNo, 0, kOwnCall, {}, "C1", Paint(), nullptr,
-         "C1"},
+        {"C0 is never skipped", CL_PGR_Memory_Skip, 0, kPager, QByteArray::fromHex("4560"), "---",
+         Key(kKeySpace), "45 60", "---"},
+        {"own call sign label", CL_My_Callsign_ChNo, 0, kOwnCall, {}, "C1", Paint(), nullptr, "C1"},
         {"own call sign: upper case, '/' kept, padded", CL_My_Callsign_Code, 2, kOwnCall + 32,
          "OLDCALL1NOTE", "OLDCALL1", Entry("ja1yx/p"), "4A 41 31 59 58 2F 50 20 4E 4F 54 45",
          "JA1YX/P"},
         {"own call sign: other punctuation becomes spaces", CL_My_Callsign_Code, 0, kOwnCall,
          "        ", "", Entry("a.b-c"), "41 20 42 20 43 20 20 20", "A B C"},
-        {"own call sign note, four characters", CL_My_Callsign2_Code, 5, kOwnCall + 80 + 8,
-         "    ", "", Entry("mobile"), "4D 4F 42 49", "MOBI"},
+        {"own call sign note, four characters", CL_My_Callsign2_Code, 5, kOwnCall + 80 + 8, "    ",
+         "", Entry("mobile"), "4D 4F 42 49", "MOBI"},
         {"your call sign", CL_You_Callsign_Code, 4, kYourCall + 64, "W1AW    ", "W1AW",
          Entry("k2abc"), "4B 32 41 42 43 20 20 20", "K2ABC"},
         {"repeater 2 call sign", CL_Repeater2_Callsign_Code, 5, kRepeater2 + 80, "        ", "",
          Entry("jp1yiu a"), "4A 50 31 59 49 55 20 41", "JP1YIU A"},
-        {"repeater label", CL_Repeater_Callsign_ChNo, 5, kRepeater1, {}, "C6", Paint(), nullptr,
+        {"repeater label",
+         CL_Repeater_Callsign_ChNo,
+         5,
+         kRepeater1,
+         {},
+         "C6",
+         Paint(),
+         nullptr,
          "C6"},
-        {"message: codes up to '^' kept", CL_Tx_Message_Code, 1, kMessage + 32,
-         QByteArray(20, ' '), "",
-         Entry("cq de {x}~ ok"),
-         "43 51 20 44 45 20 20 58 20 20 20 4F 4B 20 20 20 20 20 20 20", "CQ DE  X   OK"},
+        {"message: codes up to '^' kept", CL_Tx_Message_Code, 1, kMessage + 32, QByteArray(20, ' '),
+         "", Entry("cq de {x}~ ok"), "43 51 20 44 45 20 20 58 20 20 20 4F 4B 20 20 20 20 20 20 20",
+         "CQ DE  X   OK"},
         {"message label", CL_Tx_Message_ChNo, 5, kMessage, {}, "C6", Paint(), nullptr, "C6"},
     };
     for (const Case& c : cases) {
@@ -132,16 +136,15 @@ TEST_F(ListCellsTest, InUseMarksMoveToTheChosenRow) {
         uint8_t after;
         int32_t refreshBits;
     } cases[] = {
-        {"the autodial memory in use shows S", CL_Common_DTMF_CH_NO, 0x191D, 3, 3, Paint(), "S",
-         3, kRefreshCell},
+        {"the autodial memory in use shows S", CL_Common_DTMF_CH_NO, 0x191D, 3, 3, Paint(), "S", 3,
+         kRefreshCell},
         {"another row shows nothing", CL_Common_DTMF_CH_NO, 0x191D, 3, 4, Paint(), "", 3,
          kRefreshCell},
         {"choosing S takes the mark, the sheet repaints", CL_Common_DTMF_CH_NO, 0x191D, 3, 15,
          Answer(1), "S", 15, kRefreshCell | kRefreshSheet},
-        {"choosing nothing changes nothing", CL_Common_DTMF_CH_NO, 0x191D, 3, 3, Answer(0), "S",
-         3, kRefreshCell},
-        {"own call sign in use", CL_My_Callsign_Sel, 0x190A, 0, 0, Paint(), "S", 0,
+        {"choosing nothing changes nothing", CL_Common_DTMF_CH_NO, 0x191D, 3, 3, Answer(0), "S", 3,
          kRefreshCell},
+        {"own call sign in use", CL_My_Callsign_Sel, 0x190A, 0, 0, Paint(), "S", 0, kRefreshCell},
         {"own call sign chosen", CL_My_Callsign_Sel, 0x190A, 0, 5, Key(kKeySpace), "S", 5,
          kRefreshCell | kRefreshSheet},
     };
@@ -250,8 +253,8 @@ TEST_F(ListCellsTest, ChannelColumnsAndPopupsShowWhatTheListsHold) {
         SCOPED_TRACE(CellLogicName(c.listLogic).toStdString());
         const QByteArray listed = RunFunc(c.listLogic, c.entry, Entry(c.typed)).text;
         EXPECT_EQ(Run(c.channelLogic, 9, Paint()).text, c.channelText);
-        EXPECT_TRUE(QByteArray(c.channelText).startsWith(QByteArray(c.channelText).left(4) +
-                                                          listed));
+        EXPECT_TRUE(
+            QByteArray(c.channelText).startsWith(QByteArray(c.channelText).left(4) + listed));
         // The popup's cell of the entry is the list's own cell logic.
         EXPECT_EQ(RunFunc(c.listLogic, c.entry, Paint()).text, listed);
     }
@@ -274,10 +277,10 @@ TEST(SheetWalk, EveryCellOfEverySheetHasItsHandler) {
         }
     }
     ASSERT_GE(calls.size(), 13u);
-    for (const char* extra :
-         {"GI_Sheet_CloneInfo", "GI_Sheet_Sel_Mch_DMy_Callsign", "GI_Sheet_Sel_Mch_DMy_Callsign_Old",
-          "GI_Sheet_Sel_Mch_DYou_Callsign", "GI_Sheet_Sel_Mch_DRpt1_Callsign",
-          "GI_Sheet_Sel_Mch_DRpt2_Callsign", "GI_Sheet_Sel_Mch_PGR_Ch"}) {
+    for (const char* extra : {"GI_Sheet_CloneInfo", "GI_Sheet_Sel_Mch_DMy_Callsign",
+                              "GI_Sheet_Sel_Mch_DMy_Callsign_Old", "GI_Sheet_Sel_Mch_DYou_Callsign",
+                              "GI_Sheet_Sel_Mch_DRpt1_Callsign", "GI_Sheet_Sel_Mch_DRpt2_Callsign",
+                              "GI_Sheet_Sel_Mch_PGR_Ch"}) {
         calls.push_back(extra);
     }
 
