@@ -17,6 +17,7 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
+#include "data/TransceiverNames.h"
 #include "text/cmcGTex.h"
 
 namespace {
@@ -120,35 +121,6 @@ int Usage(const QString& problem) {
     return kUsageError;
 }
 
-// The destination names the Clone Information sheet shows.
-QString DestinationName(int code) {
-    static const char* const kNames[] = {
-        "EXP USA_a_0000",  "EXP USA_b_0001",  "EXP AUS_0010",    "EXP SEA_a_0011", "EXP SEA_b_0100",
-        "EXP EUR_sm_0101", "EXP EUR_dl_0110", "EXP EUR_fg_0111", "EXP KOR_1000",   "EXP TPE_1001",
-        "EXP ITR_1010",    "EXP CHI_a_1011",  "EXP CHI_b_1100",  "EXP THA_a_1101", "EXP THA_b_1110",
-        "EXP EXP_1111",    "THA JPN_a_0000",  "THA JPN_b_0001",  "THA TPE_0010",   "THA THA_a_0011",
-        "THA THA_b_0100"};
-    constexpr int kNamed = sizeof kNames / sizeof kNames[0];
-    if (code >= 0 && code < kNamed) {
-        return QString::fromLatin1(kNames[code]);
-    }
-    // 21-31: "THA JPN_a_" and the four binary digits of code - 16.
-    return QStringLiteral("THA JPN_a_%1").arg(code - 16, 4, 2, QLatin1Char('0'));
-}
-
-QString OptionName(int code) {
-    switch (code) {
-        case 1:
-            return QStringLiteral("DTMF Decode");
-        case 3:
-            return QStringLiteral("Digital");
-        case 4:
-            return QStringLiteral("Scramble");
-        default:
-            return QStringLiteral("No Option");
-    }
-}
-
 QString FlagNames(const RadioInformation& info) {
     struct Flag {
         int byte;
@@ -181,8 +153,8 @@ void PrintInformation(indMain& controller) {
     std::printf("Model: %s\n",
                 controller.MainGtex().GetLine("GI_AppInd_Model", info.Model()).constData());
     std::printf("Destination: %d %s\n", info.DestinationCode(),
-                qPrintable(DestinationName(info.DestinationCode())));
-    std::printf("Option: %d %s\n", info.OptionCode(), qPrintable(OptionName(info.OptionCode())));
+                DestinationName(info.DestinationCode()).constData());
+    std::printf("Option: %d %s\n", info.OptionCode(), OptionName(info.OptionCode()).constData());
     std::printf("Flags: %s\n", qPrintable(FlagNames(info)));
     std::printf("Firmware: %s\n", qPrintable(Characters(info, 20, 4)));
     std::printf("Version: %s\n", qPrintable(Characters(info, 24, 4)));

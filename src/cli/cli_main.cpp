@@ -208,6 +208,8 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
     if (result != kFileOk) {
         return result;
     }
+    // The window keeps the gateway marks of the opened file beside its image.
+    context.gateways = DeriveGatewayMarks(context.working);
     // The file's model byte is outside data: anything but 1 reads as model 0.
     const int fileModel = context.working.GetByte(kModelIndexAddress) == 1 ? 1 : 0;
     const ExportSetup setup = ReadExportSetup(parser, fileModel);

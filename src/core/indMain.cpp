@@ -20,6 +20,8 @@
 #include "text/cmcFCache.h"
 #include "text/cmcGTex.h"
 
+static_assert(RadioInformation::kSize == kInformationSize);
+
 /// Context help: the cell's topic in the help database, shown by the window.
 class indMain::HelpOpener : public ContextHelp {
 public:
@@ -63,6 +65,9 @@ public:
     }
     cmcGTex& Database() override { return owner_.MainGtex(); }
     cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
+    InformationBytes LastInformation() const override { return owner_.information_.bytes; }
+    GatewayMarks& Gateways() override { return owner_.gatewayMarks_; }
+    void Post(uint8_t type) override { owner_.Bus().Post(type); }
     void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
     void TestModified() override { owner_.CheckModified(); }
     // The channel clipboard joins with the channel list editing.

@@ -4,10 +4,12 @@
 #include <array>
 
 #include "base/Fatal.h"
+#include "data/CommonCodec.h"
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"
+#include "data/ListCodec.h"
 #include "data/SettingChecks.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
@@ -189,6 +191,10 @@ void CellDispatcher::RunHandler(Work& work) {
     if (RunMiscHandler(work)) {
         return;
     }
+    if (RunListHandler(context_, request, work.refreshBits) ||
+        RunSettingHandler(context_, request)) {
+        return;
+    }
     // Menu, toolbar and maintenance commands belong to the application controller.
     const bool command =
         (request.logic >= CL_Menu_File_New && request.logic <= CL_Menu_Debug_EeWindow) ||
@@ -266,13 +272,13 @@ bool CellDispatcher::RunChannelHandler(Work& work) {
             return true;
         }
         case CL_Mch_DYou_Callsign:
-            CallSignPick(work, kSelYourCall, r.yourCall, kYourCallSignBase);
+            CallSignPick(work, kSelYourCall, r.yourCall, CallSignList::kYour);
             return true;
         case CL_Mch_DRpt1_Callsign:
-            CallSignPick(work, kSelRepeater1Call, r.repeater1Call, kRepeater1CallSignBase);
+            CallSignPick(work, kSelRepeater1Call, r.repeater1Call, CallSignList::kRepeater1);
             return true;
         case CL_Mch_DRpt2_Callsign:
-            CallSignPick(work, kSelRepeater2Call, r.repeater2Call, kRepeater2CallSignBase);
+            CallSignPick(work, kSelRepeater2Call, r.repeater2Call, CallSignList::kRepeater2);
             return true;
         case CL_Mch_DScrambler:
             Selection(work, kSelScrambler, r.digitalScrambler, !digital);
@@ -491,15 +497,10 @@ void CellDispatcher::CallChannelDash(Work& work) {
 }
 
 void CellDispatcher::CallSignPick(Work& work, QByteArrayView list, uint8_t& field,
-                                  int32_t listBase) {
+                                  CallSignList callSigns) {
     Dim(work, work.record.digital == 0);
     const auto detail = [&](int32_t pick) {
-        std::array<uint8_t, kCallSignLength> callSign{};
-        if (pick >= 0 && pick < kCallSignCount) {
-            context_.WorkingImage().ReadBlock(listBase + pick * kCallSignEntrySize, callSign.data(),
-                                              kCallSignLength);
-        }
-        return callSign;
+        return CallSignOf(context_.WorkingImage(), callSigns, pick);
     };
     int32_t value = field;
     if (PickConverter(work.request, context_.ValueTexts(), list, value, detail(value),
@@ -518,14 +519,7 @@ void CellDispatcher::CallSignPick(Work& work, QByteArrayView list, uint8_t& fiel
 void CellDispatcher::PagerPick(Work& work) {
     ChannelRecord& r = work.record;
     Dim(work, r.dtmfMode == 0);
-    const auto detail = [&](int32_t pick) {
-        std::array<uint8_t, kPagerEntrySize> code{};
-        if (pick >= 0 && pick < kPagerCount) {
-            context_.WorkingImage().ReadBlock(kPagerBase + pick * kPagerEntrySize, code.data(),
-                                              kPagerEntrySize);
-        }
-        return code;
-    };
+    const auto detail = [&](int32_t pick) { return PagerEntryOf(context_.WorkingImage(), pick); };
     int32_t value = r.pagerChannel;
     if (PickConverter(work.request, context_.ValueTexts(), kSelPagerChannel, value, detail(value),
                       PickDetail::kPagerCode)) {
@@ -559,10 +553,14 @@ void CellDispatcher::Store(Work& work) {
     EncodeRecord(context_.WorkingImage(), work.record);
 }
 
-void CellDispatcher::Dim(Work& work, bool dimmed) {
-    if (dimmed && work.request.canvas != nullptr) {
-        work.request.canvas->SetTextColour(kDimmedTextColour);
+void DimCellText(CellRequest& request, bool dimmed) {
+    if (dimmed && request.canvas != nullptr) {
+        request.canvas->SetTextColour(kDimmedTextColour);
     }
+}
+
+void CellDispatcher::Dim(Work& work, bool dimmed) {
+    DimCellText(work.request, dimmed);
 }
 
 void CellDispatcher::Pillar(Work& work, int percent) {

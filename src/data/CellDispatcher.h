@@ -7,6 +7,7 @@
 
 #include "data/CellRequest.h"
 #include "data/ChannelRecord.h"
+#include "data/ListCodec.h"
 
 class DispatchContext;
 
@@ -23,6 +24,8 @@ struct CheckListResult {
 constexpr uint32_t kDimmedTextColour = 0xC0C0C0;
 /// Grey of the pillar cells that separate the column groups.
 constexpr uint32_t kPillarColour = 0x808080;
+/// Draws the cell's text in the dimmed grey when dimmed and the cell is being painted.
+void DimCellText(CellRequest& request, bool dimmed);
 /// Quarter pillars fill this share of the cell height, from the top, in percent.
 constexpr int kQuarterPillarPercent = 70;
 
@@ -63,7 +66,7 @@ private:
     void Offset(Work& work);
     void Selection(Work& work, QByteArrayView list, uint8_t& field, bool dimmed);
     void CallChannelDash(Work& work);
-    void CallSignPick(Work& work, QByteArrayView list, uint8_t& field, int32_t listBase);
+    void CallSignPick(Work& work, QByteArrayView list, uint8_t& field, CallSignList callSigns);
     void PagerPick(Work& work);
     void HexByte(Work& work, uint8_t& field, bool dimmed);
     void Name(Work& work);

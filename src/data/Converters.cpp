@@ -37,7 +37,9 @@ constexpr uint8_t kDtmfHash = 15;
 constexpr int32_t kFirstScanEdgeSetting = 201;  // "1A"; 206 is "3B"
 constexpr int32_t kLastScanEdgeSetting = 206;
 
-const char* const kSentenceNames[] = {"RMC", "GGA", "GLL", "GSA", "VTG"};
+// In the order of the sentence-mask bits 0x80 to 0x08, which is also the order of the bit-set
+// editor's labels: the cell, the editor and the stored control mode agree on every sentence.
+const char* const kSentenceNames[] = {"RMC", "GGA", "GLL", "VTG", "GSA"};
 constexpr int kSentenceCount = 5;
 
 // Nearest multiple of step for a non-negative value, halves rounding up.
@@ -357,6 +359,10 @@ QByteArray FrequencyText(int64_t hz) {
     return QString::asprintf("%3d.%04d", static_cast<int>(hz / 1000000),
                              static_cast<int>(std::llabs(hz % 1000000) / 100))
         .toLatin1();
+}
+
+QByteArray PlainText(std::span<const uint8_t> bytes) {
+    return BytesAsText(bytes);
 }
 
 QByteArray ChannelNumberText(int32_t value) {
@@ -724,21 +730,29 @@ bool ChannelNumberConverter(CellRequest& request, int32_t& value, int32_t minimu
             changed = true;
         }
     }
-    ShowText(request, ChannelNumberText(value));
+    // A stored value outside the range names no channel: it is shown, and stepped, like a
+    // value a selection list does not hold.
+    const auto text = [&] {
+        return value < minimum || value > maximum ? QByteArrayLiteral("error")
+                                                  : ChannelNumberText(value);
+    };
+    ShowText(request, text());
     if (!HasGrid(request)) {
         return changed;
     }
     const int key = request.key;
     if (IsStepKey(key)) {
         int32_t v = value + StepOf(key);
-        if (v < minimum) {
+        if (value < minimum || value > maximum) {
+            v = minimum;
+        } else if (v < minimum) {
             v = maximum;
         } else if (v > maximum) {
             v = minimum;
         }
         value = v;
         changed = true;
-        ShowText(request, ChannelNumberText(value));
+        ShowText(request, text());
     } else if (key == kKeyEnter) {
         EditFromText(request);
     } else if (IsDigit(key) || QByteArrayView("ABabOo").contains(static_cast<char>(key))) {

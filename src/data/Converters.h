@@ -94,7 +94,9 @@ bool DtmfConverter(CellRequest& request, std::span<uint8_t> bytes, uint8_t& coun
 /// low nibble of byte 1 is not part of the code and is kept.
 bool PagerCodeConverter(CellRequest& request, std::span<uint8_t, 2> bytes);
 
-/// A channel setting: 0 "OFF", 1-200 memory channels 0-199, 201-206 scan edges "1A"-"3B".
+/// A channel setting: 0 "OFF", 1-200 memory channels 0-199, 201-206 scan edges "1A"-"3B". A
+/// value outside minimum..maximum shows "error", like a value a selection list lacks, and
+/// Space or Backspace move it to minimum.
 bool ChannelNumberConverter(CellRequest& request, int32_t& value, int32_t minimum, int32_t maximum);
 
 /// A set of flags for positions first..last, the most significant position first, shown as
@@ -102,11 +104,15 @@ bool ChannelNumberConverter(CellRequest& request, int32_t& value, int32_t minimu
 bool BitmaskConverter(CellRequest& request, int32_t& value, int32_t first, int32_t last,
                       bool letters);
 
-/// The five GPS sentences RMC, GGA, GLL, GSA, VTG (RMC the most significant of five bits).
+/// The five GPS sentences RMC, GGA, GLL, VTG, GSA, RMC the most significant of five bits: the
+/// order of the sentence-mask bits 0x80 to 0x08 and of the bit-set editor's labels.
 bool SentenceMaskConverter(CellRequest& request, int32_t& value);
 
 /// The text of a frequency or offset in Hz: "%3d.%04d" MHz.
 QByteArray FrequencyText(int64_t hz);
+
+/// Bytes as plain text: each byte outside 32-126 shown as a space, trailing blanks removed.
+QByteArray PlainText(std::span<const uint8_t> bytes);
 
 /// The text of a channel setting value (see ChannelNumberConverter).
 QByteArray ChannelNumberText(int32_t value);

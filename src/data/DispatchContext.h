@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "data/ImagePrep.h"
 #include "data/SettingChecks.h"
+#include "data/TransceiverNames.h"
 #include "text/SheetEnvironment.h"
 
 class EepromImage;
@@ -75,6 +77,13 @@ public:
     virtual TransceiverSetup Setup() const = 0;
     virtual cmcGTex& Database() = 0;
     virtual cmcFCache& ValueTexts() = 0;
+    /// The information block of the last information read (all zero before the first one).
+    virtual InformationBytes LastInformation() const = 0;
+    /// The repeater call signs' gateway marks, kept beside the working image.
+    virtual GatewayMarks& Gateways() = 0;
+    /// Posts a numbered message on the application's event manager; nothing happens where
+    /// there is none.
+    virtual void Post(uint8_t type) = 0;
 
     /// Restarts the 250 ms settle timer of the warning re-check.
     virtual void RestartSettleTimer() = 0;

@@ -22,6 +22,9 @@ public:
     TransceiverSetup Setup() const override { return setup; }
     cmcGTex& Database() override { return database_; }
     cmcFCache& ValueTexts() override { return cache_; }
+    InformationBytes LastInformation() const override { return information; }
+    GatewayMarks& Gateways() override { return gateways; }
+    void Post(uint8_t) override {}
     void RestartSettleTimer() override {}
     void TestModified() override {}
     ChannelListEditor* ListEditor() override { return nullptr; }
@@ -30,6 +33,8 @@ public:
     EepromImage working;
     EepromImage defaults;
     TransceiverSetup setup;
+    InformationBytes information{};
+    GatewayMarks gateways;  ///< derive them when working changes outside the dispatcher
 
 private:
     cmcGTex& database_;

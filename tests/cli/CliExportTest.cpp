@@ -225,6 +225,81 @@ TEST_F(CliExportTest, OptionsAndSheetsChooseWhatIsShown) {
     EXPECT_FALSE(call.At("C", "Operating\nFreq").isEmpty());
 }
 
+// The settings sheets list one setting per row: its label, then its value. A group may be
+// named like its first setting: the setting's row comes after the group's.
+QByteArray ValueOf(const Sheet& sheet, const QByteArray& label) {
+    for (auto row = sheet.rows.crbegin(); row != sheet.rows.crend(); ++row) {
+        if (row->size() >= 2 && (*row)[0] == label) {
+            return (*row)[1];
+        }
+    }
+    ADD_FAILURE() << "no row " << label.toStdString();
+    return {};
+}
+
+TEST_F(CliExportTest, SettingsAndListSheetsShowWhatTheFileHolds) {
+    const QString path = WriteFile("settings.qcf", 0, 1, [](EepromImage& image) {
+        image.SetByte(0x18E0, 3);  // beep level 3
+        image.SetByte(0x18FB, 1);  // bank link on ...
+        for (int bank = 0; bank < 10; ++bank) {
+            image.SetByte(0x18FC + bank, bank == 0 ? 1 : 0);  // ... with bank A alone
+        }
+        image.SetByte(0x1912, 13);    // GPS sentences RMC and GSA
+        image.SetByte(0x18F5, 201);   // ANI channel: scan edge 1A
+        image.SetByte(0x1915, 0x2C);  // transmit wait 300
+        image.SetByte(0x1916, 0x01);
+        const QByteArray comment = "CLUB RIG, 2";
+        image.WriteBlock(0x1920, reinterpret_cast<const uint8_t*>(comment.constData()),
+                         static_cast<int32_t>(comment.size()));
+        const uint8_t dtmf[] = {0x12, 0xEF};  // D1: 1 2 * #
+        image.WriteBlock(0x14D0, dtmf, 2);
+        image.SetByte(0x14DF, 4);
+        image.SetByte(0x191D, 1);  // D1 in use
+        const QByteArray repeater = "JR1WA  G";
+        image.WriteBlock(0x16B0, reinterpret_cast<const uint8_t*>(repeater.constData()), 8);
+        image.SetByte(0x15C2, 0x31);  // pager C1: 314, skipped
+        image.SetByte(0x15C3, 0x48);
+    });
+    const QStringList unit = {"--destination",       "1", "--option-code", "3", "--flags",
+                              "digital,digital-unit"};
+
+    const Sheet common =
+        Export(QStringList{path, "--sheet", "[St_Common]GI_Sheet_Common,0"} + unit);
+    ASSERT_EQ(common.exitCode, 0) << common.err.toStdString();
+    EXPECT_EQ(ValueOf(common, "Beep Level"), "3");
+    EXPECT_EQ(ValueOf(common, "Bank Link"), "ON");
+    EXPECT_EQ(ValueOf(common, "Link Banks"), "A_________\n");
+    EXPECT_EQ(ValueOf(common, "GPS Sentence"), "13: RMC, GSA");
+    EXPECT_EQ(ValueOf(common, "Auto Repeater"), "R1 (Duplex Only)");
+    EXPECT_EQ(ValueOf(common, "Clone Comment"), "CLUB RIG, 2");
+
+    const Sheet maker = Export(QStringList{path, "--sheet", "GI_Sheet_Maker"} + unit);
+    ASSERT_EQ(maker.exitCode, 0) << maker.err.toStdString();
+    EXPECT_EQ(ValueOf(maker, "TX Wait Time"), "300");
+
+    const Sheet dtmf = Export(QStringList{path, "--sheet", "GI_Sheet_DTMF_Autodial"} + unit);
+    ASSERT_EQ(dtmf.exitCode, 0) << dtmf.err.toStdString();
+    EXPECT_EQ(dtmf.At("D1", "DTMF Code"), "12*#");
+    EXPECT_EQ(dtmf.At("D1", "S"), "S");
+    EXPECT_EQ(dtmf.At("D0", "S"), "");
+
+    const Sheet pager = Export(QStringList{path, "--sheet", "GI_Sheet_PGR_Memory"} + unit);
+    ASSERT_EQ(pager.exitCode, 0) << pager.err.toStdString();
+    EXPECT_EQ(pager.At("C1", "Code"), "314");
+    EXPECT_EQ(pager.At("C1", "Skip"), "Skip");
+    EXPECT_EQ(pager.At("C0", "Skip"), "---");
+
+    const Sheet repeaters =
+        Export(QStringList{path, "--sheet", "GI_Sheet_Repeater_Callsign"} + unit);
+    ASSERT_EQ(repeaters.exitCode, 0) << repeaters.err.toStdString();
+    EXPECT_EQ(repeaters.At("C2", "RPT1 Call Sign"), "JR1WA  G");
+    EXPECT_EQ(repeaters.At("C2", "Gateway"), "ON");
+
+    // Exporting only reads the file: no setting was corrected on the way.
+    const Sheet again = Export(QStringList{path, "--sheet", "GI_Sheet_DTMF_Autodial"} + unit);
+    EXPECT_EQ(again.rows, dtmf.rows);
+}
+
 TEST_F(CliExportTest, WrongCommandLinesAndFilesAreRefused) {
     const QString path = DefaultFile(0, 1);
     struct Case {

@@ -5,153 +5,13 @@
 #include <array>
 #include <optional>
 
-#include "CellTestSupport.h"
-#include "DataTestSupport.h"
-#include "MainDatabase.h"
-#include "data/CellDispatcher.h"
-#include "data/DefaultImageTable.h"
-#include "data/ImageMap.h"
-#include "data/SheetExport.h"
+#include "DispatcherTestSupport.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 
 namespace {
-
-// Counts what the controller is asked to do after a request.
-class CountingContext : public ImageDispatchContext {
-public:
-    CountingContext() : ImageDispatchContext(MainDatabase()) {}
-    void RestartSettleTimer() override { ++settleRestarts; }
-    void TestModified() override { ++modifiedTests; }
-    ChannelListEditor* ListEditor() override { return &editor; }
-    ContextHelp* Help() override { return &help; }
-    // Knows one command, New: its query disables it, its execution is counted.
-    bool RunCommand(CellRequest& request) override {
-        commands.push_back(request.logic);
-        if (request.logic != CL_Menu_File_New) {
-            return false;
-        }
-        request.itemState |= request.key == kKeyEnter ? 0 : kItemDisabled;
-        return true;
-    }
-
-    struct Editor : ChannelListEditor {
-        void RunCommand(int32_t command, CellRequest&, const ChannelRecord& record,
-                        int32_t blockFirst, int32_t blockLast) override {
-            runs.push_back({command, record.index, blockFirst, blockLast});
-        }
-        struct Run {
-            int32_t command, index, blockFirst, blockLast;
-        };
-        std::vector<Run> runs;
-    } editor;
-    struct Help : ContextHelp {
-        void ShowCellHelp(int32_t cellLogic, bool scanEdge) override {
-            shown.push_back(cellLogic);
-            scanEdges.push_back(scanEdge);
-        }
-        std::vector<int32_t> shown;
-        std::vector<bool> scanEdges;
-    } help;
-    std::vector<int32_t> commands;  ///< every cell logic offered to RunCommand
-    int settleRestarts = 0;
-    int modifiedTests = 0;
-};
-
-constexpr int kChannel = 5;
-constexpr int32_t kRecord = kChannel * kRecordSize;
-constexpr int32_t kFlag = kFlagBase + kChannel;
-
-// What a request carries besides its cell.
-struct Input {
-    int key = kKeyNone;
-    std::optional<QByteArray> entry;
-    std::optional<int32_t> answer;
-};
-Input Paint() {
-    return {};
-}
-Input Key(int key) {
-    return {key, std::nullopt, std::nullopt};
-}
-Input Entry(const char* text) {
-    return {kKeyEnter, QByteArray(text), std::nullopt};
-}
-Input Answer(int32_t value) {
-    return {kKeyNone, std::nullopt, value};
-}
-
-class DispatcherTest : public ::testing::Test {
-protected:
-    DispatcherTest() : dispatcher_(context_) { UseModel(0, 1); }
-
-    // A fresh document for the model and destination: the default image in both images.
-    void UseModel(int model, int destination) {
-        context_.setup.modelIndex = model;
-        context_.setup.destinationCode = destination;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, model, destination);
-        context_.working = EepromImage(kImageSize);
-        context_.working.CopyFrom(context_.defaults);
-    }
-
-    // Channel kChannel in use at 145 MHz with every switch off, after prepare.
-    template <typename Prepare>
-    void PutChannel(Prepare prepare) {
-        ChannelRecord r;
-        r.kind = ChannelKindForModel(context_.setup.modelIndex);
-        r.index = kChannel;
-        r.inUse = 1;
-        r.rxFrequency = 145000000;
-        r.bank = kBankNone;
-        r.name = {'C', 'H', '5', ' ', ' '};
-        prepare(r);
-        EncodeRecord(context_.working, r);
-    }
-
-    ChannelRecord Channel(int index) {
-        ChannelRecord r;
-        DecodeRecord(context_.working, r, ChannelKindForModel(context_.setup.modelIndex), index);
-        return r;
-    }
-
-    CellRequest Run(int32_t logic, int32_t index, const Input& input, CellCanvas* canvas = nullptr,
-                    int32_t category = CT_Conv) {
-        cell_.category = category;
-        cell_.cellLogic = logic;
-        cell_.index = index;
-        cell_.caption = QByteArray("caption");
-        CellRequest request;
-        request.cell = &cell_;
-        request.grid = &host_;
-        request.canvas = canvas;
-        request.rect = QRect(0, 0, 40, 20);
-        request.key = input.key;
-        if (input.entry.has_value()) {
-            request.commit = kCommitEntry;
-            request.editText = *input.entry;
-        }
-        if (input.answer.has_value()) {
-            answerCell_.cellLogic = Flex0;
-            answerCell_.index = *input.answer;
-            answerRequest_.cell = &answerCell_;
-            request.answer = &answerRequest_;
-            request.commit = kCommitAnswer;
-        }
-        result_ = dispatcher_.Dispatch(request, true);
-        return request;
-    }
-
-    CountingContext context_;
-    CellDispatcher dispatcher_;
-    RecordingHost host_;
-    cmcCellObj cell_;
-    cmcCellObj answerCell_;
-    CellRequest answerRequest_;
-    int result_ = 0;
-};
 
 TEST_F(DispatcherTest, EveryChannelColumnShowsAndStoresItsField) {
     using Prepare = void (*)(ChannelRecord&);
@@ -652,7 +512,7 @@ TEST_F(DispatcherTest, OtherCellLogicsShowTheirTextOrTheirNumber) {
         {"channel number from 0", CT_Conv, CL_Misc_ChNo_0Base, 7, "7"},
         {"channel number from 1", CT_Null, CL_Misc_ChNo_1Base, 7, "8"},
         {"a logic without a handler yet", CT_Func, CL_Mch_No, 0, "96 *Yet*"},
-        {"a common setting, for now", CT_Func, CL_Common_Beep, 0, "158 *Yet*"},
+        {"a maintenance cell logic", CT_Func, CL_Debug_Info_ANI, 0, "62 *Yet*"},
         {"beyond the list", CT_Func, CL_None + 5, 0, "211 *Yet*"},
     };
     for (const Case& c : cases) {

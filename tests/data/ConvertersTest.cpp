@@ -454,13 +454,19 @@ TEST_F(ConverterTest, BitSetsToggleByKeyAndGoToTheBitDialog) {
     ASSERT_EQ(host_.bitSets.size(), 1u);
     EXPECT_EQ(host_.bitSets[0].alignedValue, (1 << 25) | (1 << 16));
 
-    // The sentence set opens the dialog on Space as well, and names the sentences.
+    // The sentence set opens the dialog on Space as well, and names the sentences in the
+    // order of the mask bits and of the dialog's labels: RMC, GGA, GLL, VTG, GSA (0b10001 is
+    // the mask 0x88 of the set "13: RMC, GSA").
     CellRequest space = Request(Key(kKeySpace));
-    int32_t sentences = 0b10010;
+    int32_t sentences = 0b10001;
     EXPECT_FALSE(SentenceMaskConverter(space, sentences));
     EXPECT_EQ(space.text, "RMC, GSA");
     ASSERT_EQ(host_.bitSets.size(), 2u);
     EXPECT_EQ(host_.bitSets[1].labelType, 4);
+    EXPECT_EQ(host_.bitSets[1].alignedValue, 0x88 << 18) << "the mask byte's bit 7 is bit 25";
+    CellRequest fourth = Request(Key('4'));
+    EXPECT_TRUE(SentenceMaskConverter(fourth, sentences));
+    EXPECT_EQ(fourth.text, "RMC, VTG, GSA") << "the fourth label is VTG";
     CellRequest none = Request(Key(kKeyNone));
     int32_t noSentence = 0;
     SentenceMaskConverter(none, noSentence);
