@@ -569,7 +569,8 @@ bool Importer::ApplyField(int line, const Field& field, const Probe& probe) {
 // A typed entry: the cell's converter reads it, clamps and snaps it as it does in the grid.
 bool Importer::Enter(int line, const Field& field) {
     const EntryRule* rule = RuleOf(field.cell->cellLogic);
-    if (rule != nullptr && !Matches(rule->syntax, field.text)) {
+    // An empty entry is what clearing the editor gives: a number cell keeps its value.
+    if (rule != nullptr && !field.text.trimmed().isEmpty() && !Matches(rule->syntax, field.text)) {
         return FailAt(line, field.column,
                       QStringLiteral("%1 is not %2").arg(Quoted(field.text), rule->noun));
     }
