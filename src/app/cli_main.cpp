@@ -10,12 +10,12 @@
 #include "app/UserInteraction.h"
 #include "app/indEnviron.h"
 #include "data/CellDispatcher.h"
+#include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "data/SheetExport.h"
-#include "data/CsvReader.h"
 #include "data/SheetImport.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
@@ -174,7 +174,8 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
         bool ok = false;
         const int value = parser.value(QLatin1String(name)).toInt(&ok);
         if (!ok || value < lo || value > hi) {
-            result.problem = QStringLiteral("%1 needs --%2 %3 to %4").arg(command).arg(name).arg(lo).arg(hi);
+            result.problem =
+                QStringLiteral("%1 needs --%2 %3 to %4").arg(command).arg(name).arg(lo).arg(hi);
             return false;
         }
         field = value;
@@ -223,8 +224,8 @@ struct LoadedSheet {
     std::unique_ptr<cuiSheet> sheet;
 };
 
-LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command,
-                      const QString& path, cmcGTex& gtex, CliInteraction& ui) {
+LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, const QString& path,
+                      cmcGTex& gtex, CliInteraction& ui) {
     LoadedSheet loaded;
     loaded.context = std::make_unique<ImageDispatchContext>(gtex);
     ImageDispatchContext& context = *loaded.context;
@@ -335,8 +336,8 @@ int main(int argc, char** argv) {
         QString::fromLatin1(kHelpText) + QStringLiteral("\n") + CloneHelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("model"),
-                      QStringLiteral("Model index (new, export, import)."), QStringLiteral("M")});
+    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export, import)."),
+                      QStringLiteral("M")});
     parser.addOption({QStringLiteral("destination"),
                       QStringLiteral("Destination code (new, export, import)."),
                       QStringLiteral("D")});
@@ -347,7 +348,8 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export, import)."),
                       QStringLiteral("LIST")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The data file to write (import)."), QStringLiteral("OUT")});
+                      QStringLiteral("The data file to write (import)."),
+                      QStringLiteral("OUT")});
     AddCloneOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("check, new, export or import (see above)."));

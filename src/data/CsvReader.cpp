@@ -1,6 +1,5 @@
 #include "data/CsvReader.h"
 
-
 namespace {
 
 constexpr char16_t kQuote = u'"';

@@ -207,10 +207,10 @@ private:
     // position.
     bool hasHeading_ = false;
     std::size_t headingRow_ = 0;
-    QStringList captions_;      // per shown column, HeadingKey of its caption
-    QStringList groups_;        // per shown column, HeadingKey of its group's caption
-    QStringList fullNames_;     // per shown column, HeadingKey of group and caption
-    QStringList columnNames_;   // per shown column, its name in error texts
+    QStringList captions_;                // per shown column, HeadingKey of its caption
+    QStringList groups_;                  // per shown column, HeadingKey of its group's caption
+    QStringList fullNames_;               // per shown column, HeadingKey of group and caption
+    QStringList columnNames_;             // per shown column, its name in error texts
     std::optional<CsvRecord> groupLine_;  // the CSV line above the heading
     // For the CSV: which shown column each field is, -1 for none.
     std::vector<int> fieldColumn_;
@@ -457,8 +457,8 @@ bool Importer::ReadLine(const CsvRecord& record) {
         }
         blank = false;
         if (f >= static_cast<int>(fieldColumn_.size())) {
-            return Fail(QStringLiteral("line %1: more fields than the sheet has columns")
-                            .arg(record.line));
+            return Fail(
+                QStringLiteral("line %1: more fields than the sheet has columns").arg(record.line));
         }
     }
     if (blank) {
@@ -496,7 +496,8 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
         if (column < 0) {
             continue;
         }
-        const cmcCellObj& cell = sheet_.CellAt(shown_.columns[static_cast<std::size_t>(column)], row);
+        const cmcCellObj& cell =
+            sheet_.CellAt(shown_.columns[static_cast<std::size_t>(column)], row);
         if ((cell.layout & kMergeLeft) != 0) {
             continue;  // part of the cell to its left, which the export wrote
         }
@@ -621,9 +622,9 @@ bool Importer::Choose(int line, const Field& field, const Probe& probe) {
     if (probe.takesEntry) {
         return Enter(line, field);
     }
-    return FailAt(line, field.column,
-                  QStringLiteral("%1 is not one of the choices of this column")
-                      .arg(Quoted(field.text)));
+    return FailAt(
+        line, field.column,
+        QStringLiteral("%1 is not one of the choices of this column").arg(Quoted(field.text)));
 }
 
 // A bit set: the flags whose text is the given one, found by trying every set.
@@ -640,9 +641,9 @@ bool Importer::SetFlags(int line, const Field& field, const Probe& probe) {
             }
         }
     }
-    return FailAt(line, field.column,
-                  QStringLiteral("%1 is not a set of the flags of this column")
-                      .arg(Quoted(field.text)));
+    return FailAt(
+        line, field.column,
+        QStringLiteral("%1 is not a set of the flags of this column").arg(Quoted(field.text)));
 }
 
 Importer::Probe Importer::ProbeCell(const cmcCellObj& cell, const QByteArray& text) {

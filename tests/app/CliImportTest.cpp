@@ -45,8 +45,7 @@ protected:
 
     // A model 0 file for destination 1 with every record in use (frequencies and names that
     // differ per record), written with edit applied after the normalisation when raw is set.
-    QString WriteFile(const char* name, bool raw = false,
-                      void (*edit)(EepromImage&) = nullptr) {
+    QString WriteFile(const char* name, bool raw = false, void (*edit)(EepromImage&) = nullptr) {
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, 0, 1);
         EepromImage image(kImageSize);
@@ -103,12 +102,14 @@ TEST_F(CliImportTest, AnUnchangedExportImportsIntoAByteIdenticalFile) {
     for (const char* sheet : {"[St_ColCut]GI_Sheet_MemoryCH,0,0", "[St_ColCut]GI_Sheet_ScanEdge,1",
                               "[St_ColCut]GI_Sheet_CallCh,2"}) {
         SCOPED_TRACE(sheet);
-        const QStringList options = QStringList{"--destination", "1", "--sheet", sheet} + kAllOptions;
+        const QStringList options =
+            QStringList{"--destination", "1", "--sheet", sheet} + kAllOptions;
         const CliRun exported = Cli(QStringList{"export", file} + QStringList(options));
         ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         const QString csv = Save("sheet.csv", exported.out);
         const QString out = dir_.filePath("copy.qcf");
-        const CliRun imported = Cli(QStringList{"import", file, csv, "-o", out} + QStringList(options));
+        const CliRun imported =
+            Cli(QStringList{"import", file, csv, "-o", out} + QStringList(options));
         ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
         EXPECT_EQ(Contents(out), Contents(file));
     }
@@ -167,18 +168,27 @@ TEST_F(CliImportTest, RefusalsHaveTheirExitStatusAndWriteNothing) {
         int exitCode;
         const char* error;
     } cases[] = {
-        {"a bad field", {"import", file, Save("bad.csv", "CH,Name\r\n1,OK\r\n2,A#\r\n"), "-o", out},
-         11, "bad.csv: line 3, column Name: \"A#\" cannot be stored as it is"},
-        {"no CSV file", {"import", file, dir_.filePath("missing.csv"), "-o", out}, 10,
+        {"a bad field",
+         {"import", file, Save("bad.csv", "CH,Name\r\n1,OK\r\n2,A#\r\n"), "-o", out},
+         11,
+         "bad.csv: line 3, column Name: \"A#\" cannot be stored as it is"},
+        {"no CSV file",
+         {"import", file, dir_.filePath("missing.csv"), "-o", out},
+         10,
          "missing.csv"},
         {"a CSV file over 1 MB",
-         {"import", file, Save("big.csv", QByteArray(1024 * 1024 + 1, '\n')), "-o", out}, 10,
+         {"import", file, Save("big.csv", QByteArray(1024 * 1024 + 1, '\n')), "-o", out},
+         10,
          "larger than 1 MB"},
-        {"no data file", {"import", dir_.filePath("missing.qcf"), good, "-o", out}, 1,
+        {"no data file",
+         {"import", dir_.filePath("missing.qcf"), good, "-o", out},
+         1,
          "Cannot open the file."},
         {"no output", {"import", file, good}, 64, "import needs -o OUT"},
         {"one file only", {"import", file, "-o", out}, 64, "import takes one FILE"},
-        {"a wrong option", {"import", file, good, "-o", out, "--model", "3"}, 64,
+        {"a wrong option",
+         {"import", file, good, "-o", out, "--model", "3"},
+         64,
          "import needs --model 0 to 1"},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,10 @@ TEST(CsvReaderTest, ReadsWhatSpreadsheetsWrite) {
          ",,\r\n\r\n\nx\r\n",
          {{"", "", ""}, {"x"}},
          {1, 4}},
-        {"UTF-8 text", "Caf\xC3\xA9,\xE2\x82\xAC\n", {{QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC")}}, {1}},
+        {"UTF-8 text",
+         "Caf\xC3\xA9,\xE2\x82\xAC\n",
+         {{QString::fromUtf8("Caf\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC")}},
+         {1}},
         {"spaces are kept", " a , b \n", {{" a ", " b "}}, {1}},
     };
     for (const ReadCase& c : cases) {
@@ -59,8 +62,8 @@ struct RefusalCase {
 
 TEST(CsvReaderTest, RefusesBrokenTextNamingTheLine) {
     const RefusalCase cases[] = {
-        {"an unclosed quote is reported where it starts", "a\r\nb,\"x\r\ny\r\n",
-         "is not closed", 2},
+        {"an unclosed quote is reported where it starts", "a\r\nb,\"x\r\ny\r\n", "is not closed",
+         2},
         {"a quote inside an unquoted field", "a\nb,x\"y\n", "a quote inside a field", 2},
         {"text after a closing quote", "a\n\"x\"y,z\n", "text after the closing quote", 2},
         {"bytes that are not UTF-8", "a\nb\n\xFF\n", "not UTF-8", 3},
@@ -86,7 +89,8 @@ TEST(CsvReaderTest, TakesOneMegabyteAndRefusesMore) {
     EXPECT_TRUE(ReadCsv(text).error.isEmpty());
     text += 'x';
     const CsvTable table = ReadCsv(text);
-    EXPECT_TRUE(table.error.contains(QLatin1String("larger than 1 MB"))) << table.error.toStdString();
+    EXPECT_TRUE(table.error.contains(QLatin1String("larger than 1 MB")))
+        << table.error.toStdString();
     EXPECT_EQ(table.errorLine, 0);
 }
 

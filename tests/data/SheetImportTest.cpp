@@ -198,7 +198,8 @@ TEST(SheetImportTest, AnUnchangedExportReadsBackWithoutChangingAByte) {
             for (const QStringList& line : edited.Lines()) {
                 QStringList quoted;
                 for (QString field : line) {
-                    quoted += QLatin1Char('"') + field.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                    quoted += QLatin1Char('"') +
+                              field.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
                               QLatin1Char('"');
                 }
                 resaved += quoted.join(QLatin1Char(',')).toUtf8() + '\n';
@@ -287,12 +288,8 @@ TEST(SheetImportTest, APartialReorderedTextChangesOnlyWhatItNames) {
     EXPECT_EQ(std::string(r12.name.begin(), r12.name.end()), "ABC  ");
     EXPECT_EQ(r150.rxFrequency, 146500000u);
     // Everything else is as it was: undo the two edits and compare the whole image.
-    document.Edit(12, [&](ChannelRecord& r) {
-        DecodeRecord(before, r, kKindModel0Channel, 12);
-    });
-    document.Edit(150, [&](ChannelRecord& r) {
-        DecodeRecord(before, r, kKindModel0Channel, 150);
-    });
+    document.Edit(12, [&](ChannelRecord& r) { DecodeRecord(before, r, kKindModel0Channel, 12); });
+    document.Edit(150, [&](ChannelRecord& r) { DecodeRecord(before, r, kKindModel0Channel, 150); });
     EXPECT_TRUE(ImagesMatch(before, document.Image()));
 }
 
@@ -303,8 +300,9 @@ TEST(SheetImportTest, SharedCaptionsAreToldApartByTheirGroup) {
         QByteArray csv;
     } cases[] = {
         {"full names in any order", "CH,Mode,Scrambler Mode,Digital Mode\r\n0,FM-N,ON,ON\r\n"},
-        {"the export's group line", ",Digital,,Scrambler,\r\nCH,Mode,DSQL,Mode,Mode\r\n"
-                                    "0,ON,,ON,FM-N\r\n"},
+        {"the export's group line",
+         ",Digital,,Scrambler,\r\nCH,Mode,DSQL,Mode,Mode\r\n"
+         "0,ON,,ON,FM-N\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,8 +353,10 @@ TEST(SheetImportTest, BadInputIsRefusedNamingLineAndColumnAndChangesNothing) {
          "line 2, column CH: the line names no row"},
         {"more fields than columns", kMemorySheet, Plain(0), "CH,Name\n0,A,B\n",
          "line 2: more fields than the sheet has columns"},
-        {"an unknown column", kMemorySheet, Plain(0), "CH,Frequncy\n", "line 1: \"Frequncy\" is not a column"},
-        {"a column twice", kMemorySheet, Plain(0), "CH,DUP,Dup\n", "line 1: the column \"DUP\" is there twice"},
+        {"an unknown column", kMemorySheet, Plain(0), "CH,Frequncy\n",
+         "line 1: \"Frequncy\" is not a column"},
+        {"a column twice", kMemorySheet, Plain(0), "CH,DUP,Dup\n",
+         "line 1: the column \"DUP\" is there twice"},
         {"no heading", kMemorySheet, Plain(0), "Name\nA\n",
          "there is no heading line with the column \"CH\""},
         {"a read-only cell", kCallSheet, AllOptions(0), "CH,Skip\nC,Skip\n",

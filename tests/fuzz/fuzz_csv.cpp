@@ -32,8 +32,7 @@ struct Target {
         TransceiverSetup& s = context.setup;
         s.destinationCode = 1;
         s.optionCode = 3;
-        s.ani = s.scrambler = s.exp = s.digital = s.alc = s.digitalScrambler = s.digitalUnit =
-            true;
+        s.ani = s.scrambler = s.exp = s.digital = s.alc = s.digitalScrambler = s.digitalUnit = true;
         context.defaults = EepromImage(kImageSize);
         FillDefaultImage(context.defaults, 0, 1);
         context.working.CopyFrom(context.defaults);
