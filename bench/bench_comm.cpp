@@ -145,7 +145,7 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
 
     cmcEvMan::SetInstance(nullptr);
     cmcPortNaming::Instance().SetDevicePath(kCom, {});
-    sim.closeWriteChannel();
+    sim.terminate();
     sim.waitForFinished(3000);
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers).
+# Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers,
+# the desktop-file tools for the check of the installed desktop integration).
 # Safe to run again: when everything is already there it says nothing and installs nothing.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    desktop-file-utils shared-mime-info
 )
 
 missing=()

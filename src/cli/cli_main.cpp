@@ -2,6 +2,7 @@
 // has an exit status that scripts can rely on (see --help).
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -9,11 +10,13 @@
 #include "cli/CliClone.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
+#include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "data/SheetExport.h"
+#include "data/SheetImport.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
 #include "text/cmcGTex.h"
@@ -24,6 +27,10 @@ namespace {
 constexpr int kModelNumber = 0x5170;
 constexpr int kSubNumber = 1;
 constexpr int kUsageError = 64;
+// import: the CSV file cannot be read (missing, unreadable, larger than 1 MB) ...
+constexpr int kCsvUnreadable = 10;
+// ... or its text was refused (malformed, an unknown column or row, a value no cell takes).
+constexpr int kCsvRefused = 11;
 
 constexpr char kDefaultExportSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
 
@@ -48,6 +55,16 @@ const char kHelpText[] =
     "      instead) unless given; they are only read. LIST is a comma-separated subset of\n"
     "      ani,scrambler,exp,digital,alc,digital-scrambler,digital-unit and replaces the\n"
     "      stored flags.\n"
+    "  import FILE CSV -o OUT [--sheet CALL] [--model M] [--destination D]\n"
+    "         [--option-code N] [--flags LIST]\n"
+    "      Reads a sheet as CSV (as export writes it, UTF-8 with or without BOM, at most\n"
+    "      1 MB) into the data file and saves the result as OUT (which may be FILE). The\n"
+    "      heading line is matched by column caption and the lines by the row label (the\n"
+    "      channel number), so columns may be reordered or left out and lines left out.\n"
+    "      Every field is entered as if typed into the cell; fields that equal what the\n"
+    "      cell shows change nothing, and cells that cannot be edited are only compared.\n"
+    "      Use the sheet and options of the export. Any error names the line and the\n"
+    "      column; then nothing is written.\n"
     "\n"
     "Exit status:\n"
     "  0   success\n"
@@ -55,6 +72,8 @@ const char kHelpText[] =
     "  3   illegal data (model number)      4   illegal data (sub-number)\n"
     "  6   illegal data (malformed line)    7   there is not enough data\n"
     "  8   illegal data (outside the image, or a wrong model code)\n"
+    "  10  import: the CSV file cannot be read (missing, unreadable, over 1 MB)\n"
+    "  11  import: the CSV text was refused (the reason, with line and column, on stderr)\n"
     "  64  wrong command line\n"
     "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
     "call that names no sheet of the text database is a script error: status 3.\n";
@@ -125,7 +144,8 @@ struct ExportSetup {
     QString problem;  // not empty: the command line was wrong
 };
 
-ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel) {
+ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
+                            const QString& command) {
     ExportSetup result;
     TransceiverSetup& t = result.transceiver;
     {
@@ -154,7 +174,8 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel) {
         bool ok = false;
         const int value = parser.value(QLatin1String(name)).toInt(&ok);
         if (!ok || value < lo || value > hi) {
-            result.problem = QStringLiteral("export needs --%1 %2 to %3").arg(name).arg(lo).arg(hi);
+            result.problem =
+                QStringLiteral("%1 needs --%2 %3 to %4").arg(command).arg(name).arg(lo).arg(hi);
             return false;
         }
         field = value;
@@ -194,31 +215,39 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel) {
     return result;
 }
 
-int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
-    if (arguments.size() != 1) {
-        return Usage("export takes one FILE");
-    }
-    cmcGTex gtex;
-    gtex.SetLineTable(MainGtexTable());
-    CliInteraction ui;
-    ImageDispatchContext context(gtex);
+// A data file loaded as the Open command loads it, with the sheet it is shown in: the file's
+// model (or --model), the default image for it and the destination, and the normalisation
+// Open applies, so that the tool shows what the window shows.
+struct LoadedSheet {
+    int status = 0;  // not 0: the exit status (a file error, or a wrong command line)
+    std::unique_ptr<ImageDispatchContext> context;
+    std::unique_ptr<cuiSheet> sheet;
+};
+
+LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, const QString& path,
+                      cmcGTex& gtex, CliInteraction& ui) {
+    LoadedSheet loaded;
+    loaded.context = std::make_unique<ImageDispatchContext>(gtex);
+    ImageDispatchContext& context = *loaded.context;
     context.working = EepromImage(kImageSize);
-    const int result =
-        ReadDocumentFile(arguments[0], context.working, kModelNumber, kSubNumber, gtex, &ui);
-    if (result != kFileOk) {
-        return result;
+    loaded.status = ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex, &ui);
+    if (loaded.status != kFileOk) {
+        return loaded;
     }
     // The window keeps the gateway marks of the opened file beside its image.
     context.gateways = DeriveGatewayMarks(context.working);
     // The file's model byte is outside data: anything but 1 reads as model 0.
     const int fileModel = context.working.GetByte(kModelIndexAddress) == 1 ? 1 : 0;
-    const ExportSetup setup = ReadExportSetup(parser, fileModel);
+    const ExportSetup setup = ReadExportSetup(parser, fileModel, command);
     if (!setup.problem.isEmpty()) {
-        return Usage(qPrintable(setup.problem));
+        loaded.status = Usage(qPrintable(setup.problem));
+        return loaded;
     }
     context.setup = setup.transceiver;
     context.defaults = EepromImage(kImageSize);
     FillDefaultImage(context.defaults, context.setup.modelIndex, context.setup.destinationCode);
+    PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
+                     context.setup.destinationCode);
 
     // Column widths come from the builder's estimate: no window system is needed, and the
     // export does not depend on widths beyond the cut columns, which have none.
@@ -226,13 +255,73 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
     const QByteArray call = parser.isSet(QStringLiteral("sheet"))
                                 ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
                                 : QByteArray(kDefaultExportSheet);
-    std::unique_ptr<cuiSheet> sheet = CreateSheet(call, environment);
-    sheet->Build();
+    loaded.sheet = CreateSheet(call, environment);
+    loaded.sheet->Build();
+    return loaded;
+}
 
-    CellDispatcher dispatcher(context);
-    const QByteArray csv = ExportSheetCsv(*sheet, dispatcher);
+int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        return Usage("export takes one FILE");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    CliInteraction ui;
+    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("export"), arguments[0], gtex, ui);
+    if (loaded.status != 0) {
+        return loaded.status;
+    }
+    CellDispatcher dispatcher(*loaded.context);
+    const QByteArray csv = ExportSheetCsv(*loaded.sheet, dispatcher);
     std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : kFileErrAccess;
+}
+
+int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 2) {
+        return Usage("import takes one FILE and one CSV file");
+    }
+    if (!parser.isSet(QStringLiteral("output"))) {
+        return Usage("import needs -o OUT");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    CliInteraction ui;
+    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("import"), arguments[0], gtex, ui);
+    if (loaded.status != 0) {
+        return loaded.status;
+    }
+
+    QFile file(arguments[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(file.errorString()));
+        return kCsvUnreadable;
+    }
+    if (file.size() > kCsvMaxBytes) {
+        std::fprintf(stderr, "%s: the file is larger than 1 MB\n", qPrintable(arguments[1]));
+        return kCsvUnreadable;
+    }
+    const QByteArray csv = file.read(kCsvMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(file.errorString()));
+        return kCsvUnreadable;
+    }
+
+    ImageDispatchContext& context = *loaded.context;
+    const SheetImportResult imported = ImportSheetCsv(csv, *loaded.sheet, context);
+    if (!imported.ok) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(imported.error));
+        return kCsvRefused;
+    }
+    // The Save command: normalised, then written with its comment.
+    PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
+                     context.setup.destinationCode);
+    const int saved = WriteDocumentFile(parser.value(QStringLiteral("output")), context.working,
+                                        kModelNumber, kSubNumber, gtex, &ui);
+    if (saved == kFileOk) {
+        std::printf("%d cell(s) entered\n", imported.enteredCells);
+    }
+    return saved;
 }
 
 }  // namespace
@@ -249,19 +338,23 @@ int main(int argc, char** argv) {
         QString::fromLatin1(kHelpText) + QStringLiteral("\n") + CloneHelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export)."),
+    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export, import)."),
                       QStringLiteral("M")});
     parser.addOption({QStringLiteral("destination"),
-                      QStringLiteral("Destination code (new, export)."), QStringLiteral("D")});
-    parser.addOption(
-        {QStringLiteral("sheet"), QStringLiteral("Sheet call (export)."), QStringLiteral("CALL")});
-    parser.addOption({QStringLiteral("option-code"), QStringLiteral("Option code (export)."),
-                      QStringLiteral("N")});
-    parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export)."),
+                      QStringLiteral("Destination code (new, export, import)."),
+                      QStringLiteral("D")});
+    parser.addOption({QStringLiteral("sheet"), QStringLiteral("Sheet call (export, import)."),
+                      QStringLiteral("CALL")});
+    parser.addOption({QStringLiteral("option-code"),
+                      QStringLiteral("Option code (export, import)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export, import)."),
                       QStringLiteral("LIST")});
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("The data file to write (import)."),
+                      QStringLiteral("OUT")});
     AddCloneOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("check, new or export (see above)."));
+                                 QStringLiteral("check, new, export or import (see above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }
@@ -284,6 +377,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("export")) {
         return ExportCommand(parser, arguments);
+    }
+    if (command == QLatin1String("import")) {
+        return ImportCommand(parser, arguments);
     }
     if (IsCloneCommand(command)) {
         return RunCloneCommand(command, parser, arguments);

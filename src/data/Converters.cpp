@@ -24,8 +24,7 @@ constexpr int64_t kCoarseGrid = 12500;
 constexpr int kNumberEntryLength = 9;
 // The prefix editor of list entries takes this many characters.
 constexpr int kPrefixEntryLength = 10;
-// The bit-set editor shows the first flag of every value in bit 25.
-constexpr int kBitSetTopBit = 26;
+// Label types of the bit-set editor.
 constexpr int32_t kLabelLetters = 3;
 constexpr int32_t kLabelSentences = 4;
 constexpr int32_t kLabelBits = 5;

@@ -8,6 +8,10 @@
 class cmcFCache;
 struct CellRequest;
 
+/// A bit-set value travels to and from the bit-set editor shifted so that its first flag is
+/// bit kBitSetTopBit - 1.
+constexpr int kBitSetTopBit = 26;
+
 /// The largest duplex offset the transceiver takes, in Hz.
 constexpr int64_t kMaximumOffset = 20000000;
 

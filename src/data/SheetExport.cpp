@@ -52,7 +52,7 @@ bool IsCutColumn(cuiSheet& sheet, int32_t column) {
 
 }  // namespace
 
-QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher) {
+SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher) {
     const int32_t rows = sheet.RowCount();
     const int32_t columns = sheet.ColCount();
     std::vector<std::vector<QByteArray>> texts(static_cast<std::size_t>(rows),
@@ -76,22 +76,38 @@ QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher) {
         }
     }
 
-    QByteArray csv;
+    SheetTexts shown;
+    for (int32_t column = 0; column < columns; ++column) {
+        if (columnUsed[static_cast<std::size_t>(column)]) {
+            shown.columns.push_back(column);
+        }
+    }
     for (int32_t row = 0; row < rows; ++row) {
-        const std::vector<QByteArray>& line = texts[static_cast<std::size_t>(row)];
-        QByteArrayList fields;
+        std::vector<QByteArray>& line = texts[static_cast<std::size_t>(row)];
+        std::vector<QByteArray> kept;
         bool any = false;
-        for (int32_t column = 0; column < columns; ++column) {
-            if (!columnUsed[static_cast<std::size_t>(column)]) {
-                continue;
-            }
-            const QByteArray& text = line[static_cast<std::size_t>(column)];
+        for (int32_t column : shown.columns) {
+            QByteArray& text = line[static_cast<std::size_t>(column)];
             any = any || !text.trimmed().isEmpty();
-            fields += CsvField(Utf8(text));
+            kept.push_back(std::move(text));
         }
         if (any) {
-            csv += fields.join(',') + "\r\n";
+            shown.rows.push_back(row);
+            shown.texts.push_back(std::move(kept));
         }
+    }
+    return shown;
+}
+
+QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher) {
+    const SheetTexts shown = ShownTexts(sheet, dispatcher);
+    QByteArray csv;
+    for (const std::vector<QByteArray>& line : shown.texts) {
+        QByteArrayList fields;
+        for (const QByteArray& text : line) {
+            fields += CsvField(Utf8(text));
+        }
+        csv += fields.join(',') + "\r\n";
     }
     return csv;
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstdint>
+#include <vector>
 
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
@@ -43,6 +45,16 @@ private:
 
 /// One field of a CSV line (RFC 4180): quoted when it holds a comma, a quote or a line break.
 QByteArray CsvField(QByteArrayView text);
+
+/// The texts a built sheet shows, as the export writes them: the columns that show text in some
+/// row (cut columns left out), the rows that show any text, and each cell's paint text (bound
+/// cells) or caption; a merged-away cell has none.
+struct SheetTexts {
+    std::vector<int32_t> columns;                ///< sheet columns, left to right
+    std::vector<int32_t> rows;                   ///< sheet rows, top to bottom
+    std::vector<std::vector<QByteArray>> texts;  ///< [row][column], indexed as the lists above
+};
+SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher);
 
 /// The texts a built sheet shows, as CSV in UTF-8: one CRLF-ended line per row that shows
 /// any text. Bound cells show the dispatcher's paint text, other cells their caption; merged

@@ -62,7 +62,7 @@ public:
 
     void Stop() {
         if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();  // the simulator ends when its input closes
+            process_.terminate();  // SIGTERM: the simulator removes its link and ends
             if (!process_.waitForFinished(3000)) {
                 process_.kill();
                 process_.waitForFinished(3000);

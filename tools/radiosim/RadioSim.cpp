@@ -245,7 +245,13 @@ int RadioSim::Run() {
             wait.tv_sec = delayUs / 1000000;
             wait.tv_nsec = (delayUs % 1000000) * 1000L;
         }
-        pollfd fds[2] = {{master_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        // End of input ends the simulator only where a person can type it: on the terminal it
+        // runs in the foreground of. Started from a script, in the background or as a service
+        // it runs until SIGINT or SIGTERM (reading a terminal from the background would stop
+        // it with SIGTTIN).
+        const bool watchInput =
+            ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+        pollfd fds[2] = {{master_, POLLIN, 0}, {watchInput ? STDIN_FILENO : -1, POLLIN, 0}};
         if (delayUs == 0) {
             fds[0].events |= POLLOUT;
         }
@@ -258,7 +264,7 @@ int RadioSim::Run() {
             return 1;
         }
         if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) {
-            // The parent (a test, or the user's terminal) went away or typed end of input.
+            // The user typed end of input, or the terminal went away.
             const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (n <= 0) {
                 return 0;

@@ -64,7 +64,8 @@ public:
     /// Loads the memory and creates the pseudo-terminal; false (with a message on stderr)
     /// when either fails.
     bool Setup();
-    /// Serves the line until the parent goes away (stdin closes) or a hang-up fault.
+    /// Serves the line until SIGINT or SIGTERM, end of input typed on the terminal it runs in
+    /// the foreground of, or a hang-up fault.
     int Run();
     const std::string& DevicePath() const { return devicePath_; }
 

@@ -6,7 +6,8 @@
 //                  [--fault KIND[:N]]...
 //
 // Prints "READY <device>" once it listens, then one status line per event (REQUEST, SWITCH,
-// SENT, WRITTEN, SAVED, HANGUP). Ends when its standard input closes.
+// SENT, WRITTEN, SAVED, HANGUP). Ends on SIGINT or SIGTERM, or on end of input (Ctrl-D) when
+// it runs in the foreground of a terminal; in the background it keeps running.
 
 #include <sys/prctl.h>
 
