@@ -46,6 +46,12 @@ TransceiverSetup Scrambler(int model) {
     return setup;
 }
 
+TransceiverSetup Pager(int model) {
+    TransceiverSetup setup = Plain(model);
+    setup.optionCode = 1;
+    return setup;
+}
+
 // Counts what the controller is told after an import.
 class CountingContext : public ImageDispatchContext {
 public:
@@ -164,8 +170,7 @@ struct SheetCase {
     TransceiverSetup setup;
 };
 
-// The sheets an export writes and an import reads. The common and list sheets join this list
-// as their codecs arrive.
+// The sheets an export writes and an import reads.
 const SheetCase kSheets[] = {
     {"memory channels", kMemorySheet, Plain(0)},
     {"memory channels, RT-B20", kMemorySheet, Plain(1)},
@@ -173,6 +178,15 @@ const SheetCase kSheets[] = {
     {"memory channels with the scrambler", kMemorySheet, Scrambler(1)},
     {"scan edges", kScanEdgeSheet, AllOptions(0)},
     {"call channel", kCallSheet, AllOptions(1)},
+    {"common settings", "[St_Common]GI_Sheet_Common,0", AllOptions(0)},
+    {"common settings, RT-B20 with the scrambler", "[St_Common]GI_Sheet_Common,0", Scrambler(1)},
+    {"maker reserved", "GI_Sheet_Maker", AllOptions(0)},
+    {"DTMF autodial", "GI_Sheet_DTMF_Autodial", AllOptions(0)},
+    {"pager memory", "GI_Sheet_PGR_Memory", Pager(0)},
+    {"my call signs", "[St_ColCut]GI_Sheet_My_Callsign,3", AllOptions(0)},
+    {"your call signs", "GI_Sheet_You_Callsign", AllOptions(0)},
+    {"repeater call signs", "GI_Sheet_Repeater_Callsign", AllOptions(1)},
+    {"TX messages", "GI_Sheet_Tx_Message", AllOptions(0)},
 };
 
 TEST(SheetImportTest, AnUnchangedExportReadsBackWithoutChangingAByte) {
