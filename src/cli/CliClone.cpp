@@ -22,6 +22,15 @@
 
 namespace {
 
+// A data-file error's message on stderr, as the window would show it; returns the code.
+int ReportedFileError(int code, cmcGTex& gtex) {
+    const QString text = ImageFile::FileErrorText(gtex, code);
+    if (!text.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    return code;
+}
+
 constexpr int kUsageError = 64;
 constexpr int kMaxComPort = 256;
 constexpr int kCheckEveryMs = 5;
@@ -260,16 +269,18 @@ int RunWithController(const QString& command, const QStringList& arguments, indE
         // The Save command: normalised, then written with its comment.
         PrepareForOutput(controller.WorkingImage, controller.DefaultImage, settings.modelIndex,
                          settings.destinationCode);
-        const int saved =
+        const int saved = ReportedFileError(
             WriteDocumentFile(arguments[0], controller.WorkingImage, controller.ModelNumber(),
-                              controller.SubNumber(), gtex, &ui);
+                              controller.SubNumber(), gtex),
+            gtex);
         return saved == kFileOk ? 0 : kCliFileErrorBase + saved;
     }
 
     // write: the Open command's reading, then Clone Write.
     const int opened =
-        ReadDocumentFile(arguments[0], controller.WorkingImage, controller.ModelNumber(),
-                         controller.SubNumber(), gtex, &ui);
+        ReportedFileError(ReadDocumentFile(arguments[0], controller.WorkingImage,
+                                           controller.ModelNumber(), controller.SubNumber(), gtex),
+                          gtex);
     if (opened != kFileOk) {
         return kCliFileErrorBase + opened;
     }

@@ -78,14 +78,14 @@ const char kHelpText[] =
     "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
     "call that names no sheet of the text database is a script error: status 3.\n";
 
-// Messages go to stderr as their text alone; questions are answered with their default.
-class CliInteraction : public UserInteraction {
-public:
-    Answer Message(const QString&, const QString& text, Icon, Buttons buttons) override {
+// A data-file error's message on stderr, as the window would show it; returns the code.
+int Reported(int code, cmcGTex& gtex) {
+    const QString text = ImageFile::FileErrorText(gtex, code);
+    if (!text.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
-};
+    return code;
+}
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "tlr55-cli: %s\nTry 'tlr55-cli --help'.\n", problem);
@@ -98,9 +98,9 @@ int CheckCommand(const QStringList& arguments) {
     }
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
-    CliInteraction ui;
     EepromImage image(kImageSize);
-    const int result = ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex, &ui);
+    const int result =
+        Reported(ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex), gtex);
     if (result == kFileOk) {
         std::printf("OK\n");
     }
@@ -124,7 +124,6 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     }
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
-    CliInteraction ui;
     // The New command: the default image for the model and destination ...
     EepromImage defaultImage(kImageSize);
     FillDefaultImage(defaultImage, model, destination);
@@ -132,7 +131,7 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     working.CopyFrom(defaultImage);
     // ... and Save As: normalised, then written with its comment.
     PrepareForOutput(working, defaultImage, model, destination);
-    return WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex, &ui);
+    return Reported(WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex), gtex);
 }
 
 // The transceiver the sheet is shown for: the stored settings, with the command line's
@@ -225,12 +224,13 @@ struct LoadedSheet {
 };
 
 LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, const QString& path,
-                      cmcGTex& gtex, CliInteraction& ui) {
+                      cmcGTex& gtex) {
     LoadedSheet loaded;
     loaded.context = std::make_unique<ImageDispatchContext>(gtex);
     ImageDispatchContext& context = *loaded.context;
     context.working = EepromImage(kImageSize);
-    loaded.status = ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex, &ui);
+    loaded.status =
+        Reported(ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex), gtex);
     if (loaded.status != kFileOk) {
         return loaded;
     }
@@ -266,8 +266,7 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
     }
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
-    CliInteraction ui;
-    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("export"), arguments[0], gtex, ui);
+    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("export"), arguments[0], gtex);
     if (loaded.status != 0) {
         return loaded.status;
     }
@@ -286,8 +285,7 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     }
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
-    CliInteraction ui;
-    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("import"), arguments[0], gtex, ui);
+    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("import"), arguments[0], gtex);
     if (loaded.status != 0) {
         return loaded.status;
     }
@@ -316,8 +314,9 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     // The Save command: normalised, then written with its comment.
     PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
                      context.setup.destinationCode);
-    const int saved = WriteDocumentFile(parser.value(QStringLiteral("output")), context.working,
-                                        kModelNumber, kSubNumber, gtex, &ui);
+    const int saved = Reported(WriteDocumentFile(parser.value(QStringLiteral("output")),
+                                                 context.working, kModelNumber, kSubNumber, gtex),
+                               gtex);
     if (saved == kFileOk) {
         std::printf("%d cell(s) entered\n", imported.enteredCells);
     }

@@ -44,10 +44,18 @@ void indMain::StartCloneInformation(cmcCloneCallback then) {
     }
 }
 
+void indMain::ShowCloneFailure(int code) {
+    if (code != kCloneOk) {
+        Ui().Message(AppTitle(), cloneMan_->ErrorText(code), UserInteraction::Icon::Error,
+                     UserInteraction::Buttons::Ok);
+    }
+}
+
 bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
     cloneCode_ = result.code;
     if (result.code != kCloneOk) {
         cloneOutcome_ = CloneOutcome::kFailed;
+        ShowCloneFailure(result.code);
         return true;
     }
     if (cloneMan_->Busy()) {
@@ -81,6 +89,7 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     if (result.code != kCloneOk) {
         // The result is freed after this returns: a failed read never reaches the document.
         self->cloneOutcome_ = CloneOutcome::kFailed;
+        self->ShowCloneFailure(result.code);
         return;
     }
     self->Bus().Send(kMsgStoreRadioInformation);
@@ -165,6 +174,7 @@ void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
     self->cloneMan_->ClearAdjustFlag();
     if (result.code != kCloneOk) {
         self->cloneOutcome_ = CloneOutcome::kFailed;
+        self->ShowCloneFailure(result.code);
         return;
     }
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
@@ -186,6 +196,7 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     self->cloneCode_ = result.code;
     const bool ok = result.code == kCloneOk;
     self->cloneOutcome_ = ok ? CloneOutcome::kSucceeded : CloneOutcome::kFailed;
+    self->ShowCloneFailure(result.code);
     if (ok) {
         self->Bus().Send(kMsgStoreRadioInformation);
     }

@@ -32,6 +32,14 @@ QString indMain::AppTitle() const {
     return QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
 }
 
+void indMain::ShowFileError(int code) {
+    const QString text = ImageFile::FileErrorText(MainGtex(), code);
+    if (!text.isEmpty()) {
+        Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
+                     UserInteraction::Buttons::Ok);
+    }
+}
+
 UserInteraction::FileDialog indMain::DataFileDialog() const {
     UserInteraction::FileDialog dialog;
     dialog.defaultExtension = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 0));
@@ -102,7 +110,9 @@ int indMain::OpenFile(const QString& path) {
     // The reader checks the model code and the coverage and shows what failed; the document
     // is touched only once the whole file was accepted.
     EepromImage loaded(ImageSize());
-    if (ReadDocumentFile(path, loaded, ModelNumber(), SubNumber(), MainGtex(), &Ui()) != kFileOk) {
+    if (const int code = ReadDocumentFile(path, loaded, ModelNumber(), SubNumber(), MainGtex());
+        code != kFileOk) {
+        ShowFileError(code);
         return 1;
     }
     AdoptFile(path);
@@ -130,8 +140,10 @@ int indMain::SaveFile(const QString& path) {
     PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
                      &gatewayMarks_);
     BusyCursor busy(Ui());
-    if (WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex(), &Ui()) !=
-        kFileOk) {
+    if (const int code =
+            WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex());
+        code != kFileOk) {
+        ShowFileError(code);
         return 1;
     }
     AdoptFile(path);

@@ -1,7 +1,6 @@
 #include "core/indCloneMan.h"
 #include "base/Messages.h"
 
-#include "base/UserInteraction.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
@@ -69,11 +68,10 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
                             expectedBytes);
 }
 
-indCloneMan::indCloneMan(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui, int32_t& comPort,
-                         int32_t& highSpeed, std::unique_ptr<cmcSerialLine> line)
+indCloneMan::indCloneMan(cmcGTex& gtex, cmcEvMan& bus, int32_t& comPort, int32_t& highSpeed,
+                         std::unique_ptr<cmcSerialLine> line)
     : gtex_(gtex),
       bus_(bus),
-      ui_(ui),
       comPort_(comPort),
       highSpeed_(highSpeed),
       engine_(std::move(line)),
@@ -280,11 +278,6 @@ void indCloneMan::EndOfOperation(void* context, dst_CDrv_Result& result) {
                 result.code = kCloneErrNotEnough;
             }
         }
-    }
-    if (result.code != kCloneOk) {
-        self->ui_.Message(QString::fromLatin1(self->gtex_.GetFirstLine("GI_Sys_AppTitle")),
-                          self->ErrorText(result.code), UserInteraction::Icon::Error,
-                          UserInteraction::Buttons::Ok);
     }
     self->CloseProgress();
     self->bus_.Send(kMsgOperationEnded, result.code == kCloneOk ? 1 : 0);

@@ -11,7 +11,6 @@
 
 class cmcEvMan;
 class cmcGTex;
-class UserInteraction;
 
 /// The progress bar has this many cells; all are lit at 32/33 of the data.
 constexpr int kCloneProgressCells = 32;
@@ -37,16 +36,16 @@ public:
 using indCloneHook = void (*)(void* context, dst_CDrv_Result& result);
 
 /// The clone operation controller: configures the engine for every operation (line speed,
-/// scripts, adjust mode), lets the controller's hooks judge results, shows the error message of
-/// a failed result, announces start and end on the event manager (36, 38, 37), keeps the
-/// progress state of reads and writes and finally hands the result to the completion callback.
+/// scripts, adjust mode), lets the controller's hooks judge results, announces start and end on
+/// the event manager, keeps the progress state of reads and writes and finally hands the result
+/// to the completion callback. It shows nothing itself: ErrorText gives the message of a code.
 class indCloneMan {
 public:
     /// comPort and highSpeed are the application's shared settings (read before every
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
-    indCloneMan(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui, int32_t& comPort,
-                int32_t& highSpeed, std::unique_ptr<cmcSerialLine> line = nullptr);
+    indCloneMan(cmcGTex& gtex, cmcEvMan& bus, int32_t& comPort, int32_t& highSpeed,
+                std::unique_ptr<cmcSerialLine> line = nullptr);
     ~indCloneMan();
     indCloneMan(const indCloneMan&) = delete;
     indCloneMan& operator=(const indCloneMan&) = delete;
@@ -95,7 +94,6 @@ private:
 
     cmcGTex& gtex_;
     cmcEvMan& bus_;
-    UserInteraction& ui_;
     int32_t& comPort_;
     int32_t& highSpeed_;
     indCloneProgressView* progressView_ = nullptr;

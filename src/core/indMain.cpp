@@ -89,7 +89,7 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan
                  UserInteraction& ui)
     : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
       environ_(environ),
-      cloneMan_(std::make_unique<indCloneMan>(gtex, bus, ui, environ.comPort, environ.highSpeed)) {
+      cloneMan_(std::make_unique<indCloneMan>(gtex, bus, environ.comPort, environ.highSpeed)) {
     cloneMan_->SetInformationHook(&indMain::InformationHook, this);
     cloneMan_->SetReadHook(&indMain::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());

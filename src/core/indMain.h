@@ -149,6 +149,8 @@ private:
     /// the stored setting, the file the document's name and the newest recent file.
     void AdoptFile(const QString& path);
     UserInteraction::FileDialog DataFileDialog() const;
+    /// The message box of a data-file error code (1 to 9).
+    void ShowFileError(int code);
     // Each owner adds its commands to the table, in its own file.
     void AddCommands();
     void AddDocumentCommands();
@@ -170,6 +172,8 @@ private:
     bool CloneStepFailed(const dst_CDrv_Result& result);
     void ContinueWrite();
     void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
+    /// The error message of a failed clone operation (nothing for success).
+    void ShowCloneFailure(int code);
     UserInteraction::Answer ShowMakerCaution();
     void StoreRadioInformation();
     void AdoptModelAndDestination();

@@ -4,7 +4,6 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "base/UserInteraction.h"
 #include "data/ByteAccess.h"
 #include "data/ImageMap.h"
 #include "text/cmcGTex.h"
@@ -83,7 +82,7 @@ bool NextLine(QIODevice& in, FileLine& line) {
 
 }  // namespace
 
-ImageFile::ImageFile(cmcGTex& gtex, UserInteraction* ui) : gtex_(gtex), ui_(ui) {}
+ImageFile::ImageFile(cmcGTex& gtex) : gtex_(gtex) {}
 
 void ImageFile::Attach(EepromImage& image) {
     image_ = &image;
@@ -128,14 +127,6 @@ QString ImageFile::FileErrorText(int code) {
     }
     return QString::fromLatin1(gtex_.GetText("GI_Mess_FileErr_Headline")) + QStringLiteral("\n\n") +
            QString::fromLatin1(gtex_.GetText(kErrorKeys[code]));
-}
-
-void ImageFile::ShowFileError(int code) {
-    if (code < 1 || code > 9 || ui_ == nullptr) {
-        return;
-    }
-    ui_->Message(QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle")), FileErrorText(code),
-                 UserInteraction::Icon::Warning, UserInteraction::Buttons::Ok);
 }
 
 int ImageFile::WriteRecords(QIODevice& out, std::span<const AddressRange> ranges) {
@@ -192,7 +183,6 @@ int ImageFile::Write(const QString& path, std::span<const AddressRange> ranges) 
             out.cancelWriting();
         }
     }
-    ShowFileError(result);
     return result;
 }
 
@@ -223,7 +213,6 @@ int ImageFile::DecodeRecord(QByteArrayView line) {
 int ImageFile::Read(const QString& path, std::span<const AddressRange> ranges) {
     QFile in(path);
     if (image_ == nullptr || !in.open(QIODevice::ReadOnly)) {
-        ShowFileError(kFileErrOpen);
         return kFileErrOpen;
     }
     return ReadFrom(in, ranges);
@@ -271,7 +260,6 @@ int ImageFile::ReadFrom(QIODevice& in, std::span<const AddressRange> ranges) {
     if (result != kFileOk) {
         image_->CopyFrom(before);
     }
-    ShowFileError(result);
     return result;
 }
 
@@ -305,20 +293,19 @@ QByteArray CommentFromImage(const EepromImage& image) {
 }
 
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
-                     cmcGTex& gtex, UserInteraction* ui) {
+                     cmcGTex& gtex) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
-        ImageFile(gtex, ui).ShowFileError(kFileErrOpen);
         return kFileErrOpen;
     }
-    return ReadDocument(in, target, modelNumber, subNumber, gtex, ui);
+    return ReadDocument(in, target, modelNumber, subNumber, gtex);
 }
 
-int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex,
-                 UserInteraction* ui) {
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber,
+                 cmcGTex& gtex) {
     EepromImage image;
     image.Resize(target.Size());
-    ImageFile file(gtex, ui);
+    ImageFile file(gtex);
     file.Attach(image);
     file.SetHeader(modelNumber, subNumber);
     int result = file.ReadFrom(in);
@@ -332,7 +319,6 @@ int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNum
     result = code == QByteArray(kModelCodeText) ? file.CheckCoverage(kWholeImageRanges)
                                                 : int(kFileErrData);
     if (result != kFileOk) {
-        file.ShowFileError(result);
         return result;
     }
     target.CopyFrom(image);
@@ -340,8 +326,8 @@ int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNum
 }
 
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      cmcGTex& gtex, UserInteraction* ui) {
-    ImageFile file(gtex, ui);
+                      cmcGTex& gtex) {
+    ImageFile file(gtex);
     file.Attach(image);
     file.SetHeader(modelNumber, subNumber);
     file.SetComment(CommentFromImage(image));

@@ -10,7 +10,6 @@
 #include "data/EepromImage.h"
 
 class cmcGTex;
-class UserInteraction;
 
 // A data file (.qcf) holds one whole image as text:
 //   51700001                      model number and sub-number, four hex digits each
@@ -34,11 +33,12 @@ enum ImageFileResult : int {
 };
 
 /// Reads an image from a data file and writes one to it. Lives for one Open or Save; the image
-/// is attached, never owned. Every failure is shown once through ShowFileError.
+/// is attached, never owned. Failures are returned as codes; the caller decides what to show
+/// (FileErrorText gives the message of a code).
 class ImageFile {
 public:
-    /// gtex supplies the message texts; ui shows them (none: failures are only returned).
-    ImageFile(cmcGTex& gtex, UserInteraction* ui);
+    /// gtex supplies the message texts.
+    explicit ImageFile(cmcGTex& gtex);
 
     /// Attaches image: the span 0..size-1 becomes the needed coverage.
     void Attach(EepromImage& image);
@@ -55,10 +55,12 @@ public:
     int ReadFrom(QIODevice& in, std::span<const AddressRange> ranges = {});
     /// 0 when the records read cover exactly ranges; 8 when some lie outside; else 7.
     int CheckCoverage(std::span<const AddressRange> ranges);
-    /// Shows the message box of codes 1 to 9; other codes show nothing.
-    void ShowFileError(int code);
     /// "File error.", a blank line and the code's text; empty for codes outside 1 to 9.
     QString FileErrorText(int code);
+    /// The same for a caller without a reader at hand.
+    static QString FileErrorText(cmcGTex& gtex, int code) {
+        return ImageFile(gtex).FileErrorText(code);
+    }
 
     int Chunk() const { return chunk_; }
 
@@ -70,7 +72,6 @@ private:
     int WriteRecords(QIODevice& out, std::span<const AddressRange> ranges);
 
     cmcGTex& gtex_;
-    UserInteraction* ui_;
     EepromImage* image_ = nullptr;
     int modelNumber_ = 0;
     int subNumber_ = 0;
@@ -91,15 +92,14 @@ QByteArray CommentFromImage(const EepromImage& image);
 
 /// The Open command's reading: into a zero-filled image of target's size, then the model code
 /// check and the coverage of the whole image. Copies the result into target only on success;
-/// a failure is shown (when ui is given) and returned.
+/// a failure is returned.
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
-                     cmcGTex& gtex, UserInteraction* ui);
+                     cmcGTex& gtex);
 
 /// ReadDocumentFile() from an open device (the file's contents).
-int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex,
-                 UserInteraction* ui);
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex);
 
 /// The Save command's writing of an image already prepared for output: header, the comment
 /// taken from the image, every record of the whole image.
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      cmcGTex& gtex, UserInteraction* ui);
+                      cmcGTex& gtex);

@@ -54,7 +54,7 @@ protected:
         image.SetByte(kModelIndexAddress, static_cast<uint8_t>(model));
         PutChannel(image, model, 3, hz);
         const QString path = dir_.filePath(name);
-        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, 1, gtex_, nullptr), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, 1, gtex_), kFileOk);
         return path;
     }
 
@@ -78,7 +78,7 @@ TEST_F(CliCloneTest, InfoReadAndWrite) {
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_EQ(radio_.Find("REQUEST E2"), "REQUEST E2 baud=38400 switched=1");
     EepromImage file(kImageSize);
-    ASSERT_EQ(ReadDocumentFile(out, file, kModelNumber, 1, gtex_, nullptr), kFileOk);
+    ASSERT_EQ(ReadDocumentFile(out, file, kModelNumber, 1, gtex_), kFileOk);
     EepromImage expected;
     expected.CopyFrom(radio_.Memory());
     EepromImage defaults(kImageSize);

@@ -146,8 +146,7 @@ protected:
         edit(working);
         PrepareForOutput(working, defaults, model, destination);
         const QString path = dir_.filePath(name);
-        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex, nullptr),
-                  kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex), kFileOk);
         return path;
     }
 

@@ -68,14 +68,13 @@ protected:
             edit(image);
         }
         const QString path = dir_.filePath(name);
-        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex_, nullptr),
-                  kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex_), kFileOk);
         return path;
     }
 
     EepromImage ReadImage(const QString& path) {
         EepromImage image(kImageSize);
-        EXPECT_EQ(ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex_, nullptr), kFileOk);
+        EXPECT_EQ(ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex_), kFileOk);
         return image;
     }
 

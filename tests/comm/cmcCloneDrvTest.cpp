@@ -184,7 +184,7 @@ protected:
         memoryFile = dir.filePath(QStringLiteral("radio.qcf"));
         savedFile = dir.filePath(QStringLiteral("saved.qcf"));
         memory = PatternImage(0x11);
-        ASSERT_EQ(WriteDocumentFile(memoryFile, memory, kModelNumber, 1, gtex, nullptr), kFileOk);
+        ASSERT_EQ(WriteDocumentFile(memoryFile, memory, kModelNumber, 1, gtex), kFileOk);
     }
 
     // Starts the simulator serving memoryFile, with more arguments.
@@ -194,7 +194,7 @@ protected:
 
     EepromImage SavedMemory() {
         EepromImage saved(kImageSize);
-        EXPECT_EQ(ReadDocumentFile(savedFile, saved, kModelNumber, 1, gtex, nullptr), kFileOk);
+        EXPECT_EQ(ReadDocumentFile(savedFile, saved, kModelNumber, 1, gtex), kFileOk);
         return saved;
     }
 

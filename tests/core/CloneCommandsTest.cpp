@@ -86,8 +86,12 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_FALSE(main_->IsModified());
     EXPECT_EQ(main_->DocumentFileName(), "/data/mine.qcf");
     EXPECT_EQ(env_->modelIndex, 0);
-    ASSERT_EQ(ui_.asked.size(), 1u);
+    ASSERT_EQ(ui_.asked.size(), 1u) << "the failure is shown once, by the controller";
+    EXPECT_EQ(ui_.asked[0].caption, "TL-R55");
+    EXPECT_EQ(ui_.asked[0].text, main_->CloneMan().ErrorText(kCloneErrNotEnough));
     EXPECT_TRUE(ui_.asked[0].text.startsWith("There is not enough data.\n\n"));
+    EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Error);
+    EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::Ok);
 
     // A good one leaves the transceiver's memory, normalised, as an untitled modified document.
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination),

@@ -78,7 +78,7 @@ protected:
         const QString path = Path(name);
         EepromImage copy;
         copy.CopyFrom(main_->WorkingImage);
-        EXPECT_EQ(WriteDocumentFile(path, copy, 0x5170, 1, gtex_, nullptr), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, copy, 0x5170, 1, gtex_), kFileOk);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QList<QByteArray> lines = file.readAll().split('\n');
@@ -258,7 +258,7 @@ TEST_F(DocumentCommandsTest, ReopeningTheModifiedOpenFileOffersSaveAs) {
     EXPECT_EQ(main_->DocumentFileName(), Path("doc.qcf"));
     EXPECT_EQ(env_->recent.Names(), (QStringList{Path("doc.qcf"), Path("copy.qcf")}));
     EepromImage copy(kImageSize);
-    ASSERT_EQ(ReadDocumentFile(Path("copy.qcf"), copy, 0x5170, 1, gtex_, nullptr), kFileOk);
+    ASSERT_EQ(ReadDocumentFile(Path("copy.qcf"), copy, 0x5170, 1, gtex_), kFileOk);
     EXPECT_EQ(copy.GetByte(kPlainByte), changed.GetByte(kPlainByte))
         << "the changes went to the new name";
     EXPECT_NE(main_->WorkingImage.GetByte(kPlainByte), changed.GetByte(kPlainByte));
@@ -300,7 +300,10 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesTheDocumentAsItWas) {
         const QString path = EditedFile("bad.qcf", c.edit);
         ui_ = ScriptedInteraction();
         EXPECT_EQ(main_->OpenFile(path), 1);
-        ASSERT_EQ(ui_.asked.size(), 1u);
+        ASSERT_EQ(ui_.asked.size(), 1u) << "every failure is shown once";
+        EXPECT_EQ(ui_.asked[0].caption, "TL-R55");
+        EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Warning);
+        EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::Ok);
         EXPECT_TRUE(ui_.asked[0].text.startsWith("File error.")) << ui_.asked[0].text.toStdString();
         EXPECT_TRUE(ui_.asked[0].text.contains(c.message)) << ui_.asked[0].text.toStdString();
         EXPECT_TRUE(main_->WorkingImage.SameAs(before));

@@ -9,7 +9,6 @@
 
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
@@ -98,10 +97,9 @@ protected:
     QTemporaryDir dir;
     cmcGTex gtex;
     cmcEvMan bus;
-    ScriptedInteraction ui;
     int32_t comPort = kCom;
     int32_t highSpeed = 0;
-    indCloneMan man{gtex, bus, ui, comPort, highSpeed};
+    indCloneMan man{gtex, bus, comPort, highSpeed};
     FakeProgressView view;
     MessageLog log;
     RadioInformation information;
@@ -158,7 +156,6 @@ TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
     EXPECT_EQ(log.types, (std::vector<int>{kMsgProgressClosed, kMsgOperationEnded}))
         << "a read starts without message 36";
     EXPECT_EQ(log.success, (std::vector<intptr_t>{1, 1}));
-    EXPECT_TRUE(ui.asked.empty());
     ASSERT_GE(view.events.size(), 2u);
     EXPECT_EQ(view.events.front(), -1);
     EXPECT_EQ(view.events.back(), -2);
@@ -170,7 +167,7 @@ TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
     }
 }
 
-TEST_F(CloneManTest, EveryFailureShowsItsMessageOnce) {
+TEST_F(CloneManTest, EveryFailureHasItsCodeAndMessage) {
     enum Op { Information, Read, Write };
     struct Case {
         const char* fault;  // nullptr: no transceiver at all
@@ -210,7 +207,6 @@ TEST_F(CloneManTest, EveryFailureShowsItsMessageOnce) {
         } else {
             cmcPortNaming::Instance().SetDevicePath(kCom, dir.filePath("nothing"));
         }
-        ui.asked.clear();
         log.success.clear();
         Outcome outcome;
         switch (c.op) {
@@ -228,16 +224,10 @@ TEST_F(CloneManTest, EveryFailureShowsItsMessageOnce) {
         EXPECT_EQ(outcome.code, c.code);
         EXPECT_EQ(log.success, std::vector<intptr_t>{c.code == kCloneOk ? 1 : 0});
         if (c.headline == nullptr) {
-            EXPECT_TRUE(ui.asked.empty());
             continue;
         }
-        ASSERT_EQ(ui.asked.size(), 1u);
-        EXPECT_EQ(ui.asked[0].caption, "TL-R55");
-        EXPECT_EQ(ui.asked[0].text, man.ErrorText(c.code));
-        EXPECT_TRUE(ui.asked[0].text.startsWith(QString(c.headline) + "\n\n"))
-            << ui.asked[0].text.toStdString();
-        EXPECT_EQ(ui.asked[0].icon, UserInteraction::Icon::Error);
-        EXPECT_EQ(ui.asked[0].buttons, UserInteraction::Buttons::Ok);
+        const QString text = man.ErrorText(outcome.code);
+        EXPECT_TRUE(text.startsWith(QString(c.headline) + "\n\n")) << text.toStdString();
     }
 }
 

@@ -335,10 +335,9 @@ TEST_F(CommonCellsTest, AnEditedSettingSurvivesSaveAndOpen) {
     RunFunc(CL_Common_COMMENT, 0, Entry("ROUND TRIP"));
     QTemporaryDir dir;
     const QString path = dir.filePath("common.qcf");
-    ASSERT_EQ(WriteDocumentFile(path, context_.working, 0x5170, 1, MainDatabase(), nullptr),
-              kFileOk);
+    ASSERT_EQ(WriteDocumentFile(path, context_.working, 0x5170, 1, MainDatabase()), kFileOk);
     EepromImage read(kImageSize);
-    ASSERT_EQ(ReadDocumentFile(path, read, 0x5170, 1, MainDatabase(), nullptr), kFileOk);
+    ASSERT_EQ(ReadDocumentFile(path, read, 0x5170, 1, MainDatabase()), kFileOk);
     EXPECT_TRUE(ImagesMatch(context_.working, read));
 }
 

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <functional>
 
-#include "ScriptedInteraction.h"
 #include "data/DefaultImageTable.h"
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
@@ -56,12 +55,12 @@ protected:
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit fileSize{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &fileSize);
-        return WriteDocumentFile(path, image_, kModel, kSub, gtex_, nullptr);
+        return WriteDocumentFile(path, image_, kModel, kSub, gtex_);
     }
 
     // The lines of a complete, valid file of image_ (LF ends), for cases to change.
     QList<QByteArray> ValidLines() {
-        EXPECT_EQ(WriteDocumentFile(Path("valid.qcf"), image_, kModel, kSub, gtex_, &ui_), 0);
+        EXPECT_EQ(WriteDocumentFile(Path("valid.qcf"), image_, kModel, kSub, gtex_), 0);
         QFile f(Path("valid.qcf"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         QList<QByteArray> lines = f.readAll().split('\n');
@@ -82,12 +81,11 @@ protected:
     int Open(const char* name, EepromImage& target) {
         target.Resize(12288);
         target.Fill(0xEE);
-        return ReadDocumentFile(Path(name), target, kModel, kSub, gtex_, &ui_);
+        return ReadDocumentFile(Path(name), target, kModel, kSub, gtex_);
     }
 
     QTemporaryDir dir_;
     cmcGTex gtex_;
-    ScriptedInteraction ui_;
     EepromImage image_;
 };
 
@@ -95,7 +93,7 @@ TEST_F(ImageFileTest, WritesTheExactLayout) {
     for (int i = 0; i < 16; ++i) {
         image_.SetByte(0x1920 + i, uint8_t("  My radio \x01\x7F  "[i]));
     }
-    ASSERT_EQ(WriteDocumentFile(Path("a.qcf"), image_, kModel, kSub, gtex_, &ui_), 0);
+    ASSERT_EQ(WriteDocumentFile(Path("a.qcf"), image_, kModel, kSub, gtex_), 0);
     QFile f(Path("a.qcf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray content = f.readAll();
@@ -110,7 +108,6 @@ TEST_F(ImageFileTest, WritesTheExactLayout) {
     EXPECT_TRUE(lines[770].isEmpty());
     EXPECT_EQ(content.count("\r\n"), 770);
     EXPECT_EQ(content.count('\n'), 770);
-    EXPECT_TRUE(ui_.asked.empty());
 }
 
 TEST_F(ImageFileTest, BlankCommentWritesTheHashAlone) {
@@ -118,7 +115,7 @@ TEST_F(ImageFileTest, BlankCommentWritesTheHashAlone) {
         image_.SetByte(0x1920 + i, ' ');
     }
     EXPECT_EQ(CommentFromImage(image_), "");
-    ASSERT_EQ(WriteDocumentFile(Path("a.qcf"), image_, kModel, kSub, gtex_, &ui_), 0);
+    ASSERT_EQ(WriteDocumentFile(Path("a.qcf"), image_, kModel, kSub, gtex_), 0);
     QFile f(Path("a.qcf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     f.readLine();
@@ -141,7 +138,7 @@ TEST_F(ImageFileTest, RoundTripWithEitherLineEnd) {
 }
 
 TEST_F(ImageFileTest, RecordsNeverCrossASixteenByteBoundary) {
-    ImageFile file(gtex_, &ui_);
+    ImageFile file(gtex_);
     file.Attach(image_);
     file.SetHeader(kModel, kSub);
     const AddressRange ranges[] = {{0x0005, 0x0025}, {0x0100, 0x0100}, {1, 0}, {0x200, 0x2FF}};
@@ -157,7 +154,7 @@ TEST_F(ImageFileTest, RecordsNeverCrossASixteenByteBoundary) {
 
     // Read back over zeros with the same ranges: exactly covered.
     EepromImage read(12288);
-    ImageFile reader(gtex_, &ui_);
+    ImageFile reader(gtex_);
     reader.Attach(read);
     reader.SetHeader(kModel, kSub);
     ASSERT_EQ(reader.Read(Path("part.qcf"), ranges), 0);
@@ -238,14 +235,13 @@ TEST_F(ImageFileTest, RecordCases) {
         c.change(lines);
         WriteRaw("r.qcf", lines.join("\r\n") + (c.finalLineEnd ? "\r\n" : ""));
         EepromImage read;
-        ui_.asked.clear();
         EXPECT_EQ(Open("r.qcf", read), c.code);
         if (c.code == 0) {
             EXPECT_TRUE(SameImage(read, image_));
-            EXPECT_TRUE(ui_.asked.empty());
         } else {
             EXPECT_EQ(read.GetByte(0), 0xEE);
-            EXPECT_EQ(ui_.asked.size(), 1u) << "every failure is shown once";
+            EXPECT_FALSE(ImageFile(gtex_).FileErrorText(c.code).isEmpty())
+                << "every failure has a message";
         }
     }
 }
@@ -257,7 +253,7 @@ TEST_F(ImageFileTest, FailedReadRestoresTheAttachedImage) {
     WriteRaw("bad.qcf", lines.join("\n") + "\n");
     EepromImage target(12288);
     target.Fill(0x33);
-    ImageFile file(gtex_, &ui_);
+    ImageFile file(gtex_);
     file.Attach(target);
     file.SetHeader(kModel, kSub);
     EXPECT_EQ(file.Read(Path("bad.qcf")), 6);
@@ -270,12 +266,12 @@ TEST_F(ImageFileTest, CoverageOutsideTheNeededRangesIsData) {
     const QList<QByteArray> lines = ValidLines();
     WriteRaw("full.qcf", lines.join("\n") + "\n");
     EepromImage read(12288);
-    ImageFile file(gtex_, &ui_);
+    ImageFile file(gtex_);
     file.Attach(read);
     file.SetHeader(kModel, kSub);
     const AddressRange radioArea[] = {{0x0000, 0x193F}, {1, 0}};
     EXPECT_EQ(file.Read(Path("full.qcf"), radioArea), 8);
-    ImageFile unread(gtex_, &ui_);
+    ImageFile unread(gtex_);
     EXPECT_EQ(unread.CheckCoverage(radioArea), 7) << "nothing attached, nothing loaded";
 }
 
@@ -294,29 +290,20 @@ TEST_F(ImageFileTest, FileErrorMessages) {
         {8, "Illegal data."},
         {9, "Please update to the latest version."},
     };
-    ImageFile file(gtex_, &ui_);
+    ImageFile file(gtex_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        ui_.asked.clear();
-        file.ShowFileError(c.code);
-        ASSERT_EQ(ui_.asked.size(), 1u);
-        EXPECT_EQ(ui_.asked[0].caption, "TL-R55");
-        EXPECT_EQ(ui_.asked[0].text, QString("File error.\n\n") + c.text);
-        EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Warning);
-        EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::Ok);
+        EXPECT_EQ(file.FileErrorText(c.code), QString("File error.\n\n") + c.text);
     }
-    ui_.asked.clear();
-    file.ShowFileError(0);
-    file.ShowFileError(10);
-    file.ShowFileError(-1);
-    EXPECT_TRUE(ui_.asked.empty());
+    EXPECT_TRUE(file.FileErrorText(0).isEmpty());
+    EXPECT_TRUE(file.FileErrorText(10).isEmpty());
+    EXPECT_TRUE(file.FileErrorText(-1).isEmpty());
 }
 
 TEST_F(ImageFileTest, CannotOpenGivesCode1AndChangesNothing) {
     EepromImage read;
     EXPECT_EQ(Open("missing.qcf", read), 1);
-    EXPECT_EQ(WriteDocumentFile(Path("no/such/folder/a.qcf"), image_, kModel, kSub, gtex_, &ui_),
-              1);
+    EXPECT_EQ(WriteDocumentFile(Path("no/such/folder/a.qcf"), image_, kModel, kSub, gtex_), 1);
     EXPECT_FALSE(QFile::exists(Path("no/such/folder/a.qcf")));
 }
 

@@ -31,7 +31,7 @@ int ReadOver(const QByteArray& bytes, uint8_t filling, EepromImage& image) {
     image.Fill(filling);
     EepromImage before;
     before.CopyFrom(image);
-    ImageFile file(Gtex(), nullptr);
+    ImageFile file(Gtex());
     file.Attach(image);
     file.SetHeader(0x5170, 1);
     const int result = file.ReadFrom(in, kWholeImageRanges);
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     target.Fill(0x5A);
     EepromImage before;
     before.CopyFrom(target);
-    const int opened = ReadDocument(in, target, 0x5170, 1, Gtex(), nullptr);
+    const int opened = ReadDocument(in, target, 0x5170, 1, Gtex());
     if (opened != kFileOk && !target.SameAs(before)) {
         std::abort();
     }

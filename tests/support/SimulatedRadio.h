@@ -61,8 +61,7 @@ public:
         memory_.CopyFrom(memory);
         EepromImage copy;
         copy.CopyFrom(memory);
-        if (WriteDocumentFile(memoryFile_, copy, kSimulatedModelNumber, 1, gtex_, nullptr) !=
-            kFileOk) {
+        if (WriteDocumentFile(memoryFile_, copy, kSimulatedModelNumber, 1, gtex_) != kFileOk) {
             return ::testing::AssertionFailure() << "cannot write the memory file";
         }
         if (!sim_.Start(QStringList{"--image", memoryFile_, "--save", savedFile_} + more)) {
@@ -73,8 +72,7 @@ public:
 
     EepromImage Saved() {
         EepromImage saved(kImageSize);
-        EXPECT_EQ(ReadDocumentFile(savedFile_, saved, kSimulatedModelNumber, 1, gtex_, nullptr),
-                  kFileOk);
+        EXPECT_EQ(ReadDocumentFile(savedFile_, saved, kSimulatedModelNumber, 1, gtex_), kFileOk);
         return saved;
     }
 

@@ -157,7 +157,7 @@ bool RadioSim::Setup() {
     if (!options_.imagePath.isEmpty()) {
         cmcGTex gtex;  // messages are not shown: failures come back as codes
         const int code =
-            ReadDocumentFile(options_.imagePath, memory_, kModelNumber, kSubNumber, gtex, nullptr);
+            ReadDocumentFile(options_.imagePath, memory_, kModelNumber, kSubNumber, gtex);
         if (code != kFileOk) {
             std::fprintf(stderr, "tlr55-radiosim: cannot load %s (data file error %d)\n",
                          qPrintable(options_.imagePath), code);
@@ -523,7 +523,7 @@ void RadioSim::FinishWrite(const std::vector<uint8_t>& body) {
     if (ok && !options_.savePath.isEmpty()) {
         cmcGTex gtex;
         const int code =
-            WriteDocumentFile(options_.savePath, memory_, kModelNumber, kSubNumber, gtex, nullptr);
+            WriteDocumentFile(options_.savePath, memory_, kModelNumber, kSubNumber, gtex);
         Status(code == kFileOk ? "SAVED " + std::string(options_.savePath.toLocal8Bit())
                                : "SAVE-FAILED " + std::to_string(code));
     }
