@@ -153,18 +153,10 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
         location.lockPath = lockDir.filePath(QStringLiteral("instance"));
         indEnviron settings(QStringList{QCoreApplication::applicationFilePath()}, QSize(1024, 768),
                             location);
-        t.destinationCode = settings.destinationCode;
-        t.optionCode = settings.optionCode;
-        t.ani = settings.ani;
-        t.scrambler = settings.scrambler;
-        t.exp = settings.exp;
-        t.digital = settings.digital;
-        t.alc = settings.alc;
-        t.digitalScrambler = settings.digitalScrambler;
-        t.digitalUnit = settings.digitalUnit;
+        t = settings.Transceiver();
         settings.marker = 0;  // read only: nothing is written back
     }
-    t.modelIndex = fileModel;
+    t.modelIndex = fileModel;  // the file's model, not the stored one
 
     const auto number = [&](const char* name, int lo, int hi, int32_t& field) {
         if (!parser.isSet(QLatin1String(name))) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/RadioInformation.h"
+#include "data/RadioInformation.h"
 #include "comm/cmcCloneDrv.h"
 #include "data/CloneRanges.h"
 #include "data/EepromImage.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "comm/RadioInformation.h"
+#include "data/RadioInformation.h"
 #include "core/CommandTable.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"

@@ -33,7 +33,7 @@ public:
     TransceiverSetup Setup() const override { return base_.Setup(); }
     cmcGTex& Database() override { return base_.Database(); }
     cmcFCache& ValueTexts() override { return base_.ValueTexts(); }
-    InformationBytes LastInformation() const override { return base_.LastInformation(); }
+    RadioInformation LastInformation() const override { return base_.LastInformation(); }
     // Gateway marks follow the copy; the sheet is repainted as a whole after an import.
     GatewayMarks& Gateways() override { return gateways; }
     void Post(uint8_t) override {}
