@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "data/RadioInformation.h"
 #include "core/CommandTable.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"
 #include "core/indCloneRules.h"
 #include "data/ImagePrep.h"
+#include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
 
 class CellDispatcher;
