@@ -58,6 +58,8 @@ public:
     virtual void CloseSheet() {}
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
+    /// The call string of the shown sheet; empty when none is shown.
+    virtual QByteArray ShownSheet() const { return {}; }
     /// True while a sheet is shown that may be printed.
     virtual bool SheetPrintable() const { return false; }
 

@@ -121,6 +121,13 @@ public:
     /// Opens recent-file entry n; 1 when the entry is absent.
     int OpenRecent(int n);
 
+    /// File > Import CSV...: asks for a CSV file and reads it into the shown sheet; a refused
+    /// text is shown and changes nothing.
+    void ImportCsv();
+    /// Reads the CSV file at path into the sheet of sheetCall; empty when it was taken, else
+    /// why it was refused (naming the line and the column where there is one).
+    QString ImportCsvFile(const QString& path, const QByteArray& sheetCall);
+
     /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
     CellDispatcher& Dispatcher() { return *dispatcher_; }
     /// The controller as the dispatcher sees it.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -83,6 +84,7 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
     menu_ =
         std::make_unique<cuiMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
     menu_->Build();
+    AddImportItem();
     toolbar_ = std::make_unique<cuiToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
                                             &controller_.Dispatcher());
     toolbar_->Build();
@@ -326,6 +328,34 @@ void MainWindow::ReopenSheet() {
     } else if (const SheetPosition* newest = history_.Newest()) {
         OpenSheet(newest->callString);
     }
+}
+
+// File > Import CSV..., after Save As: it reads a spreadsheet's text into the shown sheet, so it
+// is enabled while a sheet is shown.
+void MainWindow::AddImportItem() {
+    const QList<QAction*> top = menuBar()->actions();
+    QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
+    if (file == nullptr) {
+        return;
+    }
+    auto* import = new QAction(QStringLiteral("&Import CSV..."), file);
+    QAction* before = nullptr;
+    const QList<QAction*> items = file->actions();
+    for (int i = 0; i + 1 < items.size(); ++i) {
+        if (items[i]->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Save As"))) {
+            before = items[i + 1];
+            break;
+        }
+    }
+    file->insertAction(before, import);
+    connect(import, &QAction::triggered, this, [this] { controller_.ImportCsv(); });
+    connect(file, &QMenu::aboutToShow, import,
+            [this, import] { import->setEnabled(sheet_ != nullptr); });
+    import->setEnabled(false);
+}
+
+QByteArray MainWindow::ShownSheet() const {
+    return sheet_ != nullptr ? sheetCall_ : QByteArray();
 }
 
 bool MainWindow::SheetPrintable() const {

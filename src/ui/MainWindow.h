@@ -47,6 +47,7 @@ public:
     void OpenSheet(const QByteArray& callString) override;
     void CloseSheet() override;
     void ReopenSheet() override;
+    QByteArray ShownSheet() const override;
     bool SheetPrintable() const override;
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
@@ -70,6 +71,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AddImportItem();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
     void TreeSelectionRested();
     /// Executes a tree node's command (opening its sheet).
