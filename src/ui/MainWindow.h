@@ -10,6 +10,7 @@
 #include "ui/cuiGrid.h"
 
 class HelpViewer;
+class PrintDialogs;
 class QFrame;
 class QSplitter;
 class QToolBar;
@@ -48,6 +49,8 @@ public:
     void CloseSheet() override;
     void ReopenSheet() override;
     bool SheetPrintable() const override;
+    QByteArray ShownSheetCall() const override { return sheetCall_; }
+    QList<QByteArray> TreeSheetCalls() const override;
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
@@ -96,4 +99,5 @@ private:
     SheetHistory history_;
     bool focusOutsideTree_ = false;
     HelpViewer* help_ = nullptr;  // created on first use, owned by the window
+    std::unique_ptr<PrintDialogs> printDialogs_;
 };
