@@ -39,7 +39,7 @@ QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall)
 
 void indMain::ImportCsv() {
     cuiWindowPort* window = Window();
-    const QByteArray call = window != nullptr ? window->ShownSheet() : QByteArray();
+    const QByteArray call = window != nullptr ? window->ShownSheetCall() : QByteArray();
     if (call.isEmpty()) {
         return;
     }

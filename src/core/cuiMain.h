@@ -58,10 +58,13 @@ public:
     virtual void CloseSheet() {}
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
-    /// The call string of the shown sheet; empty when none is shown.
-    virtual QByteArray ShownSheet() const { return {}; }
     /// True while a sheet is shown that may be printed.
     virtual bool SheetPrintable() const { return false; }
+    /// The call string of the shown sheet; empty when none is shown.
+    virtual QByteArray ShownSheetCall() const { return QByteArray(); }
+    /// The call strings of every tree node in tree order, collapsed ones included; empty
+    /// for a node without a sheet.
+    virtual QList<QByteArray> TreeSheetCalls() const { return {}; }
 
     /// The debug compare window with its lines (modal).
     virtual void ShowDebugCompare(const QStringList& /*lines*/) {}

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "comm/cmcCloneCodec.h"
+#include "core/PrintJob.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -297,6 +298,7 @@ void indMain::AddCommands() {
     AddCloneCommands();
     AddViewCommands();
     AddMaintenanceCommands();
+    AddPrintCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

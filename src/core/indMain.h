@@ -11,6 +11,9 @@
 #include "data/SettingChecks.h"
 
 class CellDispatcher;
+class PrintInteraction;
+class PrintOutput;
+struct PrintRun;
 class DispatchContext;
 class cmcFCache;
 class indEnviron;
@@ -136,6 +139,23 @@ public:
     /// state (a command that is not built yet answers disabled). False when nothing ran.
     bool RunCommand(CellRequest& request);
 
+    // Printing (PrintCommands.cpp): one tree entry per tick of the periodic task.
+    /// Prints the shown sheet, or with all the sheet of every tree node, on a printer chosen
+    /// in the printer set-up dialog.
+    void StartPrint(bool all);
+    /// Like StartPrint, into a PDF file chosen in a file dialog instead of on a printer.
+    void ExportPdf(bool all);
+    /// Prints the next tree entry of the job; the last one ends it.
+    void PrintNextEntry();
+    /// Prints one sheet; the number of pages printed.
+    int PrintSheet(const QByteArray& callString);
+    bool PrintActive() const { return print_ != nullptr; }
+    /// Cancels the job: nothing more is printed and the document is given up.
+    void CancelPrint();
+    /// The printer set-up and progress dialogs; not owned (none: printing is disabled).
+    void SetPrintInteraction(PrintInteraction* print) { printUi_ = print; }
+    void PeriodicStep() override;
+
     indCloneMan& CloneMan() { return *cloneMan_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
     /// The result code of the last clone operation that ended.
@@ -164,6 +184,9 @@ private:
     void AddCloneCommands();
     void AddViewCommands();
     void AddMaintenanceCommands();
+    void AddPrintCommands();
+    void BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all);
+    void EndPrintJob();
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);
@@ -200,4 +223,6 @@ private:
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;
     CommandTable commands_;
+    PrintInteraction* printUi_ = nullptr;
+    std::unique_ptr<PrintRun> print_;
 };

@@ -17,6 +17,7 @@
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
+#include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
@@ -26,6 +27,7 @@
 #include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
+#include "ui/dialogs/PrintDialogs.h"
 #include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
@@ -85,6 +87,9 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
         std::make_unique<cuiMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
     menu_->Build();
     AddImportItem();
+    printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
+    controller_.SetPrintInteraction(printDialogs_.get());
+    AddExportPdfMenu(*menuBar(), controller_);
     toolbar_ = std::make_unique<cuiToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
                                             &controller_.Dispatcher());
     toolbar_->Build();
@@ -133,6 +138,7 @@ MainWindow::~MainWindow() {
     tree_.reset();
     toolbar_.reset();
     menu_.reset();
+    controller_.SetPrintInteraction(nullptr);
     controller_.AttachWindow(nullptr);
 }
 
@@ -293,6 +299,8 @@ void MainWindow::OpenSheet(const QByteArray& callString) {
         grid_->SetPosition(position->column, position->row, position->leftColumn, position->topRow);
     }
     grid_->show();
+    // Print > Current Sheet follows the shown sheet.
+    controller_.Bus().Post(kMsgRefreshMenus);
     if (isVisible() && isEnabled()) {
         if (focusOutsideTree_ && grid_->focusPolicy() != Qt::NoFocus) {
             grid_->setFocus();
@@ -317,6 +325,7 @@ void MainWindow::CloseSheet() {
     grid_.reset();
     sheet_.reset();
     sheetCall_.clear();
+    controller_.Bus().Post(kMsgRefreshMenus);
 }
 
 void MainWindow::ReopenSheet() {
@@ -354,12 +363,25 @@ void MainWindow::AddImportItem() {
     import->setEnabled(false);
 }
 
-QByteArray MainWindow::ShownSheet() const {
+QByteArray MainWindow::ShownSheetCall() const {
     return sheet_ != nullptr ? sheetCall_ : QByteArray();
 }
 
 bool MainWindow::SheetPrintable() const {
     return sheet_ && sheet_->IsPrintable();
+}
+
+QList<QByteArray> MainWindow::TreeSheetCalls() const {
+    QList<QByteArray> calls;
+    if (tree_) {
+        for (QTreeWidgetItem* node : tree_->Nodes()) {
+            const cmcCellObj* cell = tree_->CellOf(node);
+            calls.push_back(cell != nullptr && cell->cellLogic == CallSheet
+                                ? cell->argument.value_or(QByteArray())
+                                : QByteArray());
+        }
+    }
+    return calls;
 }
 
 // --- Maintenance and help ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "ui/cuiGrid.h"
 
 class HelpViewer;
+class PrintDialogs;
 class QFrame;
 class QSplitter;
 class QToolBar;
@@ -47,8 +48,9 @@ public:
     void OpenSheet(const QByteArray& callString) override;
     void CloseSheet() override;
     void ReopenSheet() override;
-    QByteArray ShownSheet() const override;
     bool SheetPrintable() const override;
+    QByteArray ShownSheetCall() const override;
+    QList<QByteArray> TreeSheetCalls() const override;
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
@@ -98,4 +100,5 @@ private:
     SheetHistory history_;
     bool focusOutsideTree_ = false;
     HelpViewer* help_ = nullptr;  // created on first use, owned by the window
+    std::unique_ptr<PrintDialogs> printDialogs_;
 };

@@ -16,6 +16,7 @@
 
 #include "data/CellRequest.h"
 #include "text/SheetEnvironment.h"
+#include "text/SheetPainter.h"
 #include "text/cmcCellObj.h"
 
 class CellDispatcher;
@@ -29,10 +30,6 @@ struct cmcEvAns;
 
 /// Images of menus, toolbars, trees and sheet marks, by image index.
 using cuiImageList = std::vector<QPixmap>;
-
-// System colours the grid paints with besides those of the cell records.
-inline constexpr uint32_t kSilverColour = 0xC0C0C0u;
-inline constexpr uint32_t kWhiteColour = 0xFFFFFFu;
 
 /// The answer record of message 12: the sheet whose popup menu is component fills in its
 /// current cell.
@@ -87,7 +84,7 @@ public:
     void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
     bool IsDialog() const { return dialog_; }
     /// The images of the warning and error marks (image 4 and 5); not owned.
-    void SetImageList(const cuiImageList* images) { images_ = images; }
+    void SetImageList(const cuiImageList* images) { painter_->SetMarkImages(images); }
     /// Opens the bit-set editor for cells that ask for it; without one the request is ignored.
     void SetBitSetOpener(
         std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener);
@@ -123,9 +120,8 @@ public:
                           const QByteArray* typed = nullptr);
     /// The refresh callback of every request: invalidates the visible cells that bits name.
     void RefreshCells(const CellRequest& request, int32_t bits);
-    /// Draws one cell into painter. printing draws for paper at printScale.
-    void DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter,
-                  bool printing = false, int printScale = 1);
+    /// Draws one cell into painter with the sheet painter, as the screen shows it.
+    void DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter);
     /// Closes the in-place editor, handing the typed text to the cell logic when commit.
     void CloseEditor(bool commit);
     void ClearMultiSelection();
@@ -182,15 +178,13 @@ private:
                     int selLength);
     void EditorFinished(int key);
     void TimedScroll();
-    const QFont& FontOf(const cmcFont* font);
-    void DrawMark(QPainter& painter, const QRect& rect, uint8_t marks, int position, int penX,
-                  bool printing);
+    /// What a cell shows on screen: the dispatcher's answer and the highlight.
+    void LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look);
 
     cuiSheet& sheet_;
     SheetEnvironment environment_;
     CellDispatcher& dispatcher_;
     cmcEvMan* events_;
-    const cuiImageList* images_ = nullptr;
     std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> bitSetOpener_;
 
     // Dialog sheets: the request of the cell being edited and where the answer goes.
@@ -226,5 +220,5 @@ private:
     QTimer scrollTimer_;
     int scrollDx_ = 0;
     int scrollDy_ = 0;
-    std::unordered_map<const cmcFont*, QFont> fonts_;
+    std::unique_ptr<SheetPainter> painter_;
 };

@@ -37,7 +37,7 @@ struct TitleWindow : cuiWindowPort {
     void ShowAndFocus() override {}
     void CloseWindow() override { ++closeRequests; }
     void SetToolBarVisible(bool visible) override { toolBar = visible; }
-    QByteArray ShownSheet() const override { return shownSheet; }
+    QByteArray ShownSheetCall() const override { return shownSheet; }
     QString title;
     QByteArray shownSheet;
     int closeRequests = 0;
