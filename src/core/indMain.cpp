@@ -197,13 +197,19 @@ void indMain::FillDefault() {
     FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
 }
 
+void indMain::AdoptDefaultImage() {
+    WorkingImage.CopyFrom(DefaultImage);
+    // The marks describe the image beside them: a gateway of the replaced image is gone.
+    gatewayMarks_ = DeriveGatewayMarks(WorkingImage);
+    ResetModified();
+}
+
 void indMain::BuildDocument() {
     if (environ_.modelIndex < 0 || environ_.modelIndex > 1) {
         environ_.modelIndex = 0;
     }
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
     CompareSnapshot.CopyFrom(DefaultImage);
     RebuildTree();
     SelfCheck();
@@ -225,8 +231,7 @@ void indMain::ChangeModel(int model, bool ask) {
     environ_.modelIndex = static_cast<int8_t>(model);
     FillDefault();
     if (ask) {
-        WorkingImage.CopyFrom(DefaultImage);
-        ResetModified();
+        AdoptDefaultImage();
         SetDocumentFileName(QString());
     }
     RebuildTree();
@@ -269,8 +274,7 @@ void indMain::AdoptModelAndDestination() {
     environ_.modelIndex = static_cast<int8_t>(information_.Model());
     environ_.destinationCode = static_cast<uint8_t>(information_.DestinationCode());
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
 }
 
 void indMain::OnMessage(const cmcEvAns& message) {

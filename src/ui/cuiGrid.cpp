@@ -20,6 +20,7 @@
 #include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMenu.h"
+#include "ui/dialogs/cuiFBitsR.h"
 
 namespace {
 
@@ -50,12 +51,16 @@ class RecordingCanvas : public CellCanvas {
 public:
     void FillRect(const QRect& rect, uint32_t colour) override { fills.push_back({rect, colour}); }
     void SetTextColour(uint32_t colour) override { textColour = colour; }
+    void FillTextPolygon(std::span<const QPoint> points) override {
+        polygons.emplace_back(points.begin(), points.end());
+    }
 
     struct Fill {
         QRect rect;
         uint32_t colour;
     };
     std::vector<Fill> fills;
+    std::vector<QPolygon> polygons;
     std::optional<uint32_t> textColour;
 };
 
@@ -173,6 +178,12 @@ cuiGrid::~cuiGrid() {
         delete flector_;
         flector_ = nullptr;
     }
+    if (fbits_ != nullptr) {
+        disconnect(fbits_, nullptr, this, nullptr);
+        fbits_->OwnerDestroyed();
+        delete fbits_;
+        fbits_ = nullptr;
+    }
 }
 
 void cuiGrid::SetDialogContext(const CellRequest& context,
@@ -180,11 +191,6 @@ void cuiGrid::SetDialogContext(const CellRequest& context,
     dialog_ = true;
     context_ = std::make_unique<CellRequest>(context);
     answer_ = std::move(answer);
-}
-
-void cuiGrid::SetBitSetOpener(
-    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener) {
-    bitSetOpener_ = std::move(opener);
 }
 
 void cuiGrid::HideScrollBars() {
@@ -410,7 +416,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         request.canvas = &canvas;
         request.rect = rect;
         request.key = kKeyNone;
-        dispatcher_.Dispatch(request, false);
+        Dispatch(request, false);
         text = request.text;
     }
 
@@ -443,6 +449,15 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
     }
     for (const RecordingCanvas::Fill& fill : canvas.fills) {
         painter.fillRect(fill.rect, ColourToQColor(printing ? kBlackColour : fill.colour));
+    }
+    if (!canvas.polygons.empty()) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ColourToQColor(printing ? kBlackColour : textColour));
+        for (const QPolygon& polygon : canvas.polygons) {
+            painter.drawPolygon(polygon);
+        }
+        painter.restore();
     }
 
     // The rule along the bottom edge.
@@ -489,7 +504,11 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
 
     // Warning and error marks.
     if ((request.marks & (kMarkWarning | kMarkError)) != 0 && (images_ != nullptr || printing)) {
-        const int position = cell.HorizontalAlignment() == 2 ? 1 : 3;
+        // The position the cell logic names, else the side away from the text.
+        int position = request.marks & kMarkPositionMask;
+        if (position == 0) {
+            position = cell.HorizontalAlignment() == 2 ? kMarkLeftSide : kMarkAfterText;
+        }
         DrawMark(painter, rect, request.marks, position, penX, printing);
     }
 
@@ -673,7 +692,7 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
         }
         listCommand = command >= CL_PMenu_Copy && command <= CL_PMenu_Insert;
         performing_ = QPoint(column, row);
-        const int result = dispatcher_.Dispatch(request, true);
+        const int result = Dispatch(request, true);
         performing_ = QPoint(-1, -1);
         if (request.move == 1) {
             if (std::optional<QPoint> target =
@@ -737,8 +756,15 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
 void cuiGrid::DispatchAnswer(CellRequest& request) {
     request.grid = this;
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
-    dispatcher_.Dispatch(request, true);
+    Dispatch(request, true);
     viewport()->update();
+}
+
+int cuiGrid::Dispatch(CellRequest& request, bool notify) {
+    if (cellHandler_ && cellHandler_(request)) {
+        return request.out;
+    }
+    return dispatcher_.Dispatch(request, notify);
 }
 
 // --- Cursor and selection -----------------------------------------------------------------
@@ -1344,25 +1370,42 @@ void cuiGrid::EditorFinished(int key) {
 
 // --- Popups -------------------------------------------------------------------------------
 
+QRect cuiGrid::PopupAnchor() const {
+    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
+    QRect rect = CellRect(cell.x(), cell.y());
+    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
 void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
                             int32_t currentValue) {
-    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     if (flector_ != nullptr) {
         flector_->close();
     }
     flector_ = new cuiFlector(this, environment_, dispatcher_, context, listSheet, listLogic,
                               currentValue);
-    connect(flector_, &QObject::destroyed, this, [this] { flector_ = nullptr; });
-    QRect rect = CellRect(cell.x(), cell.y());
-    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
-    flector_->ShowBelow(rect);
+    // An earlier popup closed above is deleted later: only its own end forgets the pointer.
+    connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
+        if (flector_ == popup) {
+            flector_ = nullptr;
+        }
+    });
+    flector_->ShowBelow(PopupAnchor());
 }
 
 void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
-                         int32_t last, int32_t labelType) {
-    if (bitSetOpener_) {
-        bitSetOpener_(context, alignedValue, first, last, labelType);
+                         int32_t last, int32_t labelType, int32_t markStyle) {
+    if (fbits_ != nullptr) {
+        fbits_->Cancel();
     }
+    fbits_ = new cuiFBitsR(this, environment_, dispatcher_, context,
+                           cuiFBitsR::Setup{alignedValue, first, last, labelType, markStyle});
+    connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
+        if (fbits_ == popup) {
+            fbits_ = nullptr;
+        }
+    });
+    fbits_->ShowBelow(PopupAnchor());
 }
 
 // --- Messages -----------------------------------------------------------------------------
