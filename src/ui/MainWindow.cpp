@@ -358,6 +358,7 @@ void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheet
     auto* information = new cuiInformation(this, caption, sheetKey, CurrentSheetEnvironment(),
                                            controller_.Dispatcher(), &treeImages_);
     information->show();
+    information->activateWindow();
 }
 
 // --- Window events -----------------------------------------------------------------------------

@@ -473,7 +473,12 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPain
         painter.setFont(FontOf(cellFont));
         painter.setPen(ColourToQColor(textColour));
         const QFontMetrics metrics = painter.fontMetrics();
-        const QList<QByteArray> lines = text.split('\n');
+        // A line feed ends a line: a trailing one ("A________J\n") adds no empty line that
+        // would push the text up into the row above.
+        QList<QByteArray> lines = text.split('\n');
+        if (lines.size() > 1 && lines.back().isEmpty()) {
+            lines.removeLast();
+        }
         const int lineHeight = metrics.height();
         const int textHeight = lineHeight * static_cast<int>(lines.size());
         int y = rect.top() + s;

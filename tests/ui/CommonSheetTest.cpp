@@ -182,7 +182,10 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     }
     EXPECT_EQ(shown, (QByteArrayList{"RT-A20", "HILLTOP REPEAT"}));
 
-    QTest::mouseClick(information->OkButton(), Qt::LeftButton);
+    // Enter is the OK button's, not the sheet's.
+    QWidget* focus = information->focusWidget();
+    EXPECT_NE(focus, information->Grid());
+    QTest::keyClick(focus != nullptr ? focus : information, Qt::Key_Return);
     QTRY_VERIFY(window_->findChild<cuiInformation*>() == nullptr);
     EXPECT_TRUE(window_->isEnabled());
 }

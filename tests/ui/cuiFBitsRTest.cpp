@@ -255,6 +255,25 @@ TEST_F(BitSetEditorTest, TheBankEditorShowsTicksUnderTheLinkedBanks) {
     EXPECT_EQ(Banks(), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
+// The bank text ends with a line feed; it must not count as a second line that lifts the
+// bottom-aligned text into the row above.
+TEST_F(BitSetEditorTest, TheLinkedBanksAreDrawnInsideTheirCell) {
+    context_.working.SetByte(kBankLinkA - 1, 1);  // Bank Link ON: the text is not dimmed
+    SetBanks({0, 1, 2});
+    for (int32_t row = 0; row < sheet_->RowCount(); ++row) {
+        for (int32_t column = 0; column < sheet_->ColCount(); ++column) {
+            if (sheet_->CellAt(column, row).cellLogic == CL_Common_Bank_AJ) {
+                const QImage drawn = Drawn(*grid_, QPoint(column, row));
+                EXPECT_GT(DarkPixels(drawn), 20);
+                EXPECT_EQ(DarkPixels(drawn.copy(0, 0, drawn.width(), 2)), 0)
+                    << "no letter is cut at the top edge";
+                return;
+            }
+        }
+    }
+    FAIL() << "no bank cell";
+}
+
 TEST_F(BitSetEditorTest, AChangedBankSetIsTakenOrDiscardedByHowTheEditorCloses) {
     struct Case {
         const char* what;
