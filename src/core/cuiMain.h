@@ -72,6 +72,9 @@ public:
     virtual void ShowHelp(const QByteArray& /*topicId*/) {}
     /// Adds the maker panel with its text to the status bar.
     virtual void ShowMakerPanel(const QString& /*text*/) {}
+    /// Shows a read-only sheet (the clone information) in a small window over this one,
+    /// captioned caption; this window stays disabled until that window is closed.
+    virtual void ShowInformation(const QString& /*caption*/, const QByteArray& /*sheetKey*/) {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),

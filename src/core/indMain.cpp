@@ -182,13 +182,19 @@ void indMain::FillDefault() {
     FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
 }
 
+void indMain::AdoptDefaultImage() {
+    WorkingImage.CopyFrom(DefaultImage);
+    // The marks describe the image beside them: a gateway of the replaced image is gone.
+    gatewayMarks_ = DeriveGatewayMarks(WorkingImage);
+    ResetModified();
+}
+
 void indMain::BuildDocument() {
     if (environ_.modelIndex < 0 || environ_.modelIndex > 1) {
         environ_.modelIndex = 0;
     }
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
     CompareSnapshot.CopyFrom(DefaultImage);
     RebuildTree();
     SelfCheck();
@@ -210,8 +216,7 @@ void indMain::ChangeModel(int model, bool ask) {
     environ_.modelIndex = static_cast<int8_t>(model);
     FillDefault();
     if (ask) {
-        WorkingImage.CopyFrom(DefaultImage);
-        ResetModified();
+        AdoptDefaultImage();
         SetDocumentFileName(QString());
     }
     RebuildTree();
@@ -246,8 +251,7 @@ void indMain::AdoptModelAndDestination() {
     environ_.modelIndex = information_.Model();
     environ_.destinationCode = information_.DestinationCode();
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
 }
 
 void indMain::OnMessage(const cmcEvAns& message) {

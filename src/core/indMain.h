@@ -66,6 +66,8 @@ public:
     void ChangeModel(int model, bool ask);
     /// Refills DefaultImage for the stored model and destination code.
     void FillDefault();
+    /// The working image becomes the default image, unmodified, with the gateway marks it has.
+    void AdoptDefaultImage();
 
     /// The model name shown in the top tree node.
     QString ModelName() const;

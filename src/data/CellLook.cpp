@@ -14,6 +14,9 @@ public:
         look_.fills.push_back({rect, colour});
     }
     void SetTextColour(uint32_t colour) override { look_.textColour = colour; }
+    void FillTextPolygon(std::span<const QPoint> points) override {
+        look_.polygons.emplace_back(points.begin(), points.end());
+    }
 
 private:
     SheetCellLook& look_;
@@ -22,12 +25,19 @@ private:
 }  // namespace
 
 void DispatchCellLook(CellDispatcher& dispatcher, CellRequest& request, SheetCellLook& look) {
+    DispatchCellLook([&dispatcher](CellRequest& r) { dispatcher.Dispatch(r, false); }, request,
+                     look);
+}
+
+void DispatchCellLook(const std::function<void(CellRequest&)>& dispatch, CellRequest& request,
+                      SheetCellLook& look) {
     RecordingCanvas canvas(look);
     request.canvas = &canvas;
     request.key = kKeyNone;
-    dispatcher.Dispatch(request, false);
+    dispatch(request);
     request.canvas = nullptr;
     look.text = request.text;
     look.warning = (request.marks & kMarkWarning) != 0;
     look.error = (request.marks & kMarkError) != 0;
+    look.markPosition = request.marks & kMarkPositionMask;
 }

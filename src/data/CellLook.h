@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "text/SheetPainter.h"
 
 class CellDispatcher;
@@ -9,3 +11,6 @@ struct CellRequest;
 /// the cell, its rectangle and key none) is dispatched with a canvas that records what the
 /// cell logic paints; its text, marks, fills and text colour go to look.
 void DispatchCellLook(CellDispatcher& dispatcher, CellRequest& request, SheetCellLook& look);
+/// The same through any dispatch (a grid whose popup answers some cells itself).
+void DispatchCellLook(const std::function<void(CellRequest&)>& dispatch, CellRequest& request,
+                      SheetCellLook& look);

@@ -62,7 +62,8 @@ public:
         this->listLogic = listLogic;
     }
     void StartInlineEdit(const CellRequest&) override { opened = Opened::kEditor; }
-    void OpenBitSet(const CellRequest&, int32_t, int32_t first, int32_t last, int32_t) override {
+    void OpenBitSet(const CellRequest&, int32_t, int32_t first, int32_t last, int32_t,
+                    int32_t) override {
         opened = Opened::kBitSet;
         bitFirst = first;
         bitLast = last;

@@ -96,6 +96,15 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
     for (const SheetCellLook::Fill& fill : look.fills) {
         painter.fillRect(fill.rect, ColourToQColor(printing_ ? kBlackColour : fill.colour));
     }
+    if (!look.polygons.empty()) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ColourToQColor(printing_ ? kBlackColour : textColour));
+        for (const QPolygon& polygon : look.polygons) {
+            painter.drawPolygon(polygon);
+        }
+        painter.restore();
+    }
 
     // The rule along the bottom edge.
     if ((cell.layout & kBottomRule) != 0) {
@@ -110,7 +119,12 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
         painter.setFont(FontOf(cellFont));
         painter.setPen(ColourToQColor(textColour));
         const QFontMetrics metrics = painter.fontMetrics();
-        const QList<QByteArray> lines = look.text.split('\n');
+        // A line feed ends a line: a trailing one ("A________J\n") adds no empty line that
+        // would push the text up into the row above.
+        QList<QByteArray> lines = look.text.split('\n');
+        if (lines.size() > 1 && lines.back().isEmpty()) {
+            lines.removeLast();
+        }
         const int lineHeight = metrics.height();
         const int textHeight = lineHeight * static_cast<int>(lines.size());
         int y = rect.top() + s;
@@ -141,7 +155,11 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
 
     // Warning and error marks.
     if ((look.warning || look.error) && (images_ != nullptr || printing_)) {
-        const int position = cell.HorizontalAlignment() == 2 ? 1 : 3;
+        // The position the cell logic names, else the side away from the text.
+        int position = look.markPosition;
+        if (position == 0) {
+            position = cell.HorizontalAlignment() == 2 ? 1 : 3;
+        }
         DrawMark(painter, rect, look.error, position, penX);
     }
     return column;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,11 @@ struct SheetCellLook {
     bool warning = false;
     bool error = false;
     std::vector<Fill> fills;
+    std::vector<QPolygon> polygons;      ///< filled in the text colour (a drawn tick)
     std::optional<uint32_t> textColour;  ///< replaces the font's colour
+    /// Where a mark goes: 1 the left side, 2 the right side, 3 after the text; 0 the side
+    /// away from the text.
+    int markPosition = 0;
     Highlight highlight = kPlain;
 };
 

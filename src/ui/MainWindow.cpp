@@ -23,6 +23,7 @@
 #include "text/cuiSheet.h"
 #include "ui/AppImages.h"
 #include "ui/HelpViewer.h"
+#include "ui/cuiInformation.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
@@ -402,6 +403,14 @@ void MainWindow::ShowHelp(const QByteArray& topicId) {
     } else {
         help_->ShowTopic(topicId);
     }
+}
+
+void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheetKey) {
+    // Released by its OK button or by closing it; it disables this window meanwhile.
+    auto* information = new cuiInformation(this, caption, sheetKey, CurrentSheetEnvironment(),
+                                           controller_.Dispatcher(), &treeImages_);
+    information->show();
+    information->activateWindow();
 }
 
 // --- Window events -----------------------------------------------------------------------------

@@ -54,6 +54,7 @@ public:
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
+    void ShowInformation(const QString& caption, const QByteArray& sheetKey) override;
 
     int LeftPanelWidth() const;
     cuiTree* Tree() const { return tree_.get(); }

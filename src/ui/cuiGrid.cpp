@@ -21,6 +21,7 @@
 #include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMenu.h"
+#include "ui/dialogs/cuiFBitsR.h"
 
 namespace {
 
@@ -156,6 +157,12 @@ cuiGrid::~cuiGrid() {
         delete flector_;
         flector_ = nullptr;
     }
+    if (fbits_ != nullptr) {
+        disconnect(fbits_, nullptr, this, nullptr);
+        fbits_->OwnerDestroyed();
+        delete fbits_;
+        fbits_ = nullptr;
+    }
 }
 
 void cuiGrid::SetDialogContext(const CellRequest& context,
@@ -163,11 +170,6 @@ void cuiGrid::SetDialogContext(const CellRequest& context,
     dialog_ = true;
     context_ = std::make_unique<CellRequest>(context);
     answer_ = std::move(answer);
-}
-
-void cuiGrid::SetBitSetOpener(
-    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener) {
-    bitSetOpener_ = std::move(opener);
 }
 
 void cuiGrid::HideScrollBars() {
@@ -375,7 +377,7 @@ void cuiGrid::LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCe
         CellRequest request;
         FillRequest(request, column, row);
         request.rect = rect;
-        DispatchCellLook(dispatcher_, request, look);
+        DispatchCellLook([this](CellRequest& r) { Dispatch(r, false); }, request, look);
     }
     if (IsDrawnSelected(column, row) && !EditorVisible()) {
         look.highlight = hasFocus_ || hasFocus() || dialog_ ? SheetCellLook::kSelectedFocused
@@ -506,7 +508,7 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
         }
         listCommand = command >= CL_PMenu_Copy && command <= CL_PMenu_Insert;
         performing_ = QPoint(column, row);
-        const int result = dispatcher_.Dispatch(request, true);
+        const int result = Dispatch(request, true);
         performing_ = QPoint(-1, -1);
         if (request.move == 1) {
             if (std::optional<QPoint> target =
@@ -570,8 +572,15 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
 void cuiGrid::DispatchAnswer(CellRequest& request) {
     request.grid = this;
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
-    dispatcher_.Dispatch(request, true);
+    Dispatch(request, true);
     viewport()->update();
+}
+
+int cuiGrid::Dispatch(CellRequest& request, bool notify) {
+    if (cellHandler_ && cellHandler_(request)) {
+        return request.out;
+    }
+    return dispatcher_.Dispatch(request, notify);
 }
 
 // --- Cursor and selection -----------------------------------------------------------------
@@ -1178,25 +1187,42 @@ void cuiGrid::EditorFinished(int key) {
 
 // --- Popups -------------------------------------------------------------------------------
 
+QRect cuiGrid::PopupAnchor() const {
+    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
+    QRect rect = CellRect(cell.x(), cell.y());
+    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
 void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
                             int32_t currentValue) {
-    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     if (flector_ != nullptr) {
         flector_->close();
     }
     flector_ = new cuiFlector(this, environment_, dispatcher_, context, listSheet, listLogic,
                               currentValue);
-    connect(flector_, &QObject::destroyed, this, [this] { flector_ = nullptr; });
-    QRect rect = CellRect(cell.x(), cell.y());
-    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
-    flector_->ShowBelow(rect);
+    // An earlier popup closed above is deleted later: only its own end forgets the pointer.
+    connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
+        if (flector_ == popup) {
+            flector_ = nullptr;
+        }
+    });
+    flector_->ShowBelow(PopupAnchor());
 }
 
 void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
-                         int32_t last, int32_t labelType) {
-    if (bitSetOpener_) {
-        bitSetOpener_(context, alignedValue, first, last, labelType);
+                         int32_t last, int32_t labelType, int32_t markStyle) {
+    if (fbits_ != nullptr) {
+        fbits_->Cancel();
     }
+    fbits_ = new cuiFBitsR(this, environment_, dispatcher_, context,
+                           cuiFBitsR::Setup{alignedValue, first, last, labelType, markStyle});
+    connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
+        if (fbits_ == popup) {
+            fbits_ = nullptr;
+        }
+    });
+    fbits_->ShowBelow(PopupAnchor());
 }
 
 // --- Messages -----------------------------------------------------------------------------

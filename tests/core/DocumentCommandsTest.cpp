@@ -559,4 +559,32 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
     EXPECT_EQ(QFileInfo(ui_.dialogs.at(0).request.filter.section('|', 1, 1)).fileName(), "*.csv");
 }
 
+// The gateway marks belong to the image they were read from: a gateway call sign of a saved
+// document must not show "ON" in a fresh one.
+TEST_F(DocumentCommandsTest, ReplacingTheDocumentByTheDefaultImageClearsTheGatewayMarks) {
+    constexpr int32_t kRepeater1Entry0Mark = 0x16A7;  // eighth character of repeater 1 entry 0
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {
+        {"New", [this] { main_->New(); }},
+        {"a model change",
+         [this] {
+             ui_.answers = {Answer::Ok};
+             main_->ChangeModel(env_->modelIndex == 0 ? 1 : 0, true);
+         }},
+        {"adopting the transceiver's model and destination",
+         [this] { bus_.Send(kMsgAdoptModelAndDestination); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_->WorkingImage.SetByte(kRepeater1Entry0Mark, 'G');
+        ASSERT_EQ(main_->SaveFile(Path("gateway.qcf")), 0);
+        ASSERT_TRUE(main_->Gateways().repeater1[0]) << "saving derives the marks";
+        c.replace();
+        EXPECT_NE(main_->WorkingImage.GetByte(kRepeater1Entry0Mark), 'G');
+        EXPECT_FALSE(main_->Gateways().repeater1[0]);
+    }
+}
+
 }  // namespace
