@@ -11,6 +11,7 @@
 #include "base/UserInteraction.h"
 #include "base/cmcEvMan.h"
 #include "base/cmcTick.h"
+#include "core/AboutBox.h"
 #include "data/EepromImage.h"
 
 class cmcGTex;
@@ -67,6 +68,12 @@ public:
     virtual void ShowHelp(const QByteArray& /*topicId*/) {}
     /// Adds the maker panel with its text to the status bar.
     virtual void ShowMakerPanel(const QString& /*text*/) {}
+    /// The About box, shown without blocking; the window stays disabled until it closes.
+    virtual void ShowAbout(const AboutBoxContent& /*content*/) {}
+    /// A new communication trace window (any number may be open).
+    virtual void OpenTraceWindow() {}
+    /// A new EEPROM debug window (any number may be open).
+    virtual void OpenEepromWindow() {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),

@@ -48,6 +48,7 @@ public:
 
     EepromImage& WorkingImage() override { return owner_.WorkingImage; }
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
+    const EepromImage* CompareImage() const override { return &owner_.CompareSnapshot; }
     TransceiverSetup Setup() const override {
         const indEnviron& e = owner_.environ_;
         TransceiverSetup setup;
@@ -179,6 +180,8 @@ void indMain::EnterMakerReserved() {
         window->ShowMakerPanel(
             QString::fromLatin1(MainGtex().GetFirstLine("GI_StatusPanel_Maker")));
     }
+    // The maintenance items of the Help menu (and their shortcuts) appear with the mode.
+    Bus().Send(kMsgRefreshMenus);
 }
 
 void indMain::ApplyMakerOption(const QStringList& arguments) {
@@ -321,6 +324,7 @@ void indMain::AddCommands() {
     AddCloneCommands();
     AddViewCommands();
     AddMaintenanceCommands();
+    AddAboutCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

@@ -53,6 +53,8 @@ public:
     void ApplyMakerOption(const QStringList& arguments);
     /// True when the stored transceiver identity allows Maker Reserved mode.
     bool MakerModeAvailable() const;
+    /// Help > About: the product text in a box whose key buffer can enter Maker Reserved mode.
+    void ShowAbout();
     /// Adopts the model of a freshly loaded image and normalises the image.
     void ImageLoaded(EepromImage& image, int origin) override;
 
@@ -155,6 +157,7 @@ private:
     void AddCloneCommands();
     void AddViewCommands();
     void AddMaintenanceCommands();
+    void AddAboutCommands();
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);

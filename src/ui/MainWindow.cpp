@@ -25,6 +25,9 @@
 #include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
+#include "ui/dialogs/cuiAboutBox.h"
+#include "ui/dialogs/cuiDebugWin.h"
+#include "ui/dialogs/cuiEeDebugWin.h"
 #include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
@@ -339,6 +342,19 @@ void MainWindow::ShowDebugCompare(const QStringList& lines) {
     const QRect rect(leftPanel_->mapToGlobal(QPoint(0, 0)), leftPanel_->size());
     indDebugCompareWindow window(this, rect, lines);
     window.exec();
+}
+
+void MainWindow::OpenTraceWindow() {
+    cuiDebugWin::Open(this, controller_.Bus());
+}
+
+void MainWindow::OpenEepromWindow() {
+    cuiEeDebugWin::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
+                        controller_.Dispatcher(), &treeImages_);
+}
+
+void MainWindow::ShowAbout(const AboutBoxContent& content) {
+    cuiAboutBox::Open(this, content);
 }
 
 void MainWindow::ShowHelp(const QByteArray& topicId) {

@@ -51,6 +51,9 @@ public:
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
+    void ShowAbout(const AboutBoxContent& content) override;
+    void OpenTraceWindow() override;
+    void OpenEepromWindow() override;
 
     int LeftPanelWidth() const;
     cuiTree* Tree() const { return tree_.get(); }
