@@ -56,7 +56,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
 
     // The panel: a raised bevel, the border, a lowered bevel, then the sheet.
     panel_ = Bevel(this, QFrame::Raised, kPanelBorder);
-    QFrame* inner = Bevel(panel_, QFrame::Sunken, kBevel);
+    QFrame* inner = Bevel(panel_, QFrame::Sunken, 0);
     panel_->layout()->addWidget(inner);
 
     reader_.SetLineTable(script_.Table());
