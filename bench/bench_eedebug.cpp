@@ -16,7 +16,6 @@
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
-#include "ui/AppImages.h"
 #include "ui/cuiGrid.h"
 
 QApplication& BenchApplication();
@@ -75,8 +74,6 @@ void BM_PaintEepromSheet(benchmark::State& state) {
     cuiSheet sheet(environment, kEeDebugSheet);
     sheet.Build();
     cuiGrid grid(sheet, environment, dispatcher);
-    const cuiImageList images = TreeImages();  // the difference marks
-    grid.SetImageList(&images);
     // The window's grid area: the sheet's width, half of a full-HD screen's height.
     grid.resize(grid.TableSize().width() + 20, 540);
     QImage canvas(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);

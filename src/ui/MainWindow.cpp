@@ -350,7 +350,7 @@ void MainWindow::OpenTraceWindow() {
 
 void MainWindow::OpenEepromWindow() {
     cuiEeDebugWin::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
-                        controller_.Dispatcher(), &treeImages_);
+                        controller_.Dispatcher());
 }
 
 void MainWindow::ShowAbout(const AboutBoxContent& content) {

@@ -451,6 +451,18 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
 
     QTest::mouseClick(ee->SetCompButton(), Qt::LeftButton);
     EXPECT_FALSE(marked(0x0000)) << "Set Comp takes the edited image as the new snapshot";
+
+    // Capital hex digits from a keyboard: Shift goes down on its own before each letter.
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(grid->EditorVisible());
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_D}) {
+        QTest::keyPress(grid->Editor(), Qt::Key_Shift);
+        QTest::keyClick(grid->Editor(), key, Qt::ShiftModifier);
+        QTest::keyRelease(grid->Editor(), Qt::Key_Shift);
+    }
+    ASSERT_TRUE(grid->EditorVisible()) << "Shift alone does not end the edit";
+    QTest::keyClick(grid->Editor(), Qt::Key_Return);
+    EXPECT_EQ(main_->WorkingImage.GetByte(0x0000), 0xCD);
     ee->close();
 }
 

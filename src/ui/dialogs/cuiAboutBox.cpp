@@ -25,6 +25,9 @@ cuiAboutBox* cuiAboutBox::Open(QWidget* owner, const AboutBoxContent& content) {
         });
     }
     box->show();
+    // The owner is disabled: the keys go to the box.
+    box->raise();
+    box->activateWindow();
     return box;
 }
 
@@ -71,6 +74,8 @@ void cuiAboutBox::Typed(const QString& text) {
     for (const QChar c : text) {
         if (keys_.Type(c) && content_.accessWordTyped) {
             content_.accessWordTyped();
+            // The caution box had the focus; it comes back here, not to the disabled owner.
+            activateWindow();
         }
     }
 }

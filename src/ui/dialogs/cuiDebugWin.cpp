@@ -15,6 +15,7 @@ cuiDebugWin* cuiDebugWin::Open(QWidget* owner, cmcEvMan& bus) {
     form->resize(kWidth, std::max(kMinimumHeight, ownerHeight * 8 / 10));
     CentreOverOwner(form, owner);
     form->show();
+    form->activateWindow();
     return form;
 }
 

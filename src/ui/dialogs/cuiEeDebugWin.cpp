@@ -32,19 +32,19 @@ QFrame* Bevel(QWidget* parent, int shadow, int margin) {
 }  // namespace
 
 cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
-                                   const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                                   const cuiImageList* images) {
-    auto* form = new cuiEeDebugWin(owner, bus, mainGtex, environment, dispatcher, images);
+                                   const SheetEnvironment& environment,
+                                   CellDispatcher& dispatcher) {
+    auto* form = new cuiEeDebugWin(owner, bus, mainGtex, environment, dispatcher);
     AttachToOwner(form, owner);
     CentreOverOwner(form, owner);
     // The owner's enabled state is left alone: a clone operation may have disabled it.
     form->show();
+    form->activateWindow();
     return form;
 }
 
 cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
-                             const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                             const cuiImageList* images)
+                             const SheetEnvironment& environment, CellDispatcher& dispatcher)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
@@ -64,7 +64,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
     sheet_ = std::make_unique<cuiSheet>(environment_, kEeDebugSheet);
     sheet_->Build();
     grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher, inner);
-    grid_->SetImageList(images);
+    // A difference shows as red text: the mark images would cover the narrow byte cells.
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -16,8 +16,8 @@ class cuiSheet;
 struct cmcEvAns;
 
 /// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
-/// row, built from a generated script, every byte editable and shown in red with a mark where
-/// it differs from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
+/// row, built from a generated script, every byte editable and shown in red where it differs
+/// from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
 /// "OK" (or Escape) closes. Message 23 redraws the sheet; message 24 moves the cursor to an
 /// image address.
 class cuiEeDebugWin : public QDialog {
@@ -29,14 +29,12 @@ public:
 
     /// Opens a new window over owner (the main window) and shows it. environment: the
     /// configured transceiver and font size (its database is replaced by the window's own);
-    /// mainGtex: the main database, for the caption and the button texts; images: the marks.
+    /// mainGtex: the main database, for the caption and the button texts.
     static cuiEeDebugWin* Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
-                               const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                               const cuiImageList* images);
+                               const SheetEnvironment& environment, CellDispatcher& dispatcher);
 
     cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
-                  const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                  const cuiImageList* images);
+                  const SheetEnvironment& environment, CellDispatcher& dispatcher);
     ~cuiEeDebugWin() override;
 
     cuiGrid* Grid() const { return grid_.get(); }
