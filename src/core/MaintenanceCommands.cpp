@@ -1,5 +1,6 @@
-// The maintenance commands, bound to no menu of the main script: the compare window, the two
-// corrections of the working image, and the trace and EEPROM windows.
+// The maintenance commands: the compare window and the two corrections of the working image
+// (bound to no menu), and the trace and EEPROM windows (in the Help menu while Maker Reserved
+// mode is on).
 #include "base/Messages.h"
 #include "core/CommandTable.h"
 #include "core/indEnviron.h"
@@ -21,7 +22,16 @@ void indMain::AddMaintenanceCommands() {
         Bus().Post(kMsgOpenCompareWindow);
         Bus().Post(kMsgRepaintLogic);
     });
-    commands_.Add(CL_Menu_Debug_Window, [this](CellRequest&) { Bus().Post(kMsgOpenTraceWindow); });
-    commands_.Add(CL_Menu_Debug_EeWindow,
-                  [this](CellRequest&) { Bus().Post(kMsgOpenEepromWindow); });
+    // The trace and EEPROM windows are for the maker's maintenance work: their menu items (and
+    // so their shortcuts) exist only while Maker Reserved mode is on.
+    const auto makerOnly = [this](CellRequest& r) {
+        if (!MakerReservedMode()) {
+            r.itemState |= kItemHidden | kItemDisabled;
+        }
+    };
+    commands_.Add(
+        CL_Menu_Debug_Window, [this](CellRequest&) { Bus().Post(kMsgOpenTraceWindow); }, makerOnly);
+    commands_.Add(
+        CL_Menu_Debug_EeWindow, [this](CellRequest&) { Bus().Post(kMsgOpenEepromWindow); },
+        makerOnly);
 }

@@ -159,6 +159,16 @@ void cuiMain::OnMessage(const cmcEvAns& message) {
             }
             CompareSnapshot.CopyFrom(WorkingImage);
             break;
+        case kMsgOpenTraceWindow:
+            if (window_ != nullptr) {
+                window_->OpenTraceWindow();
+            }
+            break;
+        case kMsgOpenEepromWindow:
+            if (window_ != nullptr) {
+                window_->OpenEepromWindow();
+            }
+            break;
         case kMsgTakeCompareSnapshot:
             CompareSnapshot.CopyFrom(WorkingImage);
             break;

@@ -11,6 +11,7 @@
 #include "base/UserInteraction.h"
 #include "base/cmcEvMan.h"
 #include "base/cmcTick.h"
+#include "core/AboutBox.h"
 #include "data/EepromImage.h"
 
 class cmcGTex;
@@ -75,6 +76,12 @@ public:
     /// Shows a read-only sheet (the clone information) in a small window over this one,
     /// captioned caption; this window stays disabled until that window is closed.
     virtual void ShowInformation(const QString& /*caption*/, const QByteArray& /*sheetKey*/) {}
+    /// The About box, shown without blocking; the window stays disabled until it closes.
+    virtual void ShowAbout(const AboutBoxContent& /*content*/) {}
+    /// A new communication trace window (any number may be open).
+    virtual void OpenTraceWindow() {}
+    /// A new EEPROM debug window (any number may be open).
+    virtual void OpenEepromWindow() {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),

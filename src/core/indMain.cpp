@@ -47,6 +47,7 @@ public:
 
     EepromImage& WorkingImage() override { return owner_.WorkingImage; }
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
+    const EepromImage* CompareImage() const override { return &owner_.CompareSnapshot; }
     TransceiverSetup Setup() const override { return owner_.environ_.Transceiver(); }
     cmcGTex& Database() override { return owner_.MainGtex(); }
     cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
@@ -164,6 +165,8 @@ void indMain::EnterMakerReserved() {
         window->ShowMakerPanel(
             QString::fromLatin1(MainGtex().GetFirstLine("GI_StatusPanel_Maker")));
     }
+    // The maintenance items of the Help menu (and their shortcuts) appear with the mode.
+    Bus().Send(kMsgRefreshMenus);
 }
 
 void indMain::ApplyMakerOption(const QStringList& arguments) {
@@ -303,6 +306,7 @@ void indMain::AddCommands() {
     AddViewCommands();
     AddMaintenanceCommands();
     AddPrintCommands();
+    AddAboutCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

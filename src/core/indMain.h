@@ -56,6 +56,8 @@ public:
     void ApplyMakerOption(const QStringList& arguments);
     /// True when the stored transceiver identity allows Maker Reserved mode.
     bool MakerModeAvailable() const;
+    /// Help > About: the product text in a box whose key buffer can enter Maker Reserved mode.
+    void ShowAbout();
     /// Adopts the model of a freshly loaded image and normalises the image.
     void ImageLoaded(EepromImage& image, int origin) override;
 
@@ -189,6 +191,7 @@ private:
     void AddPrintCommands();
     void BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all);
     void EndPrintJob();
+    void AddAboutCommands();
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);

@@ -7,6 +7,7 @@
 #include "data/CommonCodec.h"
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
+#include "data/EeDebugCells.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"
 #include "data/ListCodec.h"
@@ -192,7 +193,7 @@ void CellDispatcher::RunHandler(Work& work) {
         return;
     }
     if (RunListHandler(context_, request, work.refreshBits) ||
-        RunSettingHandler(context_, request)) {
+        RunSettingHandler(context_, request) || RunEeDebugHandler(context_, request)) {
         return;
     }
     // Menu, toolbar and maintenance commands belong to the application controller.

@@ -42,6 +42,9 @@ public:
 
     virtual EepromImage& WorkingImage() = 0;
     virtual const EepromImage& DefaultImage() const = 0;
+    /// The snapshot the EEPROM debug window compares the working image with; none where
+    /// there is no such snapshot (the bytes then show no difference marks).
+    virtual const EepromImage* CompareImage() const { return nullptr; }
     virtual TransceiverSetup Setup() const = 0;
     virtual cmcGTex& Database() = 0;
     virtual cmcFCache& ValueTexts() = 0;

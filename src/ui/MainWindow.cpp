@@ -29,6 +29,9 @@
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
 #include "ui/dialogs/PrintDialogs.h"
+#include "ui/dialogs/cuiAboutBox.h"
+#include "ui/dialogs/cuiDebugWin.h"
+#include "ui/dialogs/cuiEeDebugWin.h"
 #include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
@@ -392,6 +395,19 @@ void MainWindow::ShowDebugCompare(const QStringList& lines) {
     const QRect rect(leftPanel_->mapToGlobal(QPoint(0, 0)), leftPanel_->size());
     indDebugCompareWindow window(this, rect, lines);
     window.exec();
+}
+
+void MainWindow::OpenTraceWindow() {
+    cuiDebugWin::Open(this, controller_.Bus());
+}
+
+void MainWindow::OpenEepromWindow() {
+    cuiEeDebugWin::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
+                        controller_.Dispatcher());
+}
+
+void MainWindow::ShowAbout(const AboutBoxContent& content) {
+    cuiAboutBox::Open(this, content);
 }
 
 void MainWindow::ShowHelp(const QByteArray& topicId) {

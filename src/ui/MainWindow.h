@@ -55,6 +55,9 @@ public:
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
     void ShowInformation(const QString& caption, const QByteArray& sheetKey) override;
+    void ShowAbout(const AboutBoxContent& content) override;
+    void OpenTraceWindow() override;
+    void OpenEepromWindow() override;
 
     int LeftPanelWidth() const;
     cuiTree* Tree() const { return tree_.get(); }

@@ -859,6 +859,19 @@ void cuiGrid::keyPressEvent(QKeyEvent* event) {
         PerformCellEvent(current_.x(), current_.y(), kKeyNone, CL_PMenu_Help);
         return;
     }
+    // A modifier pressed on its own (the Shift before a capital letter) reaches the grid from
+    // the editor, which does not take it; it must not end the edit.
+    switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            event->ignore();
+            return;
+        default:
+            break;
+    }
     CloseEditor(true);
     if (events_ != nullptr) {
         // The text colour travels as the pointer, the background as the integer.

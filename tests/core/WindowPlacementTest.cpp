@@ -32,4 +32,26 @@ TEST(PlaceInWorkArea, WorkAreaNotAtTheOrigin) {
     EXPECT_EQ(placed.topLeft(), QPoint(100 - 300 + 16, 40));
 }
 
+TEST(CentreInWorkArea, CentresOverTheOwnerAndStaysInside) {
+    const QRect area(0, 0, 1024, 738);
+    const QSize size(300, 200);
+    struct Case {
+        QRect owner;
+        QPoint expected;
+        const char* what;
+    } cases[] = {
+        {{100, 100, 500, 400}, {200, 200}, "centred over the owner"},
+        {{900, 100, 400, 300}, {1024 - 300, 150}, "an owner off the right edge: flush right"},
+        {{-300, -200, 200, 100}, {0, 0}, "an owner off the top left: flush top left"},
+        {{100, 700, 400, 300}, {150, 738 - 200}, "an owner below: flush with the bottom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CentreInWorkArea(size, c.owner, area), QRect(c.expected, size));
+    }
+    EXPECT_EQ(CentreInWorkArea(QSize(2000, 1000), QRect(0, 0, 10, 10), area).topLeft(),
+              QPoint(0, 0))
+        << "a window larger than the work area keeps its top left corner inside";
+}
+
 }  // namespace

@@ -537,7 +537,7 @@ TEST_F(DispatcherTest, CommandsGoToTheControllerBeforeTheirNumberIsShown) {
         {"a command the controller does not know", CL_Help_About, kKeyNone, true, 0, "24 *Yet*"},
         {"the last maintenance command is offered too", CL_Menu_Debug_EeWindow, kKeyNone, true, 0,
          "30 *Yet*"},
-        {"other cell logics are never offered", CL_EeDebugWin_Adr, kKeyNone, false, 0, "31 *Yet*"},
+        {"other cell logics are never offered", CL_EeDebugWin_Adr, kKeyNone, false, 0, "   0"},
         {"a sheet call is the controller's", CallSheet, kKeyExecute, true, 0, "48 *Yet*"},
     };
     for (const Case& c : cases) {

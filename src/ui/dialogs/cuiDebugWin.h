@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+class cmcEvMan;
+struct cmcEvAns;
+
+/// The communication trace window ("Free Debug Window"): every block the serial port sends
+/// and receives (message 22), one line each, in a memo. It keeps the newest kMaxLines lines.
+/// While text is selected in it the new lines wait in a queue, so that the selection stays
+/// put, and they are appended once the selection is cleared.
+class cuiDebugWin : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxLines = 20000;
+    static constexpr int kWidth = 480;
+    static constexpr int kMinimumHeight = 100;
+
+    /// Opens a new trace window over owner (the main window) and shows it.
+    static cuiDebugWin* Open(QWidget* owner, cmcEvMan& bus);
+
+    cuiDebugWin(QWidget* owner, cmcEvMan& bus);
+    ~cuiDebugWin() override;
+
+    QPlainTextEdit* Memo() const { return memo_; }
+    /// The lines that arrived while text was selected.
+    const QStringList& Queued() const { return queued_; }
+    /// Appends one trace line, or queues it while text is selected.
+    void AddLine(const QString& line);
+
+private:
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void SelectionChanged();
+
+    cmcEvMan& bus_;
+    QPlainTextEdit* memo_;
+    QStringList queued_;
+};

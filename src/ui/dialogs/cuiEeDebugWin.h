@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "data/EeDebugCells.h"
+#include "text/SheetEnvironment.h"
+#include "text/cmcGTex.h"
+#include "ui/cuiGrid.h"
+
+class CellDispatcher;
+class QFrame;
+class QPushButton;
+class cmcEvMan;
+class cuiSheet;
+struct cmcEvAns;
+
+/// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
+/// row, built from a generated script, every byte editable and shown in red where it differs
+/// from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
+/// "OK" (or Escape) closes. Message 23 redraws the sheet; message 24 moves the cursor to an
+/// image address.
+class cuiEeDebugWin : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPanelBorder = 8;
+    static constexpr int kBevel = 2;
+    static constexpr int kButtonGap = 5;
+
+    /// Opens a new window over owner (the main window) and shows it. environment: the
+    /// configured transceiver and font size (its database is replaced by the window's own);
+    /// mainGtex: the main database, for the caption and the button texts.
+    static cuiEeDebugWin* Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+                               const SheetEnvironment& environment, CellDispatcher& dispatcher);
+
+    cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+                  const SheetEnvironment& environment, CellDispatcher& dispatcher);
+    ~cuiEeDebugWin() override;
+
+    cuiGrid* Grid() const { return grid_.get(); }
+    cuiSheet* Sheet() const { return sheet_.get(); }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* SetCompButton() const { return setComp_; }
+    QPushButton* RedrawButton() const { return redraw_; }
+
+private:
+    static void OnMessage(void* context, const cmcEvAns& message);
+    void HandleMessage(const cmcEvAns& message);
+    void Redraw();
+
+    cmcEvMan& bus_;
+    // The generated script over the main database, its reader, the sheet and its grid: the grid
+    // goes first, the script last.
+    EeDebugScript script_;
+    cmcGTex reader_;
+    SheetEnvironment environment_;
+    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<cuiGrid> grid_;
+    QFrame* panel_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* setComp_ = nullptr;
+    QPushButton* redraw_ = nullptr;
+};
