@@ -72,6 +72,7 @@ void indMain::New() {
     }
     WorkingImage.CopyFrom(DefaultImage);
     ResetModified();
+    ResetUndoHistory();
     SetDocumentFileName(QString());
     CloseSheet();
     Bus().Send(kMsgRefreshTree);
@@ -109,6 +110,7 @@ int indMain::OpenFile(const QString& path) {
     WorkingImage.CopyFrom(loaded);
     ImageLoaded(WorkingImage, kFromFile);
     ResetModified();
+    ResetUndoHistory();
     CloseSheet();
     Bus().Send(kMsgRefreshTree);
     return 0;

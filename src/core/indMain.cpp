@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 #include "comm/cmcCloneCodec.h"
+#include "core/ChannelListCommands.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -70,8 +72,9 @@ public:
     void Post(uint8_t type) override { owner_.Bus().Post(type); }
     void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
     void TestModified() override { owner_.CheckModified(); }
-    // The channel clipboard joins with the channel list editing.
-    ChannelListEditor* ListEditor() override { return nullptr; }
+    void BeginUserAction() override { owner_.BeginUndoStep(); }
+    void EndUserAction() override { owner_.EndUndoStep(); }
+    ChannelListEditor* ListEditor() override { return owner_.listEditor_.get(); }
     ContextHelp* Help() override { return owner_.helpOpener_.get(); }
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
 
@@ -104,6 +107,7 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan
     SetCurrentDirectory(directory);
     valueTexts_ = std::make_unique<cmcFCache>(gtex);
     helpOpener_ = std::make_unique<HelpOpener>(*this);
+    listEditor_ = std::make_unique<ChannelListCommands>(gtex, bus, ui, WorkingImage, DefaultImage);
     dispatchContext_ = std::make_unique<DocumentContext>(*this);
     dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
     AddCommands();
@@ -204,6 +208,7 @@ void indMain::BuildDocument() {
     FillDefault();
     WorkingImage.CopyFrom(DefaultImage);
     ResetModified();
+    ResetUndoHistory();
     CompareSnapshot.CopyFrom(DefaultImage);
     RebuildTree();
     SelfCheck();
@@ -214,7 +219,10 @@ void indMain::ChangeModel(int model, bool ask) {
     if (model == environ_.modelIndex) {
         return;
     }
+    // Refilling the document is an edit like any other: one step, undone with its model.
+    std::optional<UndoStep> step;
     if (ask) {
+        step.emplace(*this);
         const QString title = QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
         const QString text = QString::fromLatin1(MainGtex().GetText("GI_AppMess_ChangeModel"));
         if (Ui().Message(title, text, UserInteraction::Icon::Warning,
@@ -271,6 +279,7 @@ void indMain::AdoptModelAndDestination() {
     FillDefault();
     WorkingImage.CopyFrom(DefaultImage);
     ResetModified();
+    ResetUndoHistory();
 }
 
 void indMain::OnMessage(const cmcEvAns& message) {
@@ -321,6 +330,7 @@ void indMain::AddCommands() {
     AddCloneCommands();
     AddViewCommands();
     AddMaintenanceCommands();
+    AddEditCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

@@ -43,6 +43,9 @@ public:
     /// flag is bit 25. OK dispatches the aligned value in decimal as a commit-1 entry.
     virtual void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
                             int32_t last, int32_t labelType) = 0;
+    /// Puts the texts the sheet shows for the lines of records first..last on the system
+    /// clipboard, tab-separated, the heading line first (a channel Copy).
+    virtual void CopyLinesToClipboard(int32_t /*first*/, int32_t /*last*/) {}
 };
 
 /// Keys of a request; printable characters are their own codes.

@@ -61,6 +61,7 @@ signals:
     void FocusLost();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -136,6 +137,7 @@ public:
     void StartInlineEdit(const CellRequest& request) override;
     void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first, int32_t last,
                     int32_t labelType) override;
+    void CopyLinesToClipboard(int32_t first, int32_t last) override;
 
     /// Runs a chosen selection answer through the dispatcher (called by the popup).
     void DispatchAnswer(CellRequest& request);
