@@ -1271,9 +1271,17 @@ void cuiGrid::DestroyPopup() {
 }
 
 void cuiGrid::PopupClicked(const cmcCellObj& cell) {
-    if (current_.x() >= 0) {
-        PerformCellEvent(current_.x(), current_.y(), kKeyNone, cell.cellLogic);
-    }
+    // A command may ask in a modal box; the grid then loses the focus and destroys the popup
+    // whose item is still being handled. So the command runs once that handler has returned.
+    const int32_t command = cell.cellLogic;
+    QMetaObject::invokeMethod(
+        this,
+        [this, command] {
+            if (current_.x() >= 0) {
+                PerformCellEvent(current_.x(), current_.y(), kKeyNone, command);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // --- In-place editor ----------------------------------------------------------------------

@@ -496,11 +496,23 @@ TEST_F(MainWindowTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
     const auto line = [grid]() {
         return grid->Sheet().CellAt(grid->Current().x(), grid->Current().y()).index;
     };
-    const auto press = [grid](Qt::Key key, int times = 1,
-                              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const auto press = [this, grid](Qt::Key key, int times = 1,
+                                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
         for (int i = 0; i < times; ++i) {
+            if (!grid->hasFocus()) {
+                window_->activateWindow();
+                grid->setFocus();
+            }
             QTest::keyClick(grid, key, mods);
+            QApplication::processEvents();
         }
+    };
+    // Every question is a modal window with its own event loop, as the real message box is:
+    // the grid loses the focus (and its popup menu) while the command waits for the answer.
+    ui_.whileAsking = [] {
+        QDialog box;
+        QTimer::singleShot(20, &box, &QDialog::accept);
+        box.exec();
     };
     const auto frequency = [this](int index) {
         ChannelRecord r;
