@@ -99,6 +99,7 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     self->WorkingImage.CopyFrom(result.image);
     self->ImageLoaded(self->WorkingImage, kFromTransceiver);
     self->MarkModified();
+    self->ResetUndoHistory();
     self->SetDocumentFileName(QString());
     self->CloseSheet();
     self->Bus().Send(kMsgRefreshTree);

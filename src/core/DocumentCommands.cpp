@@ -79,6 +79,7 @@ void indMain::New() {
         return;
     }
     AdoptDefaultImage();
+    ResetUndoHistory();
     SetDocumentFileName(QString());
     CloseSheet();
     Bus().Send(kMsgRefreshTree);
@@ -118,6 +119,7 @@ int indMain::OpenFile(const QString& path) {
     WorkingImage.CopyFrom(loaded);
     ImageLoaded(WorkingImage, kFromFile);
     ResetModified();
+    ResetUndoHistory();
     CloseSheet();
     Bus().Send(kMsgRefreshTree);
     return 0;

@@ -30,6 +30,8 @@ QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall)
     std::unique_ptr<cuiSheet> sheet =
         CreateSheet(sheetCall, environ_.Transceiver().Sheets(MainGtex()));
     sheet->Build();
+    // The whole import is one undo step, however many cells it enters.
+    const UndoStep step(*this);
     const SheetImportResult result = ImportSheetCsv(csv, *sheet, DispatchTarget());
     if (!result.ok) {
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.error);

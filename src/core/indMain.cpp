@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
 #include "comm/cmcCloneCodec.h"
 #include "core/PrintJob.h"
+#include "core/ChannelListCommands.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -56,8 +58,9 @@ public:
     void Post(uint8_t type) override { owner_.Bus().Post(type); }
     void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
     void TestModified() override { owner_.CheckModified(); }
-    // The channel clipboard joins with the channel list editing.
-    ChannelListEditor* ListEditor() override { return nullptr; }
+    void BeginUserAction() override { owner_.BeginUndoStep(); }
+    void EndUserAction() override { owner_.EndUndoStep(); }
+    ChannelListEditor* ListEditor() override { return owner_.listEditor_.get(); }
     ContextHelp* Help() override { return owner_.helpOpener_.get(); }
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
 
@@ -90,6 +93,7 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan
     SetCurrentDirectory(directory);
     valueTexts_ = std::make_unique<cmcFCache>(gtex);
     helpOpener_ = std::make_unique<HelpOpener>(*this);
+    listEditor_ = std::make_unique<ChannelListCommands>(gtex, bus, ui, WorkingImage, DefaultImage);
     dispatchContext_ = std::make_unique<DocumentContext>(*this);
     dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
     AddCommands();
@@ -198,6 +202,7 @@ void indMain::BuildDocument() {
     }
     FillDefault();
     AdoptDefaultImage();
+    ResetUndoHistory();
     CompareSnapshot.CopyFrom(DefaultImage);
     RebuildTree();
     SelfCheck();
@@ -208,7 +213,10 @@ void indMain::ChangeModel(int model, bool ask) {
     if (model == environ_.modelIndex) {
         return;
     }
+    // Refilling the document is an edit like any other: one step, undone with its model.
+    std::optional<UndoStep> step;
     if (ask) {
+        step.emplace(*this);
         const QString title = QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
         const QString text = QString::fromLatin1(MainGtex().GetText("GI_AppMess_ChangeModel"));
         if (Ui().Message(title, text, UserInteraction::Icon::Warning,
@@ -255,6 +263,7 @@ void indMain::AdoptModelAndDestination() {
     environ_.destinationCode = information_.DestinationCode();
     FillDefault();
     AdoptDefaultImage();
+    ResetUndoHistory();
 }
 
 void indMain::OnMessage(const cmcEvAns& message) {
@@ -307,6 +316,7 @@ void indMain::AddCommands() {
     AddMaintenanceCommands();
     AddPrintCommands();
     AddAboutCommands();
+    AddEditCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

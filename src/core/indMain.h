@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/CommandTable.h"
+#include "core/UndoHistory.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"
 #include "core/indCloneRules.h"
@@ -14,6 +15,8 @@ class CellDispatcher;
 class PrintInteraction;
 class PrintOutput;
 struct PrintRun;
+class ChannelBuffer;
+class ChannelListCommands;
 class DispatchContext;
 class cmcFCache;
 class indEnviron;
@@ -159,6 +162,36 @@ public:
     /// The printer set-up and progress dialogs; not owned (none: printing is disabled).
     void SetPrintInteraction(PrintInteraction* print) { printUi_ = print; }
     void PeriodicStep() override;
+    // Edit commands (EditCommands.cpp): the channel clipboard and the undo history.
+    /// The channel clipboard of the sheets' Copy and Paste, kept for the whole run.
+    const ChannelBuffer& ChannelClipboard() const;
+    /// Goes back one step: the document, its model and the tree marks as before the change.
+    void Undo();
+    /// Goes forward one undone step.
+    void Redo();
+    bool CanUndo() const { return undo_.CanUndo(); }
+    bool CanRedo() const { return undo_.CanRedo(); }
+    const UndoHistory& History() const { return undo_; }
+    /// Opens a group of changes that becomes one undo step at the matching EndUndoStep();
+    /// groups nest, and every dispatched key, entry, answer and command is one. A command that
+    /// changes the whole document outside the dispatcher (an import) runs inside an UndoStep.
+    void BeginUndoStep();
+    void EndUndoStep();
+    /// Makes a change since the last step one undo step now; false when nothing changed.
+    bool RecordUndoStep();
+    /// Starts a fresh history at the current document (Open, New, Clone Read).
+    void ResetUndoHistory();
+    /// One undo step for the lifetime of a scope.
+    class UndoStep {
+    public:
+        explicit UndoStep(indMain& owner) : owner_(owner) { owner_.BeginUndoStep(); }
+        ~UndoStep() { owner_.EndUndoStep(); }
+        UndoStep(const UndoStep&) = delete;
+        UndoStep& operator=(const UndoStep&) = delete;
+
+    private:
+        indMain& owner_;
+    };
 
     indCloneMan& CloneMan() { return *cloneMan_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
@@ -192,6 +225,11 @@ private:
     void BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all);
     void EndPrintJob();
     void AddAboutCommands();
+    void AddEditCommands();
+    DocumentState CurrentDocument() const;
+    /// Puts a state of the history back: model, image and gateway marks, then the marks and
+    /// the shown sheet follow.
+    void RestoreDocument(const DocumentState& state);
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);
@@ -225,6 +263,8 @@ private:
     CloneWritePlan writePlan_;
     std::unique_ptr<cmcFCache> valueTexts_;
     std::unique_ptr<HelpOpener> helpOpener_;
+    std::unique_ptr<ChannelListCommands> listEditor_;
+    UndoHistory undo_;
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;
     CommandTable commands_;

@@ -115,6 +115,9 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     }
     const bool userAction =
         request.key != kKeyNone || request.commit != kCommitNone || request.command != 0;
+    if (userAction) {
+        context_.BeginUserAction();
+    }
 
     // Popup commands.
     bool runLogic = true;
@@ -151,6 +154,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     if (userAction) {
         context_.RestartSettleTimer();
         context_.TestModified();
+        context_.EndUserAction();
     }
     return request.out;
 }
@@ -199,7 +203,7 @@ void CellDispatcher::RunHandler(Work& work) {
     // Menu, toolbar and maintenance commands belong to the application controller.
     const bool command =
         (request.logic >= CL_Menu_File_New && request.logic <= CL_Menu_Debug_EeWindow) ||
-        request.logic == CallSheet;
+        request.logic == CallSheet || (request.logic > CL_None && request.logic < kCellLogicEnd);
     if (command && context_.RunCommand(request)) {
         return;
     }

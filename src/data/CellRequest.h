@@ -50,6 +50,9 @@ public:
     /// entry.
     virtual void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
                             int32_t last, int32_t labelType, int32_t markStyle) = 0;
+    /// Puts the texts the sheet shows for the lines of records first..last on the system
+    /// clipboard, tab-separated, the heading line first (a channel Copy).
+    virtual void CopyLinesToClipboard(int32_t /*first*/, int32_t /*last*/) {}
 };
 
 /// What heads each flag k (first..last) of the bit-set editor.

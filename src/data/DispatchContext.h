@@ -60,6 +60,11 @@ public:
     virtual void RestartSettleTimer() = 0;
     /// Compares WorkingImage with the saved snapshot and updates the modified flag.
     virtual void TestModified() = 0;
+    /// A user action (a key, an entry, an answer or a command) starts; nested actions join
+    /// the outermost one. Whatever it changes in the document becomes one undo step at the
+    /// matching EndUserAction. A context without a history does nothing.
+    virtual void BeginUserAction() {}
+    virtual void EndUserAction() {}
 
     /// The channel clipboard's editor; nullptr while there is none (the commands do nothing).
     virtual ChannelListEditor* ListEditor() = 0;

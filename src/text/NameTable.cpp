@@ -13,6 +13,8 @@ constexpr const char* kCategoryNames[] = {"CT_Null", "CT_PopupMenu", "CT_Conv", 
 constexpr const char* kCellLogicNames[] = {TLR55_CELL_LOGIC_NAMES(TLR55_CELL_LOGIC_STRING)};
 #undef TLR55_CELL_LOGIC_STRING
 static_assert(std::size(kCellLogicNames) == CL_None);
+constexpr const char* kAppCellLogicNames[] = {"CL_Menu_Edit_Undo", "CL_Menu_Edit_Redo"};
+static_assert(std::size(kAppCellLogicNames) == kCellLogicEnd - int32_t{CL_None} - 1);
 
 struct ColourName {
     const char* name;
@@ -100,6 +102,9 @@ int32_t CellLogicCode(QByteArrayView name) {
         for (int32_t code = 0; code < CL_None; ++code) {
             NameTable().Insert(kCellLogicNames[code], code);
         }
+        for (int32_t code = CL_None + 1; code < kCellLogicEnd; ++code) {
+            NameTable().Insert(kAppCellLogicNames[code - int32_t{CL_None} - 1], code);
+        }
     }
     if (name.isEmpty()) {
         return CL_None;
@@ -108,6 +113,9 @@ int32_t CellLogicCode(QByteArrayView name) {
 }
 
 QByteArray CellLogicName(int32_t code) {
+    if (code > CL_None && code < kCellLogicEnd) {
+        return QByteArray(kAppCellLogicNames[code - int32_t{CL_None} - 1]);
+    }
     if (code < 0 || code >= CL_None) {
         return QByteArray();
     }

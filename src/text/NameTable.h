@@ -94,6 +94,15 @@ enum CellLogic : int32_t {
 };
 
 static_assert(CL_Common_Digital_IF_Reverse == 205 && CL_None == 206);
+
+/// Cell logics of this application's own menu items. They follow CL_None, so that every code
+/// of the list above keeps its meaning.
+enum AppCellLogic : int32_t {
+    CL_Menu_Edit_Undo = CL_None + 1,
+    CL_Menu_Edit_Redo,
+};
+/// One past the last cell-logic code.
+constexpr int32_t kCellLogicEnd = CL_Menu_Edit_Redo + 1;
 static_assert(CallSheet == 48 && CL_Mch_No == 96 && CL_Common_Backlight == 156);
 
 /// The table of category and cell-logic names (1031 buckets).
@@ -103,8 +112,8 @@ cmcHash& NameTable();
 /// program.
 int32_t CategoryCode(QByteArrayView name);
 
-/// Cell-logic code of name: 0..205, CL_None for the empty name. An unknown name ends the
-/// program.
+/// Cell-logic code of name: 0..205 or an application code above CL_None, CL_None for the
+/// empty name. An unknown name ends the program.
 int32_t CellLogicCode(QByteArrayView name);
 
 /// The name of a cell-logic code; empty for CL_None and anything out of range.

@@ -2,6 +2,7 @@
 #include "base/Messages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "data/CellLook.h"
+#include "data/SheetLines.h"
 #include "text/NameTable.h"
 #include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
@@ -77,6 +79,22 @@ void cuiCellEditor::keyPressEvent(QKeyEvent* event) {
         default:
             QPlainTextEdit::keyPressEvent(event);
     }
+}
+
+bool cuiCellEditor::event(QEvent* event) {
+    // Insert and Ctrl+Up/Down are keys of the sheet's popup; while typing they stay here.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool insert = key->key() == Qt::Key_Insert && modifiers == Qt::NoModifier;
+        const bool carry = (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+                           modifiers == Qt::ControlModifier;
+        if (insert || carry) {
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void cuiCellEditor::focusOutEvent(QFocusEvent* event) {
@@ -478,7 +496,9 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
     CellRequest request;
     bool listCommand = false;
     for (int round = 0; round < kReplayLimit; ++round) {
-        if (QPoint(column, row) == current_) {
+        // A popup command works on the selected lines: only keys re-select the cell (which
+        // drops a selection unless Shift is held).
+        if (QPoint(column, row) == current_ && command == 0) {
             UpdateMultiSelection(column, row);
         }
         request = CellRequest();
@@ -538,8 +558,13 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
         }
     }
 
-    // Popup commands over channel lines keep the selected range on its new place.
+    // Popup commands over channel lines keep the selected range on its new place; the anchor
+    // goes to the range's end away from the caret.
     if (sheet_.MultiSelect() != cuiSheet::kMultiSelectNone && listCommand && request.rangeActive) {
+        const int32_t caretIndex =
+            current_.x() >= 0 ? sheet_.CellAt(current_.x(), current_.y()).index : originalIndex;
+        const int32_t otherEnd =
+            request.rangeFirst == caretIndex ? request.rangeLast : request.rangeFirst;
         for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
             for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
                 cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
@@ -550,8 +575,6 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
                                      capsule.cell.index >= request.rangeFirst &&
                                      capsule.cell.index <= request.rangeLast;
                 capsule.marked = inRange;
-                const int32_t otherEnd =
-                    request.rangeFirst == originalIndex ? request.rangeLast : request.rangeFirst;
                 if (inRange && capsule.cell.index == otherEnd) {
                     anchor_ = QPoint(c, r);
                 }
@@ -1038,7 +1061,9 @@ void cuiGrid::focusInEvent(QFocusEvent* event) {
 
 void cuiGrid::focusOutEvent(QFocusEvent* event) {
     hasFocus_ = false;
-    if (event->reason() != Qt::PopupFocusReason && !EditorVisible()) {
+    // The menu bar taking the keyboard (Alt) leaves the popup mirrored under Edit.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason &&
+        !EditorVisible()) {
         DestroyPopup();
         if (events_ != nullptr) {
             events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
@@ -1101,9 +1126,17 @@ void cuiGrid::DestroyPopup() {
 }
 
 void cuiGrid::PopupClicked(const cmcCellObj& cell) {
-    if (current_.x() >= 0) {
-        PerformCellEvent(current_.x(), current_.y(), kKeyNone, cell.cellLogic);
-    }
+    // A command may ask in a modal box; the grid then loses the focus and destroys the popup
+    // whose item is still being handled. So the command runs once that handler has returned.
+    const int32_t command = cell.cellLogic;
+    QMetaObject::invokeMethod(
+        this,
+        [this, command] {
+            if (current_.x() >= 0) {
+                PerformCellEvent(current_.x(), current_.y(), kKeyNone, command);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // --- In-place editor ----------------------------------------------------------------------
@@ -1221,6 +1254,12 @@ void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet
         }
     });
     flector_->ShowBelow(PopupAnchor());
+}
+
+void cuiGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(SheetLinesText(sheet_, dispatcher_, first, last));
+    }
 }
 
 void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,

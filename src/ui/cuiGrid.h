@@ -59,6 +59,7 @@ signals:
     void FocusLost();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -141,6 +142,7 @@ public:
     void StartInlineEdit(const CellRequest& request) override;
     void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first, int32_t last,
                     int32_t labelType, int32_t markStyle) override;
+    void CopyLinesToClipboard(int32_t first, int32_t last) override;
 
     /// Runs a chosen selection answer through the dispatcher (called by the popup).
     void DispatchAnswer(CellRequest& request);

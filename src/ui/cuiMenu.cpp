@@ -128,8 +128,13 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCell
         action->setSeparator(true);
     }
     if (cell->argument.has_value() && !cell->argument->isEmpty()) {
-        // An unknown shortcut text gives no shortcut.
-        action->setShortcut(QKeySequence::fromString(DisplayText(*cell->argument)));
+        // An unknown shortcut text gives no shortcut; "; " separates further shortcuts.
+        action->setShortcuts(QKeySequence::listFromString(DisplayText(*cell->argument)));
+        if (clickThrough != nullptr) {
+            // A mirrored item shows its key; the key itself belongs to the sheet that owns the
+            // popup (two window-wide actions on one key would block each other).
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
     }
     const cmcCellObj* cellPointer = cell.get();
     cuiMenu* handler = clickThrough != nullptr ? clickThrough : this;
@@ -193,22 +198,28 @@ void cuiMenu::ClearItems(QAction* item) {
     if (sub == nullptr) {
         return;
     }
-    // Every action below the sub-menu goes, with its cell.
-    std::vector<QAction*> doomed;
+    // Every mirrored action below the sub-menu goes, with its cell; the items of this menu's
+    // own script (Undo and Redo under Edit) stay.
+    std::vector<std::pair<QMenu*, QAction*>> doomed;
     std::vector<QMenu*> menus{sub};
     while (!menus.empty()) {
         QMenu* menu = menus.back();
         menus.pop_back();
         for (QAction* action : menu->actions()) {
-            doomed.push_back(action);
+            const auto found = std::find_if(items_.begin(), items_.end(),
+                                            [action](const Item& e) { return e.action == action; });
+            if (found != items_.end() && found->clickThrough == this) {
+                continue;
+            }
+            doomed.emplace_back(menu, action);
             if (action->menu() != nullptr) {
                 menus.push_back(action->menu());
             }
         }
     }
-    for (QAction* action : doomed) {
+    for (auto [menu, action] : doomed) {
         std::erase_if(items_, [action](const Item& entry) { return entry.action == action; });
-        sub->removeAction(action);
+        menu->removeAction(action);
         delete action;
     }
 }

@@ -73,6 +73,8 @@ protected:
 
 TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     main_->SetDocumentFileName("/data/mine.qcf");
+    main_->WorkingImage.SetByte(kCommentBase, 'Q');
+    ASSERT_TRUE(main_->RecordUndoStep());
     EepromImage before;
     before.CopyFrom(main_->WorkingImage);
 
@@ -92,6 +94,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_TRUE(ui_.asked[0].text.startsWith("There is not enough data.\n\n"));
     EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Error);
     EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::Ok);
+    EXPECT_TRUE(main_->CanUndo()) << "a failed read keeps the history";
 
     // A good one leaves the transceiver's memory, normalised, as an untitled modified document.
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination),
@@ -117,6 +120,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), kMsgStoreRadioInformation),
               log_.types.end());
     EXPECT_EQ(ui_.asked.size(), 1u) << "no message for a good read";
+    EXPECT_FALSE(main_->CanUndo()) << "the read document starts a fresh history";
 }
 
 TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {

@@ -562,6 +562,17 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
         }
     }
     EXPECT_EQ(QFileInfo(ui_.dialogs.at(0).request.filter.section('|', 1, 1)).fileName(), "*.csv");
+
+    // A changed frequency is entered, and the whole import is one undo step.
+    ui_ = ScriptedInteraction();
+    ui_.paths = {write("sheet.csv", QByteArray(csv).replace("146.0100", "146.5200"))};
+    main_->ImportCsv();
+    EXPECT_TRUE(ui_.asked.empty());
+    EXPECT_FALSE(main_->WorkingImage.SameAs(before));
+    EXPECT_TRUE(main_->IsModified());
+    main_->Undo();
+    EXPECT_TRUE(main_->WorkingImage.SameAs(before));
+    EXPECT_FALSE(main_->CanUndo());
 }
 
 // The gateway marks belong to the image they were read from: a gateway call sign of a saved

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "base/UserInteraction.h"
@@ -24,6 +25,9 @@ public:
     Answer Message(const QString& caption, const QString& text, Icon icon,
                    Buttons buttons) override {
         asked.push_back({caption, text, icon, buttons});
+        if (whileAsking) {
+            whileAsking();
+        }
         if (answers.empty()) {
             return Answer::Cancel;  // an unexpected question is refused
         }
@@ -41,6 +45,9 @@ public:
     }
     void EndBusy() override { --busy; }
 
+    /// Runs while a question is open, before it is answered (a modal window with its own
+    /// event loop, as a real message box has).
+    std::function<void()> whileAsking;
     std::deque<Answer> answers;
     std::vector<Asked> asked;
     /// Paths chosen in the file dialogs, in order; an empty path cancels the dialog.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,12 +19,14 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "ImageAssertions.h"
 #include "ScriptedInteraction.h"
 #include "base/Messages.h"
 #include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
+#include "data/ChannelListEdit.h"
 #include "data/ChannelRecord.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
@@ -444,13 +447,13 @@ TEST_F(MainWindowTest, TheWindowsMenuRunsTheControllersCommands) {
     Open();
     MainWindow& window = *window_;
     QMenuBar* bar = window.menuBar();
-    ASSERT_EQ(bar->actions().size(), 6);
+    ASSERT_EQ(bar->actions().size(), 7);
     EXPECT_EQ(bar->actions().at(0)->text(), "&File");
     QMenu* file = bar->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
 
     // The model items show the stored model as checked.
-    QMenu* model = bar->actions().at(4)->menu();
+    QMenu* model = bar->actions().at(5)->menu();
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->actions().size(), 2);
     EXPECT_TRUE(model->actions().at(0)->isChecked());
@@ -474,6 +477,84 @@ TEST_F(MainWindowTest, TheWindowsMenuRunsTheControllersCommands) {
     newItem->trigger();
     EXPECT_EQ(ui_.asked.size(), 1u);
     EXPECT_FALSE(main_->IsModified());
+}
+
+TEST_F(MainWindowTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
+    Open();
+    for (int index = 0; index < 20; ++index) {
+        PutChannel(index, 145000000 + static_cast<uint32_t>(index) * 25000);
+    }
+    main_->ResetUndoHistory();
+    const EepromImage original(main_->WorkingImage);
+    Select(kChannelSheet);
+    cuiGrid* grid = window_->Grid();
+    const QPoint three = CellOf(CL_Mch_Freq, 3);
+    ASSERT_TRUE(grid->SetCurrent(three.x(), three.y()));
+    window_->activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    const auto line = [grid]() {
+        return grid->Sheet().CellAt(grid->Current().x(), grid->Current().y()).index;
+    };
+    const auto press = [this, grid](Qt::Key key, int times = 1,
+                                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        for (int i = 0; i < times; ++i) {
+            if (!grid->hasFocus()) {
+                window_->activateWindow();
+                grid->setFocus();
+            }
+            QTest::keyClick(grid, key, mods);
+            QApplication::processEvents();
+        }
+    };
+    // Every question is a modal window with its own event loop, as the real message box is:
+    // the grid loses the focus (and its popup menu) while the command waits for the answer.
+    ui_.whileAsking = [] {
+        QDialog box;
+        QTimer::singleShot(20, &box, &QDialog::accept);
+        box.exec();
+    };
+    const auto frequency = [this](int index) {
+        ChannelRecord r;
+        DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), index);
+        return r.inUse != 0 ? r.rxFrequency : 0u;
+    };
+
+    press(Qt::Key_Down, 2, Qt::ShiftModifier);
+    press(Qt::Key_C, 1, Qt::ControlModifier);
+    EXPECT_EQ(main_->ChannelClipboard().First(), 3);
+    EXPECT_EQ(main_->ChannelClipboard().Count(), 3);
+    EXPECT_TRUE(grid->SelectionActive()) << "the copied lines stay selected";
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 4) << "the heading and three lines";
+    EXPECT_TRUE(copied[0].startsWith("CH\tOperating Freq\t"));
+    EXPECT_TRUE(copied[1].startsWith("3\t145.0750\t"));
+    QTRY_COMPARE_WITH_TIMEOUT(main_->StatusText(), QString(" Copied"), kSettle);
+
+    press(Qt::Key_Down, 5);
+    ASSERT_EQ(line(), 10);
+    ui_.answers = {Answer::Ok};
+    press(Qt::Key_V, 1, Qt::ControlModifier);
+    EXPECT_EQ(ui_.asked.size(), 1u) << "overwriting 10-12";
+    EXPECT_EQ(frequency(10), 145075000u);
+    EXPECT_EQ(frequency(12), 145125000u);
+
+    press(Qt::Key_Up, 6);
+    ASSERT_EQ(line(), 4);
+    ui_.answers = {Answer::Ok};
+    press(Qt::Key_Delete);
+    EXPECT_EQ(frequency(4), 145125000u) << "5 moved up to 4";
+    press(Qt::Key_Up, 4);
+    ASSERT_EQ(line(), 0);
+    press(Qt::Key_Insert);
+    EXPECT_EQ(frequency(0), 0u);
+    EXPECT_EQ(frequency(1), 145000000u);
+
+    press(Qt::Key_Z, 3, Qt::ControlModifier);
+    EXPECT_TRUE(ImagesMatch(original, main_->WorkingImage));
+    EXPECT_FALSE(main_->CanUndo());
+    press(Qt::Key_Y, 1, Qt::ControlModifier);
+    EXPECT_EQ(frequency(10), 145075000u) << "redo pastes again";
 }
 
 }  // namespace

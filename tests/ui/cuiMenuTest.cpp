@@ -32,7 +32,7 @@ TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
     cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
     menu.Build();
     EXPECT_EQ(Texts(bar.actions()),
-              QStringList({"&File", "&View", "COM &Port", "&Clone", "&Model", "&Help"}));
+              QStringList({"&File", "&Edit", "&View", "COM &Port", "&Clone", "&Model", "&Help"}));
     QMenu* file = bar.actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Texts(file->actions()), QStringList({"&New", "&Open...", "&Save", "Save &As...", "-",
@@ -49,7 +49,7 @@ TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
     const Shortcut shortcuts[] = {
         {CL_Menu_File_New, "Ctrl+N"},  {CL_Menu_File_Open, "Ctrl+O"}, {CL_Menu_File_Save, "Ctrl+S"},
         {CL_Menu_File_Exit, "Alt+F4"}, {CL_Menu_Clone_Adj, "F12"},    {CL_Help_Contents, "F1"},
-        {CL_Menu_File_SaveAs, ""},
+        {CL_Menu_File_SaveAs, ""},     {CL_Menu_Edit_Undo, "Ctrl+Z"},
     };
     for (const Shortcut& s : shortcuts) {
         SCOPED_TRACE(s.keys);
@@ -57,6 +57,11 @@ TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(s.keys)));
     }
+    QAction* redo = menu.FindItemByLogic(CL_Menu_Edit_Redo);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->shortcuts(),
+              QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}))
+        << "\"; \" separates further shortcuts";
     const cmcCellObj* size150 = menu.CellOf(menu.FindItemByLogic(CL_Menu_View_FontSize));
     ASSERT_NE(size150, nullptr);
     EXPECT_EQ(size150->index, 60) << "the first Font Size item";
@@ -102,17 +107,17 @@ TEST(MenuTest, QueryStatesHideDisableCheckAndRename) {
 }
 
 TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
-    // The database's main menu has no Edit item; a menu with one shows the mechanism.
     cmcEvMan events;
     cmcEvMan::SetInstance(&events);
     {
-        // The Help item stands in for the Edit item: the mirror finds the item by its code.
-        QMenu main;
+        QMenuBar main;
         cuiMenu mainBuilder(nullptr, &main, MainDatabase(), "GI_Menu_Main", nullptr);
         mainBuilder.Build();
-        QAction* help = mainBuilder.FindItemByLogic(CL_Help_Contents);
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(mainBuilder.FindItemByLogic(CL_Menu_Edit_Top), nullptr);
+        QAction* edit = mainBuilder.FindItemByLogic(CL_Menu_Edit_Top);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->menu(), nullptr);
+        const QStringList own({"&Undo", "&Redo", "-"});
+        EXPECT_EQ(Texts(edit->menu()->actions()), own);
 
         QMenu popup;
         std::vector<int32_t> clicked;
@@ -121,15 +126,18 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
             [&clicked](const cmcCellObj& cell) { clicked.push_back(cell.cellLogic); });
         popupBuilder.Build();
         EXPECT_EQ(Texts(popup.actions()), QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
-        events.Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(&popupBuilder), CL_Help_Contents,
+        events.Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(&popupBuilder), CL_Menu_Edit_Top,
                     "GI_PMenu_UpDn");
-        ASSERT_NE(help->menu(), nullptr);
-        EXPECT_EQ(Texts(help->menu()->actions()),
-                  QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
-        help->menu()->actions().at(2)->trigger();
+        EXPECT_EQ(Texts(edit->menu()->actions()),
+                  own + QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
+        QAction* up = edit->menu()->actions().at(5);
+        edit->menu()->actions().at(5)->trigger();
         EXPECT_EQ(clicked, std::vector<int32_t>{CL_PMenu_CarryUp}) << "clicks go to the popup";
-        events.Send(kMsgClearMirror, CL_Help_Contents);
-        EXPECT_TRUE(help->menu()->actions().isEmpty());
+        // The mirrored item shows Ctrl+Up, but the key stays with the sheet's own popup item.
+        EXPECT_EQ(up->shortcut(), QKeySequence("Ctrl+Up"));
+        EXPECT_EQ(up->shortcutContext(), Qt::WidgetShortcut);
+        events.Send(kMsgClearMirror, CL_Menu_Edit_Top);
+        EXPECT_EQ(Texts(edit->menu()->actions()), own) << "Undo and Redo stay";
     }
     cmcEvMan::SetInstance(nullptr);
 }

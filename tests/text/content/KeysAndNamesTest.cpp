@@ -271,6 +271,11 @@ TEST(NameTest, EveryCategoryAndCellLogicNameInTheScriptsIsKnown) {
         known.insert(CellLogicName(code));
     }
     ASSERT_EQ(known.size(), 4 + 206);
+    // The application's own menu items follow the fixed list.
+    for (int code = CL_None + 1; code < kCellLogicEnd; ++code) {
+        known.insert(CellLogicName(code));
+    }
+    ASSERT_EQ(known.size(), 4 + 206 + 2);
     for (const GtexLineTable* table : {&MainGtexTable(), &HelpGtexTable()}) {
         const QSet<QByteArray> names = ScriptNames(*table);
         ASSERT_FALSE(names.isEmpty());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <cstdint>
+
+#include "data/ChannelListEdit.h"
+#include "data/DispatchContext.h"
+
+class EepromImage;
+class UserInteraction;
+class cmcEvMan;
+class cmcGTex;
+
+/// The sheets' popup commands Copy to Insert over whole channel lines, with the channel
+/// clipboard they share for the whole run: asks through the user interaction, shows the status
+/// text in status panel 0, and has the sheet repaint the lines that changed.
+class ChannelListCommands : public ChannelListEditor, public ListEditConfirmation {
+public:
+    /// The images are the controller's and must outlive the commands.
+    ChannelListCommands(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui, EepromImage& working,
+                        const EepromImage& defaults);
+
+    void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
+                    int32_t blockFirst, int32_t blockLast) override;
+    bool Confirm(QByteArrayView key) override;
+
+    const ChannelBuffer& Clipboard() const { return clipboard_; }
+
+private:
+    cmcGTex& gtex_;
+    cmcEvMan& bus_;
+    UserInteraction& ui_;
+    EepromImage& working_;
+    const EepromImage& defaults_;
+    ChannelBuffer clipboard_;
+};

@@ -1,0 +1,88 @@
+// The edit commands: the channel clipboard of the sheets' popup, and undo and redo over every
+// change to the document.
+#include "base/Messages.h"
+#include "core/ChannelListCommands.h"
+#include "core/CommandTable.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "text/NameTable.h"
+
+const ChannelBuffer& indMain::ChannelClipboard() const {
+    return listEditor_->Clipboard();
+}
+
+DocumentState indMain::CurrentDocument() const {
+    DocumentState state;
+    state.image = WorkingImage;
+    state.model = environ_.modelIndex;
+    state.gateways = gatewayMarks_;
+    return state;
+}
+
+void indMain::BeginUndoStep() {
+    undo_.Begin(CurrentDocument());
+}
+
+void indMain::EndUndoStep() {
+    undo_.End(CurrentDocument());
+}
+
+bool indMain::RecordUndoStep() {
+    return undo_.Record(CurrentDocument());
+}
+
+void indMain::ResetUndoHistory() {
+    undo_.Reset(CurrentDocument());
+}
+
+void indMain::Undo() {
+    // A pending cell edit is a change of its own, undone first.
+    Bus().Send(kMsgCommitEdit);
+    if (std::optional<DocumentState> state = undo_.Undo(CurrentDocument())) {
+        RestoreDocument(*state);
+    }
+}
+
+void indMain::Redo() {
+    Bus().Send(kMsgCommitEdit);
+    if (std::optional<DocumentState> state = undo_.Redo(CurrentDocument())) {
+        RestoreDocument(*state);
+    }
+}
+
+void indMain::RestoreDocument(const DocumentState& state) {
+    const bool modelChanged = state.model != environ_.modelIndex;
+    if (modelChanged) {
+        environ_.modelIndex = static_cast<int8_t>(state.model);
+        FillDefault();
+    }
+    WorkingImage.CopyFrom(state.image);
+    gatewayMarks_ = state.gateways;
+    // Going back is an edit too: the modified flag follows its own rule.
+    CheckModified();
+    if (modelChanged) {
+        // The sheets and the tree depend on the model: built anew, as a model change does.
+        RebuildTree();
+    } else {
+        Bus().Post(kMsgRepaintLogic);
+        RecomputeWarnings();
+    }
+    Bus().Post(kMsgWarningsRecomputed);
+}
+
+void indMain::AddEditCommands() {
+    commands_.Add(
+        CL_Menu_Edit_Undo, [this](CellRequest&) { Undo(); },
+        [this](CellRequest& r) {
+            if (!CanUndo()) {
+                r.itemState |= kItemDisabled;
+            }
+        });
+    commands_.Add(
+        CL_Menu_Edit_Redo, [this](CellRequest&) { Redo(); },
+        [this](CellRequest& r) {
+            if (!CanRedo()) {
+                r.itemState |= kItemDisabled;
+            }
+        });
+}

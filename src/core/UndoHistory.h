@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "data/EepromImage.h"
+#include "data/ImagePrep.h"
+
+/// Everything an undo step gives back (a value type: copies are deep): the working image, the model
+/// it belongs to (a model change refills the image) and the gateway marks kept beside it.
+struct DocumentState {
+    EepromImage image;
+    int model = 0;
+    GatewayMarks gateways;
+
+    bool SameAs(const DocumentState& other) const {
+        return model == other.model && gateways.repeater1 == other.gateways.repeater1 &&
+               gateways.repeater2 == other.gateways.repeater2 && image.SameAs(other.image);
+    }
+};
+
+/// The undo and redo stacks of the document. A step is a whole document state (the image is
+/// 12 KB, so a state per step is cheap), kept as the state before the change.
+///
+/// The history keeps the state as of the last step boundary. Changes are grouped by Begin and
+/// End: whatever changed between the outermost Begin and its End becomes one step, however
+/// many writes it took. A change made outside any Begin/End is not a step of its own; it
+/// joins the state the next step starts from, unless Record() makes it one.
+class UndoHistory {
+public:
+    /// The oldest steps are dropped beyond this many.
+    static constexpr int kDefaultLimit = 200;
+
+    explicit UndoHistory(int limit = kDefaultLimit) : limit_(limit) {}
+
+    /// A fresh history starting at current; an open Begin/End now starts from current.
+    void Reset(const DocumentState& current);
+    /// Opens a group of changes; nested groups join the outermost one.
+    void Begin(const DocumentState& current);
+    /// Closes a group; at the outermost End a change since its Begin becomes one step.
+    /// Returns true when a step was recorded.
+    bool End(const DocumentState& current);
+    /// Makes a change since the last step boundary one step now; false when nothing changed.
+    bool Record(const DocumentState& current);
+
+    /// The state to go back to, after recording a pending change; nothing when there is no
+    /// step to undo. current goes onto the redo stack.
+    std::optional<DocumentState> Undo(const DocumentState& current);
+    /// The state to go forward to; nothing when there is none (a pending change, which is a
+    /// new step, empties the redo stack). current goes onto the undo stack.
+    std::optional<DocumentState> Redo(const DocumentState& current);
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    int UndoCount() const { return static_cast<int>(undo_.size()); }
+    int RedoCount() const { return static_cast<int>(redo_.size()); }
+    /// True between an outermost Begin and its End.
+    bool InGroup() const { return depth_ > 0; }
+
+private:
+    void Push(std::deque<DocumentState>& stack, const DocumentState& state);
+
+    int limit_;
+    int depth_ = 0;
+    DocumentState boundary_;  // the document as of the last step boundary
+    std::deque<DocumentState> undo_;
+    std::deque<DocumentState> redo_;
+};
