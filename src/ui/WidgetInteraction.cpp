@@ -19,7 +19,13 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
                      text.toLocal8Bit().constData());
         return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
-    QMessageBox box(owner_);
+    // A box raised from a modal dialog belongs to that dialog; while the main window is still
+    // hidden (the Initial Setup) it belongs to the window the user is looking at.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr) {
+        owner = owner_ != nullptr && owner_->isVisible() ? owner_ : QApplication::activeWindow();
+    }
+    QMessageBox box(owner);
     box.setWindowTitle(caption);
     box.setText(text);
     box.setIcon(icon == Icon::Error     ? QMessageBox::Critical
