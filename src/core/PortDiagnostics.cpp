@@ -41,8 +41,7 @@ namespace {
 QString NamingSentence(const indPortFacts& f) {
     switch (f.source) {
         case cmcPortNaming::Source::Chosen:
-            return QStringLiteral("This device was chosen for COM %1 under COM Port > More....")
-                .arg(f.comPort);
+            return QStringLiteral("This device was chosen for COM %1.").arg(f.comPort);
         case cmcPortNaming::Source::Environment:
             return QStringLiteral("The environment variable %1 names this device.")
                 .arg(cmcPortNaming::EnvironmentName(f.comPort));
@@ -64,8 +63,8 @@ QString NoSuchDevice(const indPortFacts& f) {
     }
     return QStringLiteral(
                "There is no device %1. %2\n"
-               "Check that the cloning cable is plugged in, then choose it under COM Port > "
-               "More..., which lists the serial ports of this computer.")
+               "Check that the cloning cable is plugged in, and choose its device (COM Port > "
+               "More... lists the serial ports of this computer).")
         .arg(f.device, NamingSentence(f));
 }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <cstdio>
 
@@ -25,24 +26,28 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
     if (owner == nullptr) {
         owner = owner_ != nullptr && owner_->isVisible() ? owner_ : QApplication::activeWindow();
     }
-    QMessageBox box(owner);
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.setIcon(icon == Icon::Error     ? QMessageBox::Critical
-                : icon == Icon::Warning ? QMessageBox::Warning
-                                        : QMessageBox::Information);
+    // The owner may go while the box is open (a dialog closed by a termination signal): the box
+    // then goes with it, so it lives on the heap and is watched.
+    QPointer<QMessageBox> box = new QMessageBox(owner);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setIcon(icon == Icon::Error     ? QMessageBox::Critical
+                 : icon == Icon::Warning ? QMessageBox::Warning
+                                         : QMessageBox::Information);
     switch (buttons) {
         case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
             break;
         case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
         case Buttons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    const int answer = box->exec();
+    delete box.data();
+    switch (answer) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Yes:

@@ -125,16 +125,16 @@ TEST_F(CliPortTest, PermissionDeniedNamesTheGroupThatMayUseTheDevice) {
     file.close();
     QStringList command = {"info", "--device", device, "--destination", "3"};
     QString program = TLR55_CLI_PATH;
-    QString group;
+    QString groupName;
     if (::geteuid() == 0) {
         // root opens anything: the tool runs as "nobody", the device belongs to a group of
         // its own that "nobody" is not in.
-        const group* dialout = ::getgrnam("dialout");
+        const struct group* dialout = ::getgrnam("dialout");
         if (dialout == nullptr || QStandardPaths::findExecutable("setpriv").isEmpty()) {
             GTEST_SKIP() << "running as root without setpriv or the dialout group: cannot test "
                             "a user without permission";
         }
-        group = "dialout";
+        groupName = "dialout";
         ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, dialout->gr_gid), 0);
         ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0660), 0);
         program = QStandardPaths::findExecutable("setpriv");
@@ -152,7 +152,7 @@ TEST_F(CliPortTest, PermissionDeniedNamesTheGroupThatMayUseTheDevice) {
     EXPECT_TRUE(r.err.contains("Cannot access COM 1.\n\nYou may not open " + device +
                                " (permission denied)."))
         << r.err.toStdString();
-    if (!group.isEmpty()) {
+    if (!groupName.isEmpty()) {
         EXPECT_TRUE(
             r.err.contains("The device belongs to the group \"dialout\": only its "
                            "members may use it."))

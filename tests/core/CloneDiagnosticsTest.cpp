@@ -80,7 +80,7 @@ TEST_F(CloneDiagnosticsTest, AMissingDeviceSaysWhichDeviceAndWhoNamedIt) {
         {missing,
          {},
          missing,
-         "This device was chosen for COM 24 under COM Port > More....",
+         "This device was chosen for COM 24.",
          "a device chosen in the dialog"},
         {{},
          missing.toLocal8Bit(),
@@ -104,9 +104,9 @@ TEST_F(CloneDiagnosticsTest, AMissingDeviceSaysWhichDeviceAndWhoNamedIt) {
         EXPECT_EQ(main_->LastCloneCode(), kCloneErrPort);
         EXPECT_EQ(Shown(), "Cannot access COM 24.\n\nThere is no device " + c.device + ". " +
                                c.naming +
-                               "\nCheck that the cloning cable is plugged in, then choose it "
-                               "under COM Port > More..., which lists the serial ports of this "
-                               "computer.");
+                               "\nCheck that the cloning cable is plugged in, and choose its "
+                               "device (COM Port > More... lists the serial ports of this "
+                               "computer).");
     }
     qunsetenv(variable.constData());
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 #include "comm/cmcPortNaming.h"
 #include "core/indEnviron.h"

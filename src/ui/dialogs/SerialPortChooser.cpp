@@ -90,7 +90,8 @@ void SerialPortChooser::ShowComNumber(int number) {
 }
 
 void SerialPortChooser::Refresh() {
-    const std::vector<cmcSerialPortEntry> ports = lister_();
+    std::vector<cmcSerialPortEntry> ports = lister_();
+    cmcSortForCloning(ports);
     filling_ = true;
     list_->clear();
     for (const cmcSerialPortEntry& port : ports) {
