@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers,
-# the desktop-file tools for the check of the installed desktop integration).
+# the desktop-file tools for the check of the installed desktop integration, poppler-utils for
+# the checks of printed PDF files).
 # Safe to run again: when everything is already there it says nothing and installs nothing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils shared-mime-info
+    poppler-utils
 )
 
 missing=()

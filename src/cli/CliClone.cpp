@@ -146,29 +146,24 @@ int Usage(const QString& problem) {
 
 QString FlagNames(const RadioInformation& info) {
     struct Flag {
-        int byte;
-        int bit;
+        bool (RadioInformation::*set)() const;
         const char* name;
     } const kFlags[] = {
-        {18, 2, "ani"},
-        {18, 1, "scrambler"},
-        {18, 0, "exp"},
-        {19, 3, "digital-unit"},
-        {19, 2, "digital"},
-        {19, 1, "alc"},
-        {19, 0, "digital-scrambler"},
+        {&RadioInformation::Ani, "ani"},
+        {&RadioInformation::Scrambler, "scrambler"},
+        {&RadioInformation::Exp, "exp"},
+        {&RadioInformation::DigitalUnit, "digital-unit"},
+        {&RadioInformation::Digital, "digital"},
+        {&RadioInformation::Alc, "alc"},
+        {&RadioInformation::DigitalScrambler, "digital-scrambler"},
     };
     QStringList names;
     for (const Flag& f : kFlags) {
-        if ((info.bytes[f.byte] >> f.bit) & 1) {
+        if ((info.*f.set)()) {
             names << QString::fromLatin1(f.name);
         }
     }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(','));
-}
-
-QString Characters(const RadioInformation& info, int first, int count) {
-    return QString::fromLatin1(reinterpret_cast<const char*>(info.bytes.data() + first), count);
 }
 
 void PrintInformation(indMain& controller) {
@@ -179,9 +174,9 @@ void PrintInformation(indMain& controller) {
                 DestinationName(info.DestinationCode()).constData());
     std::printf("Option: %d %s\n", info.OptionCode(), OptionName(info.OptionCode()).constData());
     std::printf("Flags: %s\n", qPrintable(FlagNames(info)));
-    std::printf("Firmware: %s\n", qPrintable(Characters(info, 20, 4)));
-    std::printf("Version: %s\n", qPrintable(Characters(info, 24, 4)));
-    std::printf("Comment: %s\n", qPrintable(Characters(info, 0, 16).trimmed()));
+    std::printf("Firmware: %s\n", qPrintable(QString::fromLatin1(info.FirmwareId())));
+    std::printf("Version: %s\n", qPrintable(QString::fromLatin1(info.Version())));
+    std::printf("Comment: %s\n", qPrintable(QString::fromLatin1(info.Comment()).trimmed()));
 }
 
 // Runs the event loop until the controller's clone command has ended.

@@ -3,11 +3,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "base/UserInteraction.h"
 #include "cli/CliClone.h"
+#include "core/PrintJob.h"
+#include "core/cuiMain.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/CsvReader.h"
@@ -31,6 +34,8 @@ constexpr int kUsageError = 64;
 constexpr int kCsvUnreadable = 10;
 // ... or its text was refused (malformed, an unknown column or row, a value no cell takes).
 constexpr int kCsvRefused = 11;
+// print: no page to print (the sheets asked for are not printable).
+constexpr int kNothingToPrint = 12;
 
 constexpr char kDefaultExportSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
 
@@ -74,6 +79,7 @@ const char kHelpText[] =
     "  8   illegal data (outside the image, or a wrong model code)\n"
     "  10  import: the CSV file cannot be read (missing, unreadable, over 1 MB)\n"
     "  11  import: the CSV text was refused (the reason, with line and column, on stderr)\n"
+    "  12  print: nothing to print (the sheet is not printable)\n"
     "  64  wrong command line\n"
     "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
     "call that names no sheet of the text database is a script error: status 3.\n";
@@ -153,18 +159,10 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
         location.lockPath = lockDir.filePath(QStringLiteral("instance"));
         indEnviron settings(QStringList{QCoreApplication::applicationFilePath()}, QSize(1024, 768),
                             location);
-        t.destinationCode = settings.destinationCode;
-        t.optionCode = settings.optionCode;
-        t.ani = settings.ani;
-        t.scrambler = settings.scrambler;
-        t.exp = settings.exp;
-        t.digital = settings.digital;
-        t.alc = settings.alc;
-        t.digitalScrambler = settings.digitalScrambler;
-        t.digitalUnit = settings.digitalUnit;
+        t = settings.Transceiver();
         settings.marker = 0;  // read only: nothing is written back
     }
-    t.modelIndex = fileModel;
+    t.modelIndex = fileModel;  // the file's model, not the stored one
 
     const auto number = [&](const char* name, int lo, int hi, int32_t& field) {
         if (!parser.isSet(QLatin1String(name))) {
@@ -323,10 +321,81 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     return saved;
 }
 
+int PrintCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        return Usage("print takes one FILE");
+    }
+    if (!parser.isSet(QStringLiteral("pdf"))) {
+        return Usage("print needs --pdf OUT");
+    }
+    const bool all = parser.isSet(QStringLiteral("all"));
+    if (all && parser.isSet(QStringLiteral("sheet"))) {
+        return Usage("print takes --all or --sheet, not both");
+    }
+    cmcGTex gtex;
+    gtex.SetLineTable(MainGtexTable());
+    LoadedSheet loaded = LoadSheet(parser, QStringLiteral("print"), arguments[0], gtex);
+    if (loaded.status != 0) {
+        return loaded.status;
+    }
+    const TransceiverSetup& setup = loaded.context->setup;
+    const QList<QByteArray> calls =
+        all ? TreeSheetCalls(gtex, TreeOptions{setup.optionCode, setup.digital, false})
+            : QList<QByteArray>{parser.isSet(QStringLiteral("sheet"))
+                                    ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
+                                    : QByteArray(kDefaultExportSheet)};
+
+    CellDispatcher dispatcher(*loaded.context);
+    const QString path = parser.value(QStringLiteral("pdf"));
+    const std::unique_ptr<PrintOutput> output = MakePdfOutput(path);
+    SheetPrinter printer(*output, setup.Sheets(gtex), dispatcher,
+                         PrintSettings::FromDatabase(gtex));
+    int total = 0;
+    for (const QByteArray& call : calls) {
+        total += call.isEmpty() ? 0 : printer.CountPages(call);
+    }
+    if (total == 0) {
+        std::fprintf(stderr, "tlr55-cli: nothing to print\n");
+        return kNothingToPrint;
+    }
+    printer.SetTotalPages(total);
+    if (!printer.Begin()) {
+        std::fprintf(stderr, "%s\n", qPrintable(printer.Error()));
+        return kFileErrAccess;
+    }
+    for (const QByteArray& call : calls) {
+        if (!call.isEmpty()) {
+            printer.PrintSheet(call);
+        }
+    }
+    if (printer.Failed() || !printer.End()) {
+        printer.Abort();
+        std::fprintf(stderr, "%s\n", qPrintable(printer.Error()));
+        return kFileErrAccess;
+    }
+    std::printf("%d page(s) written to %s\n", printer.PagesPrinted(), qPrintable(path));
+    return 0;
+}
+
+// Printing draws text, which needs a GUI application; it runs on the offscreen platform, so
+// that no display is needed. The other commands make do with a core application.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    bool print = false;
+    for (int i = 1; i < argc; ++i) {
+        print = print || QByteArrayView(argv[i]) == QByteArrayView("print");
+    }
+    if (!print) {
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tlr55-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TLR55_VERSION));
 
@@ -337,23 +406,30 @@ int main(int argc, char** argv) {
         QString::fromLatin1(kHelpText) + QStringLiteral("\n") + CloneHelpText());
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("model"), QStringLiteral("Model index (new, export, import)."),
+    parser.addOption({QStringLiteral("model"),
+                      QStringLiteral("Model index (new, export, import, print)."),
                       QStringLiteral("M")});
     parser.addOption({QStringLiteral("destination"),
-                      QStringLiteral("Destination code (new, export, import)."),
+                      QStringLiteral("Destination code (new, export, import, print)."),
                       QStringLiteral("D")});
-    parser.addOption({QStringLiteral("sheet"), QStringLiteral("Sheet call (export, import)."),
+    parser.addOption({QStringLiteral("sheet"),
+                      QStringLiteral("Sheet call (export, import, print)."),
                       QStringLiteral("CALL")});
     parser.addOption({QStringLiteral("option-code"),
-                      QStringLiteral("Option code (export, import)."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("flags"), QStringLiteral("Option flags (export, import)."),
+                      QStringLiteral("Option code (export, import, print)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("flags"),
+                      QStringLiteral("Option flags (export, import, print)."),
                       QStringLiteral("LIST")});
+    parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write (print)."),
+                      QStringLiteral("OUT")});
+    parser.addOption({QStringLiteral("all"), QStringLiteral("Every sheet of the tree (print).")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The data file to write (import)."),
                       QStringLiteral("OUT")});
     AddCloneOptions(parser);
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("check, new, export or import (see above)."));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("check, new, export, import or print (see above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }
@@ -379,6 +455,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("import")) {
         return ImportCommand(parser, arguments);
+    }
+    if (command == QLatin1String("print")) {
+        return PrintCommand(parser, arguments);
     }
     if (IsCloneCommand(command)) {
         return RunCloneCommand(command, parser, arguments);

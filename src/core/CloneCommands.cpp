@@ -18,6 +18,9 @@ namespace {
 
 using Answer = UserInteraction::Answer;
 
+// The sheet that a successful Clone Information shows.
+constexpr char kCloneInformationSheet[] = "GI_Sheet_CloneInfo";
+
 }  // namespace
 
 bool indMain::InitialSetupRunning() const {
@@ -238,10 +241,13 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     if (ok) {
         self->Bus().Send(kMsgStoreRadioInformation);
     }
-    const cuiWindowPort* window = self->Window();
+    cuiWindowPort* window = self->Window();
     if (window != nullptr && window->IsWindowVisible()) {
-        // The information window opens here on success; it arrives with the menu commands.
         if (ok) {
+            window->ShowInformation(
+                QString::fromLatin1(self->MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+                kCloneInformationSheet);
+            self->CloseSheet();
             self->Bus().Send(kMsgRefreshTree);
         }
     } else if (self->InitialSetupRunning() && ok) {

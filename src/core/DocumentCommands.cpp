@@ -78,8 +78,7 @@ void indMain::New() {
     if (ConfirmSave(false) == Answer::Cancel) {
         return;
     }
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
     SetDocumentFileName(QString());
     CloseSheet();
     Bus().Send(kMsgRefreshTree);

@@ -60,6 +60,11 @@ public:
     virtual void ReopenSheet() {}
     /// True while a sheet is shown that may be printed.
     virtual bool SheetPrintable() const { return false; }
+    /// The call string of the shown sheet; empty when none is shown.
+    virtual QByteArray ShownSheetCall() const { return QByteArray(); }
+    /// The call strings of every tree node in tree order, collapsed ones included; empty
+    /// for a node without a sheet.
+    virtual QList<QByteArray> TreeSheetCalls() const { return {}; }
 
     /// The debug compare window with its lines (modal).
     virtual void ShowDebugCompare(const QStringList& /*lines*/) {}
@@ -67,6 +72,9 @@ public:
     virtual void ShowHelp(const QByteArray& /*topicId*/) {}
     /// Adds the maker panel with its text to the status bar.
     virtual void ShowMakerPanel(const QString& /*text*/) {}
+    /// Shows a read-only sheet (the clone information) in a small window over this one,
+    /// captioned caption; this window stays disabled until that window is closed.
+    virtual void ShowInformation(const QString& /*caption*/, const QByteArray& /*sheetKey*/) {}
 };
 
 /// The base controller: owns the document (the four images, its name, the modified state),

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/RadioInformation.h"
 #include "comm/cmcCloneDrv.h"
 #include "data/CloneRanges.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"
+#include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
 
 struct GatewayMarks;

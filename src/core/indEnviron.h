@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/cmcRecent.h"
+#include "text/TransceiverSetup.h"
 
 class cmcPortNaming;
 
@@ -27,7 +28,7 @@ struct indEnvironLocation {
 
 /// The persistent settings and the single-instance lock. Read once at start in the first
 /// instance, changed in memory while the program runs, written once when it ends.
-class indEnviron {
+class indEnviron : public TransceiverSetup {
 public:
     static constexpr int32_t kValidMarker = 753951;
 
@@ -54,7 +55,8 @@ public:
     /// Unpacks "Etc Data"; a parity mismatch leaves the destination code at 32 (not set up).
     void UnpackEtcData(uint32_t value);
 
-    // Fields, read and changed directly by the rest of the program.
+    // Fields, read and changed directly by the rest of the program. The transceiver as
+    // configured (model, destination, options) is the TransceiverSetup this object is.
     int32_t marker = 0;
     int32_t comPort = 1;
     int32_t highSpeed = 0;
@@ -65,13 +67,8 @@ public:
     bool toolbarVisible = true;
     int32_t left = 0, top = 0, width = 800, height = 600;
     int32_t splitterV = 200;
-    int8_t modelIndex = 0;
     bool setupDone = false;
     bool adjustArgument = false;
-    bool ani = false, scrambler = false, exp = false, digital = false, alc = false,
-         digitalScrambler = false, digitalUnit = false;
-    uint8_t optionCode = 0;        // 3 bits: 1 DTMF decoder, 3 digital unit, 4 scrambler
-    uint8_t destinationCode = 32;  // 0..31; 32 means not set up
     bool firstInstance = false;
 
     /// Hands the device paths of "Port Devices" to the port naming table.

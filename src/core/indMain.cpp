@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "comm/cmcCloneCodec.h"
+#include "core/PrintJob.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -19,8 +20,6 @@
 #include "text/cmcCellObj.h"
 #include "text/cmcFCache.h"
 #include "text/cmcGTex.h"
-
-static_assert(RadioInformation::kSize == kInformationSize);
 
 /// Context help: the cell's topic in the help database, shown by the window.
 class indMain::HelpOpener : public ContextHelp {
@@ -48,24 +47,10 @@ public:
 
     EepromImage& WorkingImage() override { return owner_.WorkingImage; }
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
-    TransceiverSetup Setup() const override {
-        const indEnviron& e = owner_.environ_;
-        TransceiverSetup setup;
-        setup.modelIndex = e.modelIndex;
-        setup.destinationCode = e.destinationCode;
-        setup.optionCode = e.optionCode;
-        setup.ani = e.ani;
-        setup.scrambler = e.scrambler;
-        setup.exp = e.exp;
-        setup.digital = e.digital;
-        setup.alc = e.alc;
-        setup.digitalScrambler = e.digitalScrambler;
-        setup.digitalUnit = e.digitalUnit;
-        return setup;
-    }
+    TransceiverSetup Setup() const override { return owner_.environ_.Transceiver(); }
     cmcGTex& Database() override { return owner_.MainGtex(); }
     cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
-    InformationBytes LastInformation() const override { return owner_.information_.bytes; }
+    RadioInformation LastInformation() const override { return owner_.information_; }
     GatewayMarks& Gateways() override { return owner_.gatewayMarks_; }
     void Post(uint8_t type) override { owner_.Bus().Post(type); }
     void RestartSettleTimer() override { owner_.RestartWarningCountdown(); }
@@ -190,11 +175,18 @@ void indMain::ApplyMakerOption(const QStringList& arguments) {
 }
 
 CheckContext indMain::Context() const {
-    return CheckContext{environ_.modelIndex, environ_.destinationCode, environ_.exp};
+    return environ_.Checks();
 }
 
 void indMain::FillDefault() {
     FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
+}
+
+void indMain::AdoptDefaultImage() {
+    WorkingImage.CopyFrom(DefaultImage);
+    // The marks describe the image beside them: a gateway of the replaced image is gone.
+    gatewayMarks_ = DeriveGatewayMarks(WorkingImage);
+    ResetModified();
 }
 
 void indMain::BuildDocument() {
@@ -202,8 +194,7 @@ void indMain::BuildDocument() {
         environ_.modelIndex = 0;
     }
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
     CompareSnapshot.CopyFrom(DefaultImage);
     RebuildTree();
     SelfCheck();
@@ -225,8 +216,7 @@ void indMain::ChangeModel(int model, bool ask) {
     environ_.modelIndex = static_cast<int8_t>(model);
     FillDefault();
     if (ask) {
-        WorkingImage.CopyFrom(DefaultImage);
-        ResetModified();
+        AdoptDefaultImage();
         SetDocumentFileName(QString());
     }
     RebuildTree();
@@ -252,25 +242,16 @@ void indMain::ImageLoaded(EepromImage& image, int origin) {
 
 void indMain::StoreRadioInformation() {
     if (environ_.destinationCode <= 32) {
-        const auto& b = information_.bytes;
-        environ_.ani = (b[18] >> 2) & 1;
-        environ_.scrambler = (b[18] >> 1) & 1;
-        environ_.exp = b[18] & 1;
-        environ_.digital = (b[19] >> 2) & 1;
-        environ_.alc = (b[19] >> 1) & 1;
-        environ_.digitalScrambler = b[19] & 1;
-        environ_.digitalUnit = (b[19] >> 3) & 1;
-        environ_.optionCode = b[17] & 0x0F;
+        information_.StoreOptions(environ_.Transceiver());
     }
     Bus().Send(kMsgRefreshTree);
 }
 
 void indMain::AdoptModelAndDestination() {
-    environ_.modelIndex = static_cast<int8_t>(information_.Model());
-    environ_.destinationCode = static_cast<uint8_t>(information_.DestinationCode());
+    environ_.modelIndex = information_.Model();
+    environ_.destinationCode = information_.DestinationCode();
     FillDefault();
-    WorkingImage.CopyFrom(DefaultImage);
-    ResetModified();
+    AdoptDefaultImage();
 }
 
 void indMain::OnMessage(const cmcEvAns& message) {
@@ -321,6 +302,7 @@ void indMain::AddCommands() {
     AddCloneCommands();
     AddViewCommands();
     AddMaintenanceCommands();
+    AddPrintCommands();
 }
 
 bool indMain::RunCommand(CellRequest& request) {

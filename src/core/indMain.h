@@ -2,15 +2,18 @@
 
 #include <memory>
 
-#include "comm/RadioInformation.h"
 #include "core/CommandTable.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"
 #include "core/indCloneRules.h"
 #include "data/ImagePrep.h"
+#include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
 
 class CellDispatcher;
+class PrintInteraction;
+class PrintOutput;
+struct PrintRun;
 class DispatchContext;
 class cmcFCache;
 class indEnviron;
@@ -64,6 +67,8 @@ public:
     void ChangeModel(int model, bool ask);
     /// Refills DefaultImage for the stored model and destination code.
     void FillDefault();
+    /// The working image becomes the default image, unmodified, with the gateway marks it has.
+    void AdoptDefaultImage();
 
     /// The model name shown in the top tree node.
     QString ModelName() const;
@@ -139,6 +144,13 @@ public:
     /// Opens recent-file entry n; 1 when the entry is absent.
     int OpenRecent(int n);
 
+    /// File > Import CSV...: asks for a CSV file and reads it into the shown sheet; a refused
+    /// text is shown and changes nothing.
+    void ImportCsv();
+    /// Reads the CSV file at path into the sheet of sheetCall; empty when it was taken, else
+    /// why it was refused (naming the line and the column where there is one).
+    QString ImportCsvFile(const QString& path, const QByteArray& sheetCall);
+
     /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
     CellDispatcher& Dispatcher() { return *dispatcher_; }
     /// The controller as the dispatcher sees it.
@@ -146,6 +158,23 @@ public:
     /// The command behind a menu item or toolbar button: key 13 runs it, key 0 answers its
     /// state (a command that is not built yet answers disabled). False when nothing ran.
     bool RunCommand(CellRequest& request);
+
+    // Printing (PrintCommands.cpp): one tree entry per tick of the periodic task.
+    /// Prints the shown sheet, or with all the sheet of every tree node, on a printer chosen
+    /// in the printer set-up dialog.
+    void StartPrint(bool all);
+    /// Like StartPrint, into a PDF file chosen in a file dialog instead of on a printer.
+    void ExportPdf(bool all);
+    /// Prints the next tree entry of the job; the last one ends it.
+    void PrintNextEntry();
+    /// Prints one sheet; the number of pages printed.
+    int PrintSheet(const QByteArray& callString);
+    bool PrintActive() const { return print_ != nullptr; }
+    /// Cancels the job: nothing more is printed and the document is given up.
+    void CancelPrint();
+    /// The printer set-up and progress dialogs; not owned (none: printing is disabled).
+    void SetPrintInteraction(PrintInteraction* print) { printUi_ = print; }
+    void PeriodicStep() override;
 
     indCloneMan& CloneMan() { return *cloneMan_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
@@ -175,6 +204,9 @@ private:
     void AddCloneCommands();
     void AddViewCommands();
     void AddMaintenanceCommands();
+    void AddPrintCommands();
+    void BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all);
+    void EndPrintJob();
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);
@@ -216,4 +248,6 @@ private:
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;
     CommandTable commands_;
+    PrintInteraction* printUi_ = nullptr;
+    std::unique_ptr<PrintRun> print_;
 };

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "data/RefreshBits.h"
 
@@ -24,6 +25,10 @@ public:
     virtual void FillRect(const QRect& rect, uint32_t colour) = 0;
     /// The colour the cell's text is drawn in (0x00BBGGRR).
     virtual void SetTextColour(uint32_t colour) = 0;
+    /// Fills a polygon (cell coordinates of the canvas) in the colour the cell's text is
+    /// drawn in, so that a drawn mark such as a tick follows the selection colours. Canvases
+    /// that only collect texts ignore it.
+    virtual void FillTextPolygon(std::span<const QPoint> /*points*/) {}
 };
 
 /// What a cell logic asks of the grid that shows the cell: the selection popup and the
@@ -39,10 +44,27 @@ public:
     /// Opens the in-place editor on the cell with request.text, selStart and selLength.
     /// Closing it with a commit dispatches key 13 with the typed text and commit 1.
     virtual void StartInlineEdit(const CellRequest& request) = 0;
-    /// Opens the bit-set editor for a value of `positions` flags aligned so that its first
-    /// flag is bit 25. OK dispatches the aligned value in decimal as a commit-1 entry.
+    /// Opens the bit-set editor for the flags first..last of a value aligned so that its
+    /// first flag is bit 25, with a BitSetLabel heading each flag and a set flag drawn as
+    /// markStyle (BitSetMarkStyle). OK dispatches the aligned value in decimal as a commit-1
+    /// entry.
     virtual void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
-                            int32_t last, int32_t labelType) = 0;
+                            int32_t last, int32_t labelType, int32_t markStyle) = 0;
+};
+
+/// What heads each flag k (first..last) of the bit-set editor.
+enum BitSetLabel : int32_t {
+    kBitSetLabelHex = 1,        ///< k in hexadecimal
+    kBitSetLabelDigit = 2,      ///< k in decimal, 10 shown as 0
+    kBitSetLabelLetter = 3,     ///< 'A' for 1, 'B' for 2, ...
+    kBitSetLabelSentence = 4,   ///< the GPS sentence names; at most three may be set
+    kBitSetLabelBitNumber = 5,  ///< "B" and last - k: B7 down to B0
+};
+
+/// How the bit-set editor shows a set flag.
+enum BitSetMarkStyle : int32_t {
+    kBitSetMarkLetter = 0,  ///< the letter "o"
+    kBitSetMarkTick = 1,    ///< a drawn tick
 };
 
 /// Keys of a request; printable characters are their own codes.
@@ -68,8 +90,14 @@ enum CellOut : uint8_t {
     kOutInlineEdit = 2,  ///< inline editing started with text, selStart and selLength
 };
 
-/// Mark bits of a request.
+/// Mark bits of a request. Bits 0-1 may name where the grid draws a warning or error mark;
+/// without one the cell's alignment decides (left side for right-aligned text, else after the
+/// text).
 enum CellMark : uint8_t {
+    kMarkLeftSide = 0x01,
+    kMarkRightSide = 0x02,
+    kMarkAfterText = 0x03,
+    kMarkPositionMask = 0x03,
     kMarkWarning = 0x04,
     kMarkError = 0x08,
 };

@@ -248,8 +248,7 @@ void GpsControlMode(DispatchContext& context, CellRequest& request) {
 
 struct InformationFlag {
     int32_t logic;
-    int byte;
-    int bit;
+    bool (RadioInformation::*flag)() const;
     const char* set;
     const char* clear;
 };
@@ -257,38 +256,36 @@ constexpr char kExpand[] = "Expand";
 constexpr char kInhibit[] = "Inhibit";
 // The ANI bit reports the function as inhibited; the others report an expansion.
 const InformationFlag kInformationFlags[] = {
-    {CL_CloneInfo_ANI, kInfoFlags1, 2, kInhibit, kExpand},
-    {CL_CloneInfo_Scrambler, kInfoFlags1, 1, kExpand, kInhibit},
-    {CL_CloneInfo_EXP, kInfoFlags1, 0, kExpand, kInhibit},
-    {CL_CloneInfo_Digital, kInfoFlags2, 2, kExpand, kInhibit},
-    {CL_CloneInfo_ALC, kInfoFlags2, 1, kExpand, kInhibit},
-    {CL_CloneInfo_Digital_Scrambler, kInfoFlags2, 0, kExpand, kInhibit},
+    {CL_CloneInfo_ANI, &RadioInformation::Ani, kInhibit, kExpand},
+    {CL_CloneInfo_Scrambler, &RadioInformation::Scrambler, kExpand, kInhibit},
+    {CL_CloneInfo_EXP, &RadioInformation::Exp, kExpand, kInhibit},
+    {CL_CloneInfo_Digital, &RadioInformation::Digital, kExpand, kInhibit},
+    {CL_CloneInfo_ALC, &RadioInformation::Alc, kExpand, kInhibit},
+    {CL_CloneInfo_Digital_Scrambler, &RadioInformation::DigitalScrambler, kExpand, kInhibit},
 };
 
 bool CloneInformation(DispatchContext& context, CellRequest& request) {
-    const InformationBytes information = context.LastInformation();
+    const RadioInformation information = context.LastInformation();
     switch (request.logic) {
         case CL_CloneInfo_Model:
-            request.text =
-                context.Database().GetLine("GI_AppInd_Model", InformationModel(information));
+            request.text = context.Database().GetLine("GI_AppInd_Model", information.Model());
             return true;
         case CL_CloneInfo_Comment:
-            request.text = PlainText(
-                std::span<const uint8_t>(information).subspan(kInfoComment, kInfoCommentLength));
+            request.text = PlainText(std::span<const uint8_t>(information.bytes)
+                                         .subspan(0, RadioInformation::kCommentSize));
             return true;
         case CL_CloneInfo_Destination:
-            request.text = DestinationName(InformationDestination(information));
+            request.text = DestinationName(information.DestinationCode());
             return true;
         case CL_CloneInfo_Option:
-            request.text = OptionName(InformationOption(information));
+            request.text = OptionName(information.OptionCode());
             return true;
         default:
             break;
     }
     for (const InformationFlag& flag : kInformationFlags) {
         if (flag.logic == request.logic) {
-            const bool set = bits(information[flag.byte], flag.bit, flag.bit) != 0;
-            request.text = set ? flag.set : flag.clear;
+            request.text = (information.*flag.flag)() ? flag.set : flag.clear;
             return true;
         }
     }

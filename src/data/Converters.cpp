@@ -25,9 +25,6 @@ constexpr int kNumberEntryLength = 9;
 // The prefix editor of list entries takes this many characters.
 constexpr int kPrefixEntryLength = 10;
 // Label types of the bit-set editor.
-constexpr int32_t kLabelLetters = 3;
-constexpr int32_t kLabelSentences = 4;
-constexpr int32_t kLabelBits = 5;
 
 constexpr char kDtmfDigits[] = "0123456789ABCD*#";
 constexpr uint8_t kDtmfStar = 14;
@@ -333,10 +330,11 @@ bool BitSetCommit(const CellRequest& request, int32_t& value, int positions) {
 }
 
 void OpenBitSet(CellRequest& request, int32_t value, int32_t first, int32_t last,
-                int32_t labelType) {
+                BitSetLabel labelType, BitSetMarkStyle markStyle) {
     const int positions = last - first + 1;
     request.out = kOutDialog;
-    request.grid->OpenBitSet(request, value << (kBitSetTopBit - positions), first, last, labelType);
+    request.grid->OpenBitSet(request, value << (kBitSetTopBit - positions), first, last, labelType,
+                             markStyle);
 }
 
 }  // namespace
@@ -790,7 +788,11 @@ bool BitmaskConverter(CellRequest& request, int32_t& value, int32_t first, int32
     } else if (key == kKeyBackspace) {
         value = ~value & all;
     } else if (key == kKeyEnter) {
-        OpenBitSet(request, value & all, first, last, letters ? kLabelLetters : kLabelBits);
+        if (letters) {
+            OpenBitSet(request, value & all, first, last, kBitSetLabelLetter, kBitSetMarkTick);
+        } else {
+            OpenBitSet(request, value & all, first, last, kBitSetLabelBitNumber, kBitSetMarkLetter);
+        }
     } else if (position >= 0) {
         value ^= 1 << (positions - 1 - position);
     }
@@ -820,7 +822,7 @@ bool SentenceMaskConverter(CellRequest& request, int32_t& value) {
     const int key = request.key;
     const int position = PositionOfKey(key, 1, kSentenceCount, false);
     if (key == kKeyEnter || IsStepKey(key)) {
-        OpenBitSet(request, value & all, 1, kSentenceCount, kLabelSentences);
+        OpenBitSet(request, value & all, 1, kSentenceCount, kBitSetLabelSentence, kBitSetMarkTick);
     } else if (position >= 0) {
         value ^= 1 << (kSentenceCount - 1 - position);
         changed = true;

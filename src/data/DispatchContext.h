@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/ImagePrep.h"
+#include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
 #include "data/TransceiverNames.h"
 #include "text/SheetEnvironment.h"
@@ -12,39 +13,6 @@ class cmcFCache;
 class cmcGTex;
 struct CellRequest;
 struct ChannelRecord;
-
-/// The transceiver as the application is configured for it: model, destination and the
-/// option units it reported.
-struct TransceiverSetup {
-    int32_t modelIndex = 0;        ///< 0 RT-A20, 1 RT-B20
-    int32_t destinationCode = 32;  ///< 0..31; 32 not set up
-    int32_t optionCode = 0;        ///< 1 DTMF decoder, 3 digital unit, 4 scrambler
-    bool ani = false;
-    bool scrambler = false;
-    bool exp = false;  ///< extended receive
-    bool digital = false;
-    bool alc = false;
-    bool digitalScrambler = false;
-    bool digitalUnit = false;
-
-    /// What the band checks need of it.
-    CheckContext Checks() const { return CheckContext{modelIndex, destinationCode, exp}; }
-    /// What a sheet build needs of it (which columns and sections apply), on database.
-    SheetEnvironment Sheets(cmcGTex& database) const {
-        SheetEnvironment e;
-        e.database = &database;
-        e.modelIndex = modelIndex;
-        e.destinationCode = destinationCode;
-        e.optionCode = optionCode;
-        e.ani = ani;
-        e.scrambler = scrambler;
-        e.digital = digital;
-        e.alc = alc;
-        e.digitalScrambler = digitalScrambler;
-        e.digitalUnit = digitalUnit;
-        return e;
-    }
-};
 
 /// The popup commands Copy to Insert over whole channel lines (the channel clipboard).
 class ChannelListEditor {
@@ -78,7 +46,7 @@ public:
     virtual cmcGTex& Database() = 0;
     virtual cmcFCache& ValueTexts() = 0;
     /// The information block of the last information read (all zero before the first one).
-    virtual InformationBytes LastInformation() const = 0;
+    virtual RadioInformation LastInformation() const = 0;
     /// The repeater call signs' gateway marks, kept beside the working image.
     virtual GatewayMarks& Gateways() = 0;
     /// Posts a numbered message on the application's event manager; nothing happens where

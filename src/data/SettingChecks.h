@@ -2,15 +2,9 @@
 
 #include <cstdint>
 
-struct ChannelRecord;
+#include "text/TransceiverSetup.h"
 
-/// What the checks need to know about the transceiver; the application fills it from its
-/// settings.
-struct CheckContext {
-    int model;             // 0 RT-A20, 1 RT-B20
-    int destination;       // 0-31, 32 = not set up
-    bool extendedReceive;  // EXP flag of the radio information
-};
+struct ChannelRecord;
 
 /// An inclusive frequency range in Hz; (-1, -1) covers nothing.
 struct FrequencyBand {

@@ -24,7 +24,7 @@ public:
     TransceiverSetup Setup() const override { return setup; }
     cmcGTex& Database() override { return database_; }
     cmcFCache& ValueTexts() override { return cache_; }
-    InformationBytes LastInformation() const override { return information; }
+    RadioInformation LastInformation() const override { return information; }
     GatewayMarks& Gateways() override { return gateways; }
     void Post(uint8_t) override {}
     void RestartSettleTimer() override {}
@@ -35,7 +35,7 @@ public:
     EepromImage working;
     EepromImage defaults;
     TransceiverSetup setup;
-    InformationBytes information{};
+    RadioInformation information;
     GatewayMarks gateways;  ///< derive them when working changes outside the dispatcher
 
 private:

@@ -33,7 +33,7 @@ public:
     TransceiverSetup Setup() const override { return base_.Setup(); }
     cmcGTex& Database() override { return base_.Database(); }
     cmcFCache& ValueTexts() override { return base_.ValueTexts(); }
-    InformationBytes LastInformation() const override { return base_.LastInformation(); }
+    RadioInformation LastInformation() const override { return base_.LastInformation(); }
     // Gateway marks follow the copy; the sheet is repainted as a whole after an import.
     GatewayMarks& Gateways() override { return gateways; }
     void Post(uint8_t) override {}
@@ -62,7 +62,8 @@ public:
         this->listLogic = listLogic;
     }
     void StartInlineEdit(const CellRequest&) override { opened = Opened::kEditor; }
-    void OpenBitSet(const CellRequest&, int32_t, int32_t first, int32_t last, int32_t) override {
+    void OpenBitSet(const CellRequest&, int32_t, int32_t first, int32_t last, int32_t,
+                    int32_t) override {
         opened = Opened::kBitSet;
         bitFirst = first;
         bitLast = last;

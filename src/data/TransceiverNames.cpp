@@ -28,19 +28,6 @@ constexpr char kNoOption[] = "No Option";
 
 }  // namespace
 
-int32_t InformationModel(const InformationBytes& information) {
-    return bits(information[kInfoModelDestination], kInfoModelBit, kInfoModelBit);
-}
-
-int32_t InformationDestination(const InformationBytes& information) {
-    const uint8_t b = information[kInfoModelDestination];
-    return bits(b, kInfoDestinationHighBit, kInfoDestinationHighBit) * 16 + bits(b, 3, 0);
-}
-
-int32_t InformationOption(const InformationBytes& information) {
-    return bits(information[kInfoOption], 3, 0);
-}
-
 QByteArray DestinationName(int32_t code) {
     if (code >= 0 && code < kNamedDestinations) {
         return kDestinationNames[code];

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -16,15 +17,18 @@
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
+#include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
 #include "ui/AppImages.h"
 #include "ui/HelpViewer.h"
+#include "ui/cuiInformation.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
+#include "ui/dialogs/PrintDialogs.h"
 #include "ui/dialogs/indDebugCompareWindow.h"
 
 namespace {
@@ -89,6 +93,10 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
     menu_ =
         std::make_unique<cuiMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
     menu_->Build();
+    AddImportItem();
+    printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
+    controller_.SetPrintInteraction(printDialogs_.get());
+    AddExportPdfMenu(*menuBar(), controller_);
     toolbar_ = std::make_unique<cuiToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
                                             &controller_.Dispatcher());
     toolbar_->Build();
@@ -137,6 +145,7 @@ MainWindow::~MainWindow() {
     tree_.reset();
     toolbar_.reset();
     menu_.reset();
+    controller_.SetPrintInteraction(nullptr);
     controller_.AttachWindow(nullptr);
 }
 
@@ -297,6 +306,8 @@ void MainWindow::OpenSheet(const QByteArray& callString) {
         grid_->SetPosition(position->column, position->row, position->leftColumn, position->topRow);
     }
     grid_->show();
+    // Print > Current Sheet follows the shown sheet.
+    controller_.Bus().Post(kMsgRefreshMenus);
     if (isVisible() && isEnabled()) {
         if (focusOutsideTree_ && grid_->focusPolicy() != Qt::NoFocus) {
             grid_->setFocus();
@@ -321,6 +332,7 @@ void MainWindow::CloseSheet() {
     grid_.reset();
     sheet_.reset();
     sheetCall_.clear();
+    controller_.Bus().Post(kMsgRefreshMenus);
 }
 
 void MainWindow::ReopenSheet() {
@@ -334,8 +346,49 @@ void MainWindow::ReopenSheet() {
     }
 }
 
+// File > Import CSV..., after Save As: it reads a spreadsheet's text into the shown sheet, so it
+// is enabled while a sheet is shown.
+void MainWindow::AddImportItem() {
+    const QList<QAction*> top = menuBar()->actions();
+    QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
+    if (file == nullptr) {
+        return;
+    }
+    auto* import = new QAction(QStringLiteral("&Import CSV..."), file);
+    QAction* before = nullptr;
+    const QList<QAction*> items = file->actions();
+    for (int i = 0; i + 1 < items.size(); ++i) {
+        if (items[i]->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Save As"))) {
+            before = items[i + 1];
+            break;
+        }
+    }
+    file->insertAction(before, import);
+    connect(import, &QAction::triggered, this, [this] { controller_.ImportCsv(); });
+    connect(file, &QMenu::aboutToShow, import,
+            [this, import] { import->setEnabled(sheet_ != nullptr); });
+    import->setEnabled(false);
+}
+
+QByteArray MainWindow::ShownSheetCall() const {
+    return sheet_ != nullptr ? sheetCall_ : QByteArray();
+}
+
 bool MainWindow::SheetPrintable() const {
     return sheet_ && sheet_->IsPrintable();
+}
+
+QList<QByteArray> MainWindow::TreeSheetCalls() const {
+    QList<QByteArray> calls;
+    if (tree_) {
+        for (QTreeWidgetItem* node : tree_->Nodes()) {
+            const cmcCellObj* cell = tree_->CellOf(node);
+            calls.push_back(cell != nullptr && cell->cellLogic == CallSheet
+                                ? cell->argument.value_or(QByteArray())
+                                : QByteArray());
+        }
+    }
+    return calls;
 }
 
 // --- Maintenance and help ----------------------------------------------------------------------
@@ -356,6 +409,14 @@ void MainWindow::ShowHelp(const QByteArray& topicId) {
     } else {
         help_->ShowTopic(topicId);
     }
+}
+
+void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheetKey) {
+    // Released by its OK button or by closing it; it disables this window meanwhile.
+    auto* information = new cuiInformation(this, caption, sheetKey, CurrentSheetEnvironment(),
+                                           controller_.Dispatcher(), &treeImages_);
+    information->show();
+    information->activateWindow();
 }
 
 // --- Window events -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "ui/cuiGrid.h"
 
 class HelpViewer;
+class PrintDialogs;
 class QFrame;
 class QSplitter;
 class QToolBar;
@@ -48,9 +49,12 @@ public:
     void CloseSheet() override;
     void ReopenSheet() override;
     bool SheetPrintable() const override;
+    QByteArray ShownSheetCall() const override;
+    QList<QByteArray> TreeSheetCalls() const override;
     void ShowDebugCompare(const QStringList& lines) override;
     void ShowHelp(const QByteArray& topicId) override;
     void ShowMakerPanel(const QString& text) override;
+    void ShowInformation(const QString& caption, const QByteArray& sheetKey) override;
 
     int LeftPanelWidth() const;
     cuiTree* Tree() const { return tree_.get(); }
@@ -70,6 +74,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AddImportItem();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
     void TreeSelectionRested();
     /// Executes a tree node's command (opening its sheet).
@@ -96,4 +101,5 @@ private:
     SheetHistory history_;
     bool focusOutsideTree_ = false;
     HelpViewer* help_ = nullptr;  // created on first use, owned by the window
+    std::unique_ptr<PrintDialogs> printDialogs_;
 };

@@ -16,10 +16,12 @@
 
 #include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
+#include "data/CellLook.h"
 #include "text/NameTable.h"
 #include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMenu.h"
+#include "ui/dialogs/cuiFBitsR.h"
 
 namespace {
 
@@ -35,29 +37,6 @@ constexpr int kPageStep = 10;
 constexpr int kReplayFirstWaitMs = 30;
 constexpr int kReplayWaitStepMs = 6;
 constexpr int kReplayLimit = 16;
-
-constexpr uint32_t kPrintGrey = 0x606060;
-constexpr uint32_t kRuleGrey = 0x808080;
-constexpr uint32_t kBlackColour = 0x000000;
-
-bool IsWhite(uint32_t colour) {
-    return colour == clWindow || colour == kWhiteColour;
-}
-
-// Collects what a cell logic paints while the grid asks for the text: its fills are drawn
-// over the cell's background afterwards, its text colour replaces the font's.
-class RecordingCanvas : public CellCanvas {
-public:
-    void FillRect(const QRect& rect, uint32_t colour) override { fills.push_back({rect, colour}); }
-    void SetTextColour(uint32_t colour) override { textColour = colour; }
-
-    struct Fill {
-        QRect rect;
-        uint32_t colour;
-    };
-    std::vector<Fill> fills;
-    std::optional<uint32_t> textColour;
-};
 
 QString DisplayText(const QByteArray& text) {
     return QString::fromLatin1(text);
@@ -113,7 +92,12 @@ cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispa
       sheet_(sheet),
       environment_(environment),
       dispatcher_(dispatcher),
-      events_(cmcEvMan::Instance()) {
+      events_(cmcEvMan::Instance()),
+      painter_(std::make_unique<SheetPainter>(
+          sheet, [this](int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
+              LookOfCell(column, row, rect, look);
+          })) {
+    painter_->SetDefaultFont(font());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
     viewport()->setMouseTracking(true);
@@ -173,6 +157,12 @@ cuiGrid::~cuiGrid() {
         delete flector_;
         flector_ = nullptr;
     }
+    if (fbits_ != nullptr) {
+        disconnect(fbits_, nullptr, this, nullptr);
+        fbits_->OwnerDestroyed();
+        delete fbits_;
+        fbits_ = nullptr;
+    }
 }
 
 void cuiGrid::SetDialogContext(const CellRequest& context,
@@ -180,11 +170,6 @@ void cuiGrid::SetDialogContext(const CellRequest& context,
     dialog_ = true;
     context_ = std::make_unique<CellRequest>(context);
     answer_ = std::move(answer);
-}
-
-void cuiGrid::SetBitSetOpener(
-    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener) {
-    bitSetOpener_ = std::move(opener);
 }
 
 void cuiGrid::HideScrollBars() {
@@ -346,14 +331,6 @@ void cuiGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-const QFont& cuiGrid::FontOf(const cmcFont* font) {
-    auto found = fonts_.find(font);
-    if (found == fonts_.end()) {
-        found = fonts_.emplace(font, font != nullptr ? font->ToQFont() : this->font()).first;
-    }
-    return found->second;
-}
-
 bool cuiGrid::IsSelectable(int32_t column, int32_t row) const {
     return column >= 0 && row >= 0 && column < sheet_.ColCount() && row < sheet_.RowCount() &&
            sheet_.CellAt(column, row).IsSelectable();
@@ -386,168 +363,26 @@ bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
     return false;
 }
 
-void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& cellRect, QPainter& painter,
-                       bool printing, int printScale) {
-    if (cellRect.width() < 1 || cellRect.height() < 1) {
-        return;
-    }
-    QRect rect = cellRect;
-    // A merged cell draws the cell it continues, over the columns walked.
-    while (column > 0 && (sheet_.CellAt(column, row).layout & kMergeLeft) != 0) {
-        --column;
-        rect.setLeft(rect.left() - std::max(0, sheet_.ColumnWidth(column)));
-    }
-    const cmcCellObj& cell = sheet_.CellAt(column, row);
-    const int s = printing ? std::max(1, printScale) : 1;
-
-    // Selected state and text.
-    const bool selected = !printing && IsDrawnSelected(column, row);
-    RecordingCanvas canvas;
-    CellRequest request;
-    QByteArray text = cell.Caption();
-    if (cell.cellLogic != CL_None) {
-        FillRequest(request, column, row);
-        request.canvas = &canvas;
-        request.rect = rect;
-        request.key = kKeyNone;
-        dispatcher_.Dispatch(request, false);
-        text = request.text;
-    }
-
-    // Background.
-    const cmcFont* cellFont = cell.EffectiveFont();
-    uint32_t textColour =
-        canvas.textColour.value_or(cellFont != nullptr ? cellFont->colour : clWindowText);
-    uint32_t background = cell.colour;
-    if (printing) {
-        if (IsWhite(cell.colour)) {
-            background = kWhiteColour;
-        } else {
-            background = kPrintGrey;
-            textColour = kWhiteColour;
-        }
-    } else if (selected && !EditorVisible()) {
-        if (hasFocus_ || hasFocus() || dialog_) {
-            background = clHighlight;
-            textColour = clHighlightText;
-        } else {
-            background = clBtnFace;
-            if (textColour == clBtnFace || textColour == kSilverColour ||
-                textColour == clGrayText) {
-                textColour = clWindow;
-            }
-        }
-    }
-    if (background != kWhiteColour) {
-        painter.fillRect(rect, ColourToQColor(background));
-    }
-    for (const RecordingCanvas::Fill& fill : canvas.fills) {
-        painter.fillRect(fill.rect, ColourToQColor(printing ? kBlackColour : fill.colour));
-    }
-
-    // The rule along the bottom edge.
-    if ((cell.layout & kBottomRule) != 0) {
-        const uint32_t rule =
-            IsWhite(cell.colour) ? (printing ? kBlackColour : kRuleGrey) : kWhiteColour;
-        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), ColourToQColor(rule));
-    }
-
-    // 6 to 8. The text, line by line.
-    int penX = rect.left();
-    if (!text.isEmpty()) {
-        painter.setFont(FontOf(cellFont));
-        painter.setPen(ColourToQColor(textColour));
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QList<QByteArray> lines = text.split('\n');
-        const int lineHeight = metrics.height();
-        const int textHeight = lineHeight * static_cast<int>(lines.size());
-        int y = rect.top() + s;
-        switch (cell.VerticalAlignment()) {
-            case 1:
-                y = rect.top() + (rect.height() - textHeight + 1) / 2;
-                break;
-            case 2:
-                y = rect.bottom() + 1 - textHeight - s;
-                break;
-            default:
-                break;
-        }
-        for (const QByteArray& line : lines) {
-            const QString shown = DisplayText(line);
-            const int width = metrics.horizontalAdvance(shown);
-            int x = rect.left() + 4 * s;
-            if (cell.HorizontalAlignment() == 1) {
-                x = rect.left() + (rect.width() - width + 1) / 2;
-            } else if (cell.HorizontalAlignment() == 2) {
-                x = rect.right() + 1 - width - 4 * s + 1;
-            }
-            painter.drawText(x, y + metrics.ascent(), shown);
-            penX = x + width;
-            y += lineHeight;
-        }
-    }
-
-    // Warning and error marks.
-    if ((request.marks & (kMarkWarning | kMarkError)) != 0 && (images_ != nullptr || printing)) {
-        const int position = cell.HorizontalAlignment() == 2 ? 1 : 3;
-        DrawMark(painter, rect, request.marks, position, penX, printing);
-    }
-
+void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter) {
+    const int32_t drawn = painter_->DrawCell(painter, column, row, rect);
     // A followsRow cell to the right shows this cell's state.
-    if (!printing && column + 1 < sheet_.ColCount() &&
-        (sheet_.CellAt(column + 1, row).options & kFollowsRow) != 0 && selected) {
-        InvalidateCell(column + 1, row);
+    if (drawn + 1 < sheet_.ColCount() &&
+        (sheet_.CellAt(drawn + 1, row).options & kFollowsRow) != 0 && IsDrawnSelected(drawn, row)) {
+        InvalidateCell(drawn + 1, row);
     }
 }
 
-void cuiGrid::DrawMark(QPainter& painter, const QRect& rect, uint8_t marks, int position, int penX,
-                       bool printing) {
-    const bool error = (marks & kMarkError) != 0;
-    int e = rect.height() / 2;
-    if (!printing) {
-        const size_t image = error ? 5 : 4;
-        if (images_->size() <= image) {
-            return;
-        }
-        e = (*images_)[image].height();
+void cuiGrid::LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
+    if (sheet_.CellAt(column, row).cellLogic != CL_None) {
+        CellRequest request;
+        FillRequest(request, column, row);
+        request.rect = rect;
+        DispatchCellLook([this](CellRequest& r) { Dispatch(r, false); }, request, look);
     }
-    const int f = e / 8;
-    int x = rect.right() + 1 - e - 1;
-    if (position == 1) {
-        x = rect.left() + f;
-    } else if (position == 3 && penX < x) {
-        x = penX;
+    if (IsDrawnSelected(column, row) && !EditorVisible()) {
+        look.highlight = hasFocus_ || hasFocus() || dialog_ ? SheetCellLook::kSelectedFocused
+                                                            : SheetCellLook::kSelectedUnfocused;
     }
-    const int y = rect.bottom() + 1 - e - 1;
-    if (!printing) {
-        painter.drawPixmap(x, y, (*images_)[error ? 5 : 4]);
-        return;
-    }
-    painter.save();
-    if (error) {
-        // A cross of twelve points.
-        const double u = e / 4.0;
-        const QPointF cross[] = {
-            {x + u, y + 0.0},       {x + 2 * u, y + u},     {x + 3 * u, y + 0.0},
-            {x + 4 * u, y + u},     {x + 3 * u, y + 2 * u}, {x + 4 * u, y + 3 * u},
-            {x + 3 * u, y + 4 * u}, {x + 2 * u, y + 3 * u}, {x + u, y + 4 * u},
-            {x + 0.0, y + 3 * u},   {x + u, y + 2 * u},     {x + 0.0, y + u}};
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(cross, 12);
-    } else {
-        const QPointF triangle[] = {
-            {x + e / 2.0, y + 0.0}, {x + e + 0.0, y + e + 0.0}, {x + 0.0, y + e + 0.0}};
-        painter.setPen(QPen(Qt::black, e / 16 + 1));
-        painter.setBrush(Qt::white);
-        painter.drawPolygon(triangle, 3);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        const double w = std::max(1.0, e / 8.0);
-        painter.drawRect(QRectF(x + (e - w) / 2, y + e * 0.35, w, e * 0.35));
-        painter.drawRect(QRectF(x + (e - w) / 2, y + e * 0.78, w, w));
-    }
-    painter.restore();
 }
 
 void cuiGrid::InvalidateCell(int32_t column, int32_t row) {
@@ -673,7 +508,7 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
         }
         listCommand = command >= CL_PMenu_Copy && command <= CL_PMenu_Insert;
         performing_ = QPoint(column, row);
-        const int result = dispatcher_.Dispatch(request, true);
+        const int result = Dispatch(request, true);
         performing_ = QPoint(-1, -1);
         if (request.move == 1) {
             if (std::optional<QPoint> target =
@@ -737,8 +572,15 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
 void cuiGrid::DispatchAnswer(CellRequest& request) {
     request.grid = this;
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
-    dispatcher_.Dispatch(request, true);
+    Dispatch(request, true);
     viewport()->update();
+}
+
+int cuiGrid::Dispatch(CellRequest& request, bool notify) {
+    if (cellHandler_ && cellHandler_(request)) {
+        return request.out;
+    }
+    return dispatcher_.Dispatch(request, notify);
 }
 
 // --- Cursor and selection -----------------------------------------------------------------
@@ -1276,7 +1118,8 @@ void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, in
     }
     const cmcCellObj& cell = sheet_.CellAt(column, row);
     const QRect rect = CellRect(column, row).intersected(viewport()->rect());
-    const QFont& font = FontOf(cell.EffectiveFont());
+    const QFont font =
+        cell.EffectiveFont() != nullptr ? cell.EffectiveFont()->ToQFont() : this->font();
     editor_->setFont(font);
     const int lineHeight = QFontMetrics(this->font()).height();
     const int height = std::min(rect.height(), std::max(lineHeight, QFontMetrics(font).height()));
@@ -1344,25 +1187,42 @@ void cuiGrid::EditorFinished(int key) {
 
 // --- Popups -------------------------------------------------------------------------------
 
+QRect cuiGrid::PopupAnchor() const {
+    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
+    QRect rect = CellRect(cell.x(), cell.y());
+    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
 void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
                             int32_t currentValue) {
-    const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     if (flector_ != nullptr) {
         flector_->close();
     }
     flector_ = new cuiFlector(this, environment_, dispatcher_, context, listSheet, listLogic,
                               currentValue);
-    connect(flector_, &QObject::destroyed, this, [this] { flector_ = nullptr; });
-    QRect rect = CellRect(cell.x(), cell.y());
-    rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
-    flector_->ShowBelow(rect);
+    // An earlier popup closed above is deleted later: only its own end forgets the pointer.
+    connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
+        if (flector_ == popup) {
+            flector_ = nullptr;
+        }
+    });
+    flector_->ShowBelow(PopupAnchor());
 }
 
 void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
-                         int32_t last, int32_t labelType) {
-    if (bitSetOpener_) {
-        bitSetOpener_(context, alignedValue, first, last, labelType);
+                         int32_t last, int32_t labelType, int32_t markStyle) {
+    if (fbits_ != nullptr) {
+        fbits_->Cancel();
     }
+    fbits_ = new cuiFBitsR(this, environment_, dispatcher_, context,
+                           cuiFBitsR::Setup{alignedValue, first, last, labelType, markStyle});
+    connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
+        if (fbits_ == popup) {
+            fbits_ = nullptr;
+        }
+    });
+    fbits_->ShowBelow(PopupAnchor());
 }
 
 // --- Messages -----------------------------------------------------------------------------

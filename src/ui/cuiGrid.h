@@ -16,12 +16,14 @@
 
 #include "data/CellRequest.h"
 #include "text/SheetEnvironment.h"
+#include "text/SheetPainter.h"
 #include "text/cmcCellObj.h"
 
 class CellDispatcher;
 class QMenu;
 class QPainter;
 class cmcEvMan;
+class cuiFBitsR;
 class cuiFlector;
 class cuiMenu;
 class cuiSheet;
@@ -29,10 +31,6 @@ struct cmcEvAns;
 
 /// Images of menus, toolbars, trees and sheet marks, by image index.
 using cuiImageList = std::vector<QPixmap>;
-
-// System colours the grid paints with besides those of the cell records.
-inline constexpr uint32_t kSilverColour = 0xC0C0C0u;
-inline constexpr uint32_t kWhiteColour = 0xFFFFFFu;
 
 /// The answer record of message 12: the sheet whose popup menu is component fills in its
 /// current cell.
@@ -87,10 +85,16 @@ public:
     void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
     bool IsDialog() const { return dialog_; }
     /// The images of the warning and error marks (image 4 and 5); not owned.
-    void SetImageList(const cuiImageList* images) { images_ = images; }
-    /// Opens the bit-set editor for cells that ask for it; without one the request is ignored.
-    void SetBitSetOpener(
-        std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> opener);
+    void SetImageList(const cuiImageList* images) {
+        images_ = images;
+        painter_->SetMarkImages(images);
+    }
+    const cuiImageList* ImageList() const { return images_; }
+    /// A handler that sees every request of the grid's cells before the dispatcher does; when
+    /// it answers true the request is handled and the dispatcher is not asked. The bit-set
+    /// editor handles its check cells this way.
+    using CellHandler = std::function<bool(CellRequest&)>;
+    void SetCellHandler(CellHandler handler) { cellHandler_ = std::move(handler); }
     /// Shows no scroll bars (information windows).
     void HideScrollBars();
 
@@ -110,6 +114,8 @@ public:
     bool EditorVisible() const;
     QMenu* PopupMenu() const { return popup_.get(); }
     cuiFlector* Selection() const { return flector_; }
+    /// The open bit-set editor, or nullptr.
+    cuiFBitsR* BitSet() const { return fbits_; }
 
     /// Moves the cursor by dx whole selectable cells (else by dy), scrolling it into view.
     void MoveCursor(int dx, int dy);
@@ -123,9 +129,8 @@ public:
                           const QByteArray* typed = nullptr);
     /// The refresh callback of every request: invalidates the visible cells that bits name.
     void RefreshCells(const CellRequest& request, int32_t bits);
-    /// Draws one cell into painter. printing draws for paper at printScale.
-    void DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter,
-                  bool printing = false, int printScale = 1);
+    /// Draws one cell into painter with the sheet painter, as the screen shows it.
+    void DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter);
     /// Closes the in-place editor, handing the typed text to the cell logic when commit.
     void CloseEditor(bool commit);
     void ClearMultiSelection();
@@ -135,7 +140,7 @@ public:
                        int32_t currentValue) override;
     void StartInlineEdit(const CellRequest& request) override;
     void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first, int32_t last,
-                    int32_t labelType) override;
+                    int32_t labelType, int32_t markStyle) override;
 
     /// Runs a chosen selection answer through the dispatcher (called by the popup).
     void DispatchAnswer(CellRequest& request);
@@ -161,6 +166,10 @@ private:
     static void OnMessage(void* context, const cmcEvAns& message);
     void HandleMessage(const cmcEvAns& message);
     void FillRequest(CellRequest& request, int32_t column, int32_t row);
+    /// The cell handler, else the dispatcher; returns the converter's out byte.
+    int Dispatch(CellRequest& request, bool notify);
+    /// Where the popups of the cell being handled open: its rectangle on the screen.
+    QRect PopupAnchor() const;
     bool MaySelectCell(int32_t column, int32_t row);
     void UpdateMultiSelection(int32_t column, int32_t row);
     void UpdateLineHighlights();
@@ -182,16 +191,15 @@ private:
                     int selLength);
     void EditorFinished(int key);
     void TimedScroll();
-    const QFont& FontOf(const cmcFont* font);
-    void DrawMark(QPainter& painter, const QRect& rect, uint8_t marks, int position, int penX,
-                  bool printing);
+    /// What a cell shows on screen: the dispatcher's answer and the highlight.
+    void LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look);
 
     cuiSheet& sheet_;
     SheetEnvironment environment_;
     CellDispatcher& dispatcher_;
     cmcEvMan* events_;
     const cuiImageList* images_ = nullptr;
-    std::function<void(const CellRequest&, int32_t, int32_t, int32_t, int32_t)> bitSetOpener_;
+    CellHandler cellHandler_;
 
     // Dialog sheets: the request of the cell being edited and where the answer goes.
     bool dialog_ = false;
@@ -216,6 +224,7 @@ private:
     std::unique_ptr<QMenu> popup_;
     std::unique_ptr<cuiMenu> popupBuilder_;
     cuiFlector* flector_ = nullptr;  // released by its own window
+    cuiFBitsR* fbits_ = nullptr;     // likewise
 
     bool moving_ = false;
     bool selectionActive_ = false;
@@ -226,5 +235,5 @@ private:
     QTimer scrollTimer_;
     int scrollDx_ = 0;
     int scrollDy_ = 0;
-    std::unordered_map<const cmcFont*, QFont> fonts_;
+    std::unique_ptr<SheetPainter> painter_;
 };

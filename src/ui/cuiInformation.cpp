@@ -36,6 +36,8 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     grid_->setLineWidth(kBevelWidth);
     grid_->HideScrollBars();
     grid_->SetImageList(images);
+    // A sheet to read, not to edit: Enter and Escape belong to the OK button.
+    grid_->setFocusPolicy(Qt::NoFocus);
     const QSize table = grid_->TableSize();
     grid_->setFixedSize(table + QSize(2 * kBevelWidth, 2 * kBevelWidth));
     panelLayout->addWidget(grid_);
@@ -43,6 +45,7 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     ok_ = new QPushButton(
         QString::fromLatin1(environment.database->GetLine("GI_AppInd_Button_OkCancel", 0)), this);
     ok_->setDefault(true);
+    ok_->setFocus();
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
@@ -56,6 +59,7 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     QRect frame(QPoint(0, 0), size());
     if (owner != nullptr) {
         frame.moveCenter(owner->frameGeometry().center());
+        ownerFocus_ = owner->focusWidget();
         owner->setEnabled(false);
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -74,6 +78,11 @@ cuiInformation::~cuiInformation() {
     grid_ = nullptr;
     if (owner_ != nullptr) {
         owner_->setEnabled(true);
-        owner_->setFocus();
+        owner_->activateWindow();
+        if (ownerFocus_ != nullptr && owner_->isAncestorOf(ownerFocus_)) {
+            ownerFocus_->setFocus();
+        } else {
+            owner_->setFocus();
+        }
     }
 }

@@ -27,6 +27,7 @@ public:
 
 private:
     QPointer<QWidget> owner_;
+    QPointer<QWidget> ownerFocus_;  // the owner's focused control, focused again at the end
     std::unique_ptr<cuiSheet> sheet_;
     cuiGrid* grid_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -242,6 +242,26 @@ TEST_F(CloneCommandsTest, TheInitialSetupTakesATransceiverOfAnyDestination) {
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrVersion) << "outside the Initial Setup it is not";
 }
 
+TEST_F(CloneCommandsTest, InformationShowsItsWindowOnlyAfterASuccessOverAVisibleWindow) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
+    Run(&indMain::CloneInformation);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_EQ(window_.informationSheets, QList<QByteArray>{"GI_Sheet_CloneInfo"});
+    EXPECT_EQ(window_.informationCaption, "TL-R55");
+
+    // Another destination fails the check: no window.
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
+    Run(&indMain::CloneInformation);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
+    EXPECT_EQ(window_.informationSheets.size(), 1);
+
+    // The Initial Setup (the main window hidden) gets its message instead.
+    window_.visible = false;
+    Run(&indMain::CloneInformation);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_EQ(window_.informationSheets.size(), 1);
+}
+
 TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
     env_->highSpeed = 0;

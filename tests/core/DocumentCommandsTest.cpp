@@ -18,9 +18,11 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
+#include "data/SheetExport.h"
 #include "text/NameTable.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ struct TitleWindow : cuiWindowPort {
     void ShowAndFocus() override {}
     void CloseWindow() override { ++closeRequests; }
     void SetToolBarVisible(bool visible) override { toolBar = visible; }
+    QByteArray ShownSheetCall() const override { return shownSheet; }
     QString title;
+    QByteArray shownSheet;
     int closeRequests = 0;
     bool toolBar = true;
 };
@@ -506,6 +510,81 @@ TEST_F(DocumentCommandsTest, ACancelledSaveQuestionStopsACloneReadBeforeThePortO
     EXPECT_EQ(AskedTexts(), QStringList{"Save changes to Untitled?"});
     EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kNone);
     EXPECT_FALSE(log_.Saw(kMsgOperationStarted)) << "no information operation started";
+}
+
+TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothing) {
+    constexpr char kSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+    std::unique_ptr<cuiSheet> sheet =
+        CreateSheet(kSheet, env_->Transceiver().Sheets(main_->MainGtex()));
+    sheet->Build();
+    const QByteArray csv = ExportSheetCsv(*sheet, main_->Dispatcher());
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return Path(name);
+    };
+    const EepromImage before(main_->WorkingImage);
+
+    // Without a shown sheet the command asks nothing.
+    main_->ImportCsv();
+    EXPECT_TRUE(ui_.dialogs.empty());
+
+    window_.shownSheet = kSheet;
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* problem;  // nullptr: taken
+    } cases[] = {
+        {"an unchanged export", csv, nullptr},
+        {"a frequency that is not one", QByteArray(csv).replace("146.0100", "146.0x"),
+         "is not a frequency"},
+        {"no heading", "x,y\n1,2\n", "heading"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_ = ScriptedInteraction();
+        ui_.paths = {write("sheet.csv", c.text)};
+        main_->ImportCsv();
+        EXPECT_TRUE(main_->WorkingImage.SameAs(before));
+        EXPECT_FALSE(main_->IsModified());
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(ui_.asked.empty());
+        } else {
+            ASSERT_EQ(ui_.asked.size(), 1u);
+            EXPECT_TRUE(ui_.asked[0].text.contains(c.problem)) << ui_.asked[0].text.toStdString();
+            EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Warning);
+        }
+    }
+    EXPECT_EQ(QFileInfo(ui_.dialogs.at(0).request.filter.section('|', 1, 1)).fileName(), "*.csv");
+}
+
+// The gateway marks belong to the image they were read from: a gateway call sign of a saved
+// document must not show "ON" in a fresh one.
+TEST_F(DocumentCommandsTest, ReplacingTheDocumentByTheDefaultImageClearsTheGatewayMarks) {
+    constexpr int32_t kRepeater1Entry0Mark = 0x16A7;  // eighth character of repeater 1 entry 0
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {
+        {"New", [this] { main_->New(); }},
+        {"a model change",
+         [this] {
+             ui_.answers = {Answer::Ok};
+             main_->ChangeModel(env_->modelIndex == 0 ? 1 : 0, true);
+         }},
+        {"adopting the transceiver's model and destination",
+         [this] { bus_.Send(kMsgAdoptModelAndDestination); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_->WorkingImage.SetByte(kRepeater1Entry0Mark, 'G');
+        ASSERT_EQ(main_->SaveFile(Path("gateway.qcf")), 0);
+        ASSERT_TRUE(main_->Gateways().repeater1[0]) << "saving derives the marks";
+        c.replace();
+        EXPECT_NE(main_->WorkingImage.GetByte(kRepeater1Entry0Mark), 'G');
+        EXPECT_FALSE(main_->Gateways().repeater1[0]);
+    }
 }
 
 }  // namespace

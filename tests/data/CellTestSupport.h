@@ -23,6 +23,7 @@ public:
         int32_t first;
         int32_t last;
         int32_t labelType;
+        int32_t markStyle;
     };
 
     void OpenSelection(const CellRequest&, QByteArrayView listSheet, int32_t listLogic,
@@ -31,8 +32,8 @@ public:
     }
     void StartInlineEdit(const CellRequest& request) override { edits.push_back(request.text); }
     void OpenBitSet(const CellRequest&, int32_t alignedValue, int32_t first, int32_t last,
-                    int32_t labelType) override {
-        bitSets.push_back({alignedValue, first, last, labelType});
+                    int32_t labelType, int32_t markStyle) override {
+        bitSets.push_back({alignedValue, first, last, labelType, markStyle});
     }
 
     std::vector<Selection> selections;

@@ -342,7 +342,7 @@ TEST_F(CommonCellsTest, AnEditedSettingSurvivesSaveAndOpen) {
 }
 
 TEST_F(CommonCellsTest, CloneInformationShowsTheLastInformationBlock) {
-    InformationBytes& info = context_.information;
+    auto& info = context_.information.bytes;
     const QByteArray comment = "RIG 7\x7F";
     std::copy(comment.begin(), comment.end(), info.begin());
     info[16] = 0x35;  // model 1, destination 16 + 5

@@ -453,6 +453,8 @@ TEST_F(ConverterTest, BitSetsToggleByKeyAndGoToTheBitDialog) {
     EXPECT_EQ(enter.out, kOutDialog);
     ASSERT_EQ(host_.bitSets.size(), 1u);
     EXPECT_EQ(host_.bitSets[0].alignedValue, (1 << 25) | (1 << 16));
+    EXPECT_EQ(host_.bitSets[0].labelType, kBitSetLabelLetter);
+    EXPECT_EQ(host_.bitSets[0].markStyle, kBitSetMarkTick);
 
     // The sentence set opens the dialog on Space as well, and names the sentences in the
     // order of the mask bits and of the dialog's labels: RMC, GGA, GLL, VTG, GSA (0b10001 is
@@ -462,7 +464,8 @@ TEST_F(ConverterTest, BitSetsToggleByKeyAndGoToTheBitDialog) {
     EXPECT_FALSE(SentenceMaskConverter(space, sentences));
     EXPECT_EQ(space.text, "RMC, GSA");
     ASSERT_EQ(host_.bitSets.size(), 2u);
-    EXPECT_EQ(host_.bitSets[1].labelType, 4);
+    EXPECT_EQ(host_.bitSets[1].labelType, kBitSetLabelSentence);
+    EXPECT_EQ(host_.bitSets[1].markStyle, kBitSetMarkTick);
     EXPECT_EQ(host_.bitSets[1].alignedValue, 0x88 << 18) << "the mask byte's bit 7 is bit 25";
     CellRequest fourth = Request(Key('4'));
     EXPECT_TRUE(SentenceMaskConverter(fourth, sentences));

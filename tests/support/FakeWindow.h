@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "core/cuiMain.h"
@@ -14,7 +16,13 @@ struct FakeWindow : cuiWindowPort {
         visible = true;
         enabled = true;
     }
+    void ShowInformation(const QString& caption, const QByteArray& sheetKey) override {
+        informationCaption = caption;
+        informationSheets.push_back(sheetKey);
+    }
     QString title;
+    QString informationCaption;
+    QList<QByteArray> informationSheets;  ///< every information window shown
     bool visible = true;
     bool enabled = true;
 };

@@ -1,0 +1,64 @@
+// File > Import CSV...: a spreadsheet's text read into the shown sheet, cell by cell as if
+// typed, all or nothing.
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/Messages.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/CellDispatcher.h"
+#include "data/SheetImport.h"
+#include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
+
+namespace {
+
+// Larger texts are refused before they are read: a sheet's CSV is a few kilobytes.
+constexpr qint64 kLargestCsv = 1024 * 1024;
+
+}  // namespace
+
+QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("%1: cannot be read.").arg(QFileInfo(path).fileName());
+    }
+    if (file.size() > kLargestCsv) {
+        return QStringLiteral("%1: larger than 1 MB.").arg(QFileInfo(path).fileName());
+    }
+    const QByteArray csv = file.readAll();
+    std::unique_ptr<cuiSheet> sheet =
+        CreateSheet(sheetCall, environ_.Transceiver().Sheets(MainGtex()));
+    sheet->Build();
+    const SheetImportResult result = ImportSheetCsv(csv, *sheet, DispatchTarget());
+    if (!result.ok) {
+        return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.error);
+    }
+    return {};
+}
+
+void indMain::ImportCsv() {
+    cuiWindowPort* window = Window();
+    const QByteArray call = window != nullptr ? window->ShownSheetCall() : QByteArray();
+    if (call.isEmpty()) {
+        return;
+    }
+    Bus().Send(kMsgCommitEdit);
+    UserInteraction::FileDialog dialog;
+    dialog.defaultExtension = QStringLiteral("csv");
+    dialog.filter = QStringLiteral("CSV files (*.csv)|*.csv|All files (*)|*");
+    dialog.folder = CurrentDirectory();
+    const QString path = Ui().OpenFileName(dialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    const QString problem = ImportCsvFile(path, call);
+    if (!problem.isEmpty()) {
+        Ui().Message(AppTitle(), problem, UserInteraction::Icon::Warning,
+                     UserInteraction::Buttons::Ok);
+        return;
+    }
+    // The shown sheet is rebuilt from the changed image by the periodic task.
+    CloseSheet();
+    RecomputeWarnings();
+}

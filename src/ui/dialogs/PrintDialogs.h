@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "core/PrintJob.h"
+
+class QAction;
+class QDialog;
+class QMenu;
+class QMenuBar;
+class QWidget;
+class cmcGTex;
+class indMain;
+
+/// The printer set-up dialog (QPrintDialog, which offers PDF output when no printer is
+/// installed) and the "Print" progress dialog with its Cancel button.
+class PrintDialogs : public PrintInteraction {
+public:
+    /// owner: the main window (not owned).
+    PrintDialogs(QWidget* owner, cmcGTex& database);
+    ~PrintDialogs() override;
+    PrintDialogs(const PrintDialogs&) = delete;
+    PrintDialogs& operator=(const PrintDialogs&) = delete;
+
+    std::unique_ptr<PrintOutput> ChoosePrinter() override;
+    void ShowProgress(std::function<void()> cancel) override;
+    void CloseProgress() override;
+    void KeepResponsive() override;
+
+    /// The progress dialog while it is shown.
+    QDialog* Progress() const { return progress_; }
+
+private:
+    QWidget* owner_;
+    cmcGTex& database_;
+    QPointer<QDialog> progress_;
+};
+
+/// Adds File > "Export PD&F" with "&Current Sheet..." and "&All..." after the Print sub-menu
+/// of the script-built menu bar; they run the controller's ExportPdf.
+void AddExportPdfMenu(QMenuBar& menuBar, indMain& controller);

@@ -1,0 +1,222 @@
+// The Common sheet in the main window: a setting edited there makes the document modified, comes
+// back byte for byte through Save and Open, and reaches the transceiver with Clone Write; the
+// Clone Information window shows the last information read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "ImageAssertions.h"
+#include "RunEvents.h"
+#include "ScriptedInteraction.h"
+#include "SimulatedRadio.h"
+#include "base/cmcEvMan.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "data/CellDispatcher.h"
+#include "text/NameTable.h"
+#include "text/cmcGTex.h"
+#include "text/cuiSheet.h"
+#include "ui/MainWindow.h"
+#include "ui/cuiGrid.h"
+#include "ui/cuiInformation.h"
+#include "ui/cuiTree.h"
+#include "ui/dialogs/cuiFBitsR.h"
+
+namespace {
+
+using Answer = UserInteraction::Answer;
+
+constexpr char kCommonSheet[] = "[St_Common]GI_Sheet_Common,0";
+constexpr int kCom = 21;
+constexpr int kDestination = 17;
+constexpr int kSettle = 5000;
+
+// Where the edited settings live.
+constexpr int32_t kBeep = 0x18E0;
+constexpr int32_t kBankLinkC = 0x18FE;
+
+class CommonSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cmcEvMan::SetInstance(&bus_);
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1280, 1024),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->currentDirectory = dir_.path();
+        env_->comPort = kCom;
+        env_->destinationCode = kDestination;
+        env_->optionCode = 3;  // the digital unit: the sheet has its GPS rows
+        env_->digital = true;
+        env_->left = 10;
+        env_->top = 10;
+        env_->width = 900;
+        env_->height = 700;
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        window_ = std::make_unique<MainWindow>(*main_, *env_);
+        window_->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window_.reset();
+        main_.reset();
+        cmcEvMan::SetInstance(nullptr);
+    }
+
+    void SelectCommonSheet() {
+        QTreeWidgetItem* node = window_->Tree()->FindNodeByArgument(kCommonSheet);
+        ASSERT_NE(node, nullptr);
+        window_->Tree()->Control()->setCurrentItem(node);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(kCommonSheet), kSettle);
+    }
+    // Puts the cursor on the setting's cell and gives the grid the keyboard.
+    void GoTo(int32_t logic) {
+        cuiSheet& sheet = *window_->Sheet();
+        for (int32_t row = 0; row < sheet.RowCount(); ++row) {
+            for (int32_t column = 0; column < sheet.ColCount(); ++column) {
+                if (sheet.CellAt(column, row).cellLogic == logic) {
+                    ASSERT_TRUE(window_->Grid()->SetCurrent(column, row));
+                    window_->activateWindow();
+                    window_->Grid()->setFocus();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no cell of logic " << logic;
+    }
+    // Flips bank C's link through the bit-set editor, the way a user does: Enter, Space on C,
+    // Enter for OK.
+    void ToggleBankC() {
+        GoTo(CL_Common_Bank_AJ);
+        QTest::keyClick(window_->Grid(), Qt::Key_Return);
+        cuiFBitsR* editor = window_->Grid()->BitSet();
+        ASSERT_NE(editor, nullptr);
+        cuiGrid& popup = *editor->Grid();
+        popup.MoveCursor(2, 0);  // past the pillar between A and B, and the one before C
+        QTest::keyClick(&popup, Qt::Key_Space);
+        QTest::keyClick(&popup, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(window_->Grid()->BitSet(), nullptr);
+    }
+
+    QTemporaryDir dir_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<indMain> main_;
+    std::unique_ptr<MainWindow> window_;
+    SimulatedRadio radio_{dir_, kCom};
+};
+
+TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) {
+    SelectCommonSheet();
+    const uint8_t bankC = main_->WorkingImage.GetByte(kBankLinkC);
+    const uint8_t beep = main_->WorkingImage.GetByte(kBeep);
+    ToggleBankC();
+    EXPECT_EQ(main_->WorkingImage.GetByte(kBankLinkC), bankC ^ 1);
+    EXPECT_TRUE(main_->IsModified());
+    GoTo(CL_Common_Beep);
+    QTest::keyClick(window_->Grid(), Qt::Key_Space);  // the next beep level: OFF, 1, 2, 3
+    const uint8_t nextBeep = static_cast<uint8_t>((beep + 1) % 4);
+    EXPECT_EQ(main_->WorkingImage.GetByte(kBeep), nextBeep);
+
+    // Save, a fresh document, and Open again: the same bytes as saved.
+    ui_.paths = {dir_.filePath("common.qcf")};
+    ASSERT_EQ(main_->Save(), 0);
+    EXPECT_FALSE(main_->IsModified());
+    const EepromImage saved(main_->WorkingImage);
+    main_->New();
+    EXPECT_EQ(main_->WorkingImage.GetByte(kBankLinkC), bankC);
+    ui_.paths = {dir_.filePath("common.qcf")};
+    main_->Open();
+    EXPECT_TRUE(ImagesMatch(saved, main_->WorkingImage));
+    EXPECT_FALSE(main_->IsModified());
+
+    // Clone Write: the transceiver ends with both settings.
+    const EepromImage memory = RadioMemory(0, kDestination);
+    ASSERT_EQ(memory.GetByte(kBankLinkC), bankC);
+    ASSERT_TRUE(radio_.Start(memory, {"--destination", "17"}));
+    ui_.asked.clear();
+    ui_.answers = {Answer::Ok, Answer::Ok};
+    main_->CloneWrite();
+    RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
+    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    const EepromImage written = radio_.Saved();
+    EXPECT_EQ(written.GetByte(kBankLinkC), bankC ^ 1);
+    EXPECT_EQ(written.GetByte(kBeep), nextBeep);
+}
+
+TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination),
+                             {"--destination", "17", "--comment", "HILLTOP REPEAT"}));
+    main_->CloneInformation();
+    RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
+    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    cuiInformation* information = window_->findChild<cuiInformation*>();
+    ASSERT_NE(information, nullptr);
+    EXPECT_TRUE(information->isVisible());
+    EXPECT_EQ(information->windowTitle(), "TL-R55");
+    EXPECT_FALSE(window_->isEnabled()) << "the main window waits for it";
+
+    // The sheet shows the model and the transceiver's comment.
+    cuiSheet& sheet = information->Grid()->Sheet();
+    QByteArrayList shown;
+    CellRequest request;
+    for (int32_t row = 0; row < sheet.RowCount(); ++row) {
+        for (int32_t column = 0; column < sheet.ColCount(); ++column) {
+            const cmcCellObj& cell = sheet.CellAt(column, row);
+            if (cell.cellLogic == CL_CloneInfo_Model || cell.cellLogic == CL_CloneInfo_Comment) {
+                request = CellRequest();
+                request.cell = &cell;
+                main_->Dispatcher().Dispatch(request, false);
+                shown << request.text;
+            }
+        }
+    }
+    EXPECT_EQ(shown, (QByteArrayList{"RT-A20", "HILLTOP REPEAT"}));
+
+    // Enter is the OK button's, not the sheet's.
+    QWidget* focus = information->focusWidget();
+    EXPECT_NE(focus, information->Grid());
+    QTest::keyClick(focus != nullptr ? focus : information, Qt::Key_Return);
+    QTRY_VERIFY(window_->findChild<cuiInformation*>() == nullptr);
+    EXPECT_TRUE(window_->isEnabled());
+}
+
+// Writes the README's picture of the Common sheet, with the bank editor open, when
+// TLR55_WRITE_SCREENSHOT is set.
+TEST_F(CommonSheetTest, SaveScreenshotOfTheCommonSheet) {
+    window_->resize(760, 620);
+    for (int32_t bank = -2; bank < 8; ++bank) {
+        main_->WorkingImage.SetByte(kBankLinkC + bank, bank == -2 || bank == 0 || bank == 2);
+    }
+    main_->WorkingImage.SetByte(kBankLinkC - 3, 1);  // Bank Link ON
+    SelectCommonSheet();
+    GoTo(CL_Common_Bank_AJ);
+    QTest::keyClick(window_->Grid(), Qt::Key_Return);
+    cuiFBitsR* editor = window_->Grid()->BitSet();
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+
+    QPixmap shot = window_->grab();
+    ASSERT_FALSE(shot.isNull());
+    {
+        // The popup is a window of its own: painted where it stands over the main window.
+        QPainter painter(&shot);
+        painter.drawPixmap(editor->mapToGlobal(QPoint(0, 0)) - window_->mapToGlobal(QPoint(0, 0)),
+                           editor->grab());
+    }
+    editor->Cancel();
+    if (qEnvironmentVariableIsSet("TLR55_WRITE_SCREENSHOT")) {
+        ASSERT_TRUE(shot.save(QStringLiteral(TLR55_COMMON_SCREENSHOT_PATH)));
+    }
+}
+
+}  // namespace
