@@ -15,11 +15,14 @@
 #include "base/Fatal.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
+#include "core/CloneBackup.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/cmcGTex.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetInteraction.h"
+#include "ui/dialogs/InitialSetupDialog.h"
+#include "ui/dialogs/WidgetPortDialogs.h"
 #include "ui/dialogs/indCloneProgressWindow.h"
 
 #ifdef Q_OS_UNIX
@@ -41,6 +44,10 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[1], &byte, 1);
+        // An open Initial Setup goes first: its closing shows the main window.
+        if (auto* setup = window.findChild<InitialSetupDialog*>()) {
+            setup->close();
+        }
         window.close();
     });
     struct sigaction action = {};
@@ -89,10 +96,18 @@ int main(int argc, char** argv) {
 #ifdef Q_OS_UNIX
         const auto closer = CloseOnTerminationSignal(window);
 #endif
+        WidgetPortDialogs portDialogs(&window, controller);
+        controller.SetPortDialogs(&portDialogs);
+        controller.SetBackupFolder(CloneBackupFolder());
         controller.ApplyMakerOption(arguments);
-        // Until the Initial Setup dialog exists, the main window is shown at once.
-        window.show();
+        // Until the setup is done the Initial Setup comes first; its closing shows the window.
+        if (environ.setupDone) {
+            window.show();
+        } else {
+            controller.ShowInitialSetup();
+        }
         app.exec();
+        controller.SetPortDialogs(nullptr);
         controller.CloneMan().SetProgressView(nullptr);
         ui.SetOwner(nullptr);
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -11,7 +12,10 @@
 
 #include "base/UserInteraction.h"
 #include "base/cmcEvMan.h"
+#include "comm/cmcCloneCodec.h"
 #include "comm/cmcPortNaming.h"
+#include "core/CloneBackup.h"
+#include "core/PortDiagnostics.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/ImageFile.h"
@@ -65,8 +69,18 @@ const char kCloneHelp[] =
     "  21-29  a data-file error (20 + the file error code above) reading IN or saving OUT\n"
     "  30  write refused: a setting error   31  write refused: setting warnings, no --yes\n"
     "  32  write refused: the transceiver is of the other model\n"
+    "  40  the port's device does not exist\n"
+    "  41  permission denied on the device (on Linux: join the group that owns it, e.g.\n"
+    "      dialout, and log in again)\n"
+    "  42  the device is in use by another program\n"
     "  64  wrong command line\n"
-    "Clone errors print the message the application shows on stderr.\n";
+    "Clone errors print the message the application shows on stderr; where the system tells\n"
+    "why a port cannot be used (40-42) or the transceiver does not answer (5), the message\n"
+    "says so and what to do.\n"
+    "\n"
+    "Every successful read also keeps the transceiver's memory as it came in\n"
+    "<data folder>/backups/<model>_<date>_<time>.qcf (the last 50 are kept); the path is\n"
+    "printed on stderr.\n";
 
 // Messages go to stderr as their text alone; questions are answered with their default.
 class CliCloneInteraction : public UserInteraction {
@@ -181,7 +195,7 @@ void AwaitCloneCommand(const indMain& controller) {
     loop.exec();
 }
 
-int StatusOf(const indMain& controller) {
+int StatusOf(indMain& controller) {
     switch (controller.LastCloneOutcome()) {
         case indMain::CloneOutcome::kSucceeded:
             return 0;
@@ -192,7 +206,19 @@ int StatusOf(const indMain& controller) {
         case indMain::CloneOutcome::kNotConfirmed:
             return kCliWriteWarnings;
         default:
-            return controller.LastCloneCode() != 0 ? controller.LastCloneCode() : 1;
+            break;
+    }
+    const int code = controller.LastCloneCode();
+    const cmcComm& port = controller.CloneMan().Engine().Port();
+    switch (PortProblemOf(code, 0, port.LastOpenError())) {
+        case indPortProblem::NoSuchDevice:
+            return kCliPortNotFound;
+        case indPortProblem::PermissionDenied:
+            return kCliPortPermission;
+        case indPortProblem::Busy:
+            return kCliPortBusy;
+        default:
+            return code != 0 ? code : 1;
     }
 }
 
@@ -239,6 +265,7 @@ int RunWithController(const QString& command, const QStringList& arguments, indE
     CliCloneInteraction ui;
     CliController controller(settings, gtex, helpGtex, bus, ui, yes);
     controller.BuildDocument();
+    controller.SetBackupFolder(CloneBackupFolder());
     TextProgress progress;
     if (::isatty(STDERR_FILENO)) {
         controller.CloneMan().SetProgressView(&progress);
@@ -260,6 +287,10 @@ int RunWithController(const QString& command, const QStringList& arguments, indE
         const int status = StatusOf(controller);
         if (status != 0) {
             return status;
+        }
+        if (!controller.LastBackupPath().isEmpty()) {
+            std::fprintf(stderr, "tlr55-cli: the transceiver's memory is also kept as %s\n",
+                         qPrintable(QDir::toNativeSeparators(controller.LastBackupPath())));
         }
         // The Save command: normalised, then written with its comment.
         PrepareForOutput(controller.WorkingImage, controller.DefaultImage, settings.modelIndex,

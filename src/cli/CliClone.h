@@ -14,6 +14,10 @@ enum CliCloneStatus : int {
     kCliWriteSettingErrors = 30,  // write refused: a setting error
     kCliWriteWarnings = 31,       // write refused: setting warnings and no --yes
     kCliWriteWrongModel = 32,     // write refused: the transceiver is of the other model
+    // The port could not be opened (clone result 2), and the system said why:
+    kCliPortNotFound = 40,    // no such device
+    kCliPortPermission = 41,  // permission denied
+    kCliPortBusy = 42,        // in use by another program
 };
 
 /// True for "info", "read" and "write".

@@ -43,3 +43,16 @@ QString cmcPortNaming::DeviceName(int number) const {
     return path.isEmpty() ? DefaultDeviceName(number) : path;
 #endif
 }
+
+cmcPortNaming::Source cmcPortNaming::SourceOf(int number) const {
+    if (ComNamesAreDevices()) {
+        return Source::Default;
+    }
+    if (!DevicePath(number).isEmpty()) {
+        return Source::Chosen;
+    }
+    if (!qEnvironmentVariableIsEmpty(EnvironmentName(number).toLatin1().constData())) {
+        return Source::Environment;
+    }
+    return Source::Default;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <map>
 
 /// Which device stands for "COM n". On Windows it is the COM port itself. Elsewhere the
@@ -10,6 +11,19 @@
 ///   3. /dev/ttyUSB<n-1>, the usual name of the n-th USB cloning cable.
 class cmcPortNaming {
 public:
+    /// Which rule named the device of a COM number.
+    enum class Source { Chosen, Environment, Default };
+
+    /// True where "COM n" is itself the name of a device (Windows); elsewhere a device has to
+    /// be chosen for each number.
+    static constexpr bool ComNamesAreDevices() {
+#ifdef Q_OS_WIN
+        return true;
+#else
+        return false;
+#endif
+    }
+
     /// The application's one naming table.
     static cmcPortNaming& Instance();
 
@@ -19,6 +33,8 @@ public:
     QString DevicePath(int number) const;
     /// The device opened for COM number after the rules above.
     QString DeviceName(int number) const;
+    /// The rule that DeviceName(number) followed.
+    Source SourceOf(int number) const;
 
     /// "TLR55_COM<n>", the environment override of COM number.
     static QString EnvironmentName(int number);

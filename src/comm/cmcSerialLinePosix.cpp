@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,7 +61,16 @@ public:
             Close();
             return cmcOpenError::Other;
         }
-        // No sharing: a second program (or a second open) gets EBUSY until we close.
+        // No sharing. The lock comes first and holds root back too: a second copy of this
+        // program, or a terminal program that locks the same way, finds the device busy. The
+        // exclusive mode then refuses every other open (except root's) until we close.
+        // A device that cannot be locked at all (no lock support) is used without the lock.
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            error_ = QStringLiteral("locked by another program");
+            ::close(fd_);  // not Close(): the exclusive mode belongs to whoever holds it
+            fd_ = -1;
+            return cmcOpenError::Busy;
+        }
         if (::ioctl(fd_, TIOCEXCL) != 0) {
             Remember();
             Close();

@@ -21,7 +21,14 @@ public:
             case QSerialPort::DeviceNotFoundError:
                 return cmcOpenError::NotFound;
             case QSerialPort::PermissionError:
+#ifdef Q_OS_WIN
+                // Windows refuses a COM port that another program has open as "access denied".
+                return cmcOpenError::Busy;
+#else
                 return cmcOpenError::PermissionDenied;
+#endif
+            case QSerialPort::OpenError:
+                return cmcOpenError::Busy;
             default:
                 return cmcOpenError::Other;
         }
@@ -33,14 +40,18 @@ public:
         }
     }
 
-    bool IsOpen() const override { return port_.isOpen(); }
+    bool IsOpen() const override {
+        return port_.isOpen();
+    }
 
     bool SetBufferSizes(int input, int) override {
         port_.setReadBufferSize(0);  // unlimited: the engine polls and empties it
         return port_.isOpen() && input > 0;
     }
 
-    bool Purge() override { return port_.isOpen() && port_.clear(QSerialPort::AllDirections); }
+    bool Purge() override {
+        return port_.isOpen() && port_.clear(QSerialPort::AllDirections);
+    }
 
     bool Configure(const cmcLineSettings& settings) override {
         static constexpr QSerialPort::StopBits kStops[] = {
@@ -89,7 +100,9 @@ public:
         return n < 0 ? 0 : static_cast<int>(n);
     }
 
-    QString LastErrorText() const override { return port_.errorString(); }
+    QString LastErrorText() const override {
+        return port_.errorString();
+    }
 
 private:
     QSerialPort port_;

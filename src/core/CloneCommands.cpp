@@ -1,10 +1,15 @@
 // The clone commands: Clone Read, Clone Write, Clone Information and Go Adjust Mode, each an
 // information read that goes on in the clone operation's callbacks, and the port settings.
+#include <QDateTime>
+
 #include "base/Messages.h"
 #include "comm/cmcCloneCodec.h"
+#include "core/CloneBackup.h"
 #include "core/CommandTable.h"
+#include "core/PortDiagnostics.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
+#include "core/indPortSetup.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
 #include "text/cmcGTex.h"
@@ -47,10 +52,42 @@ void indMain::StartCloneInformation(cmcCloneCallback then) {
     }
 }
 
-void indMain::ShowCloneFailure(int code) {
-    if (code != kCloneOk) {
-        Ui().Message(AppTitle(), cloneMan_->ErrorText(code), UserInteraction::Icon::Error,
-                     UserInteraction::Buttons::Ok);
+QString indMain::CloneFailureText(int code, uint8_t mode) const {
+    const cmcComm& port = cloneMan_->Engine().Port();
+    const indPortProblem problem = PortProblemOf(code, mode, port.LastOpenError());
+    const QString text = cloneMan_->ErrorText(code);
+    if (problem == indPortProblem::None) {
+        return text;
+    }
+    // The headline stays; the cause the system told replaces the general list of checks.
+    const indPortFacts facts = GatherPortFacts(environ_.comPort, port.DeviceName(), problem);
+    return text.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n") +
+           PortProblemAdvice(problem, facts);
+}
+
+void indMain::ShowCloneFailure(const dst_CDrv_Result& result) {
+    if (result.code != kCloneOk) {
+        Ui().Message(AppTitle(), CloneFailureText(result.code, result.mode),
+                     UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
+    }
+}
+
+void indMain::KeepCloneBackup(const EepromImage& image) {
+    lastBackupPath_.clear();
+    if (backupFolder_.isEmpty()) {
+        return;
+    }
+    // The transceiver's memory as it came, its alignment data included: nothing else can give
+    // it back after a write that went wrong.
+    EepromImage copy;
+    copy.CopyFrom(image);
+    copy.SetByte(kModelIndexAddress, static_cast<uint8_t>(information_.Model()));
+    lastBackupPath_ = SaveCloneBackup(
+        backupFolder_, copy,
+        QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", information_.Model())),
+        QDateTime::currentDateTime(), ModelNumber(), SubNumber(), MainGtex());
+    if (lastBackupPath_.isEmpty()) {
+        qWarning("indMain: cannot keep a backup of the read in %s", qPrintable(backupFolder_));
     }
 }
 
@@ -58,7 +95,7 @@ bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
     cloneCode_ = result.code;
     if (result.code != kCloneOk) {
         cloneOutcome_ = CloneOutcome::kFailed;
-        ShowCloneFailure(result.code);
+        ShowCloneFailure(result);
         return true;
     }
     if (cloneMan_->Busy()) {
@@ -92,9 +129,10 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     if (result.code != kCloneOk) {
         // The result is freed after this returns: a failed read never reaches the document.
         self->cloneOutcome_ = CloneOutcome::kFailed;
-        self->ShowCloneFailure(result.code);
+        self->ShowCloneFailure(result);
         return;
     }
+    self->KeepCloneBackup(result.image);
     self->Bus().Send(kMsgStoreRadioInformation);
     self->WorkingImage.CopyFrom(result.image);
     self->ImageLoaded(self->WorkingImage, kFromTransceiver);
@@ -178,7 +216,7 @@ void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
     self->cloneMan_->ClearAdjustFlag();
     if (result.code != kCloneOk) {
         self->cloneOutcome_ = CloneOutcome::kFailed;
-        self->ShowCloneFailure(result.code);
+        self->ShowCloneFailure(result);
         return;
     }
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
@@ -200,7 +238,7 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     self->cloneCode_ = result.code;
     const bool ok = result.code == kCloneOk;
     self->cloneOutcome_ = ok ? CloneOutcome::kSucceeded : CloneOutcome::kFailed;
-    self->ShowCloneFailure(result.code);
+    self->ShowCloneFailure(result);
     if (ok) {
         self->Bus().Send(kMsgStoreRadioInformation);
     }
@@ -224,6 +262,23 @@ void indMain::GoAdjustMode() {
     CloneWrite();
 }
 
+void indMain::ShowInitialSetup() {
+    if (portDialogs_ != nullptr) {
+        portDialogs_->ShowInitialSetup(*this);
+    }
+}
+
+void indMain::ShowComPortDialog() {
+    if (portDialogs_ == nullptr) {
+        return;
+    }
+    // Only OK stores anything; a cancelled dialog leaves port and devices as they were.
+    if (const std::optional<indPortChoice> choice =
+            portDialogs_->AskComPort(CurrentPortChoice(environ_))) {
+        ApplyPortChoice(environ_, *choice);
+    }
+}
+
 void indMain::AddCloneCommands() {
     commands_.Add(CL_Menu_Clone_Read, [this](CellRequest&) { CloneRead(); });
     commands_.Add(CL_Menu_Clone_Write, [this](CellRequest&) { CloneWrite(); });
@@ -243,11 +298,16 @@ void indMain::AddCloneCommands() {
     commands_.Add(
         CL_Menu_Port_Com, [this](CellRequest& r) { environ_.comPort = r.index; },
         [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.comPort); });
-    // "More..." stands for the ports above 4; it is disabled until its dialog exists.
-    commands_.Add(CL_Menu_Port_Usb, {}, [this](CellRequest& r) {
-        CommandTable::CheckedWhen(r, environ_.comPort >= 5);
-        r.itemState |= kItemDisabled;
-    });
+    // "More..." stands for the ports above 4 (and, where devices have names of their own,
+    // for choosing the device of a COM number).
+    commands_.Add(
+        CL_Menu_Port_Usb, [this](CellRequest&) { ShowComPortDialog(); },
+        [this](CellRequest& r) {
+            CommandTable::CheckedWhen(r, environ_.comPort >= 5);
+            if (portDialogs_ == nullptr) {
+                r.itemState |= kItemDisabled;
+            }
+        });
     commands_.Add(
         CL_Menu_Com_Speed, [this](CellRequest& r) { environ_.highSpeed = r.index; },
         [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.highSpeed); });

@@ -20,6 +20,7 @@ class ChannelListCommands;
 class DispatchContext;
 class cmcFCache;
 class indEnviron;
+class indPortDialogs;
 struct CellRequest;
 
 /// The controller of this application: the transceiver's model and destination, the default
@@ -106,6 +107,23 @@ public:
     /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
     /// transceiver of any destination is accepted.
     bool InitialSetupRunning() const;
+
+    // The port dialogs (CloneCommands.cpp).
+    /// Where the Initial Setup and the COM Port dialog are shown (not owned; none: the
+    /// "More..." command is disabled).
+    void SetPortDialogs(indPortDialogs* dialogs) { portDialogs_ = dialogs; }
+    indPortDialogs* PortDialogs() const { return portDialogs_; }
+    /// Creates and shows the Initial Setup without waiting for it.
+    void ShowInitialSetup();
+    /// The COM Port dialog behind "More...": OK stores the port (and the device chosen for it).
+    void ShowComPortDialog();
+    /// The folder that keeps a copy of every image read from a transceiver (empty: none kept).
+    void SetBackupFolder(const QString& folder) { backupFolder_ = folder; }
+    /// The backup of the last successful Clone Read; empty when none was written.
+    const QString& LastBackupPath() const { return lastBackupPath_; }
+    /// The message of a failed clone operation: the result code's text, or where the system
+    /// told the cause of a port problem, what happened and what to do about it.
+    QString CloneFailureText(int code, uint8_t mode) const;
 
     // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
     // or stored and 1 when nothing happened (cancelled, or the failure was shown).
@@ -246,7 +264,9 @@ private:
     void ContinueWrite();
     void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
     /// The error message of a failed clone operation (nothing for success).
-    void ShowCloneFailure(int code);
+    void ShowCloneFailure(const dst_CDrv_Result& result);
+    /// Keeps the image just read as a backup file.
+    void KeepCloneBackup(const EepromImage& image);
     UserInteraction::Answer ShowMakerCaution();
     void StoreRadioInformation();
     void AdoptModelAndDestination();
@@ -261,6 +281,9 @@ private:
     CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
+    indPortDialogs* portDialogs_ = nullptr;
+    QString backupFolder_;
+    QString lastBackupPath_;
     std::unique_ptr<cmcFCache> valueTexts_;
     std::unique_ptr<HelpOpener> helpOpener_;
     std::unique_ptr<ChannelListCommands> listEditor_;

@@ -70,6 +70,12 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
     cmcGTex& gtex = controller_.MainGtex();
     const QString caption = QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle"));
     setWindowTitle(caption);
+    // The window's font is that of the cell model its script names.
+    cmcCellObj basicCell;
+    ParseCell(basicCell, gtex.GetFirstLine("GI_Form_Main_BasicCell"), gtex, nullptr, nullptr);
+    if (const cmcFont* font = basicCell.EffectiveFont()) {
+        setFont(font->ToQFont());
+    }
     setWindowIcon(AppIcon());
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(caption);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <cstdio>
 
@@ -19,24 +20,34 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
                      text.toLocal8Bit().constData());
         return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
-    QMessageBox box(owner_);
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.setIcon(icon == Icon::Error     ? QMessageBox::Critical
-                : icon == Icon::Warning ? QMessageBox::Warning
-                                        : QMessageBox::Information);
+    // A box raised from a modal dialog belongs to that dialog; while the main window is still
+    // hidden (the Initial Setup) it belongs to the window the user is looking at.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr) {
+        owner = owner_ != nullptr && owner_->isVisible() ? owner_ : QApplication::activeWindow();
+    }
+    // The owner may go while the box is open (a dialog closed by a termination signal): the box
+    // then goes with it, so it lives on the heap and is watched.
+    QPointer<QMessageBox> box = new QMessageBox(owner);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setIcon(icon == Icon::Error     ? QMessageBox::Critical
+                 : icon == Icon::Warning ? QMessageBox::Warning
+                                         : QMessageBox::Information);
     switch (buttons) {
         case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
+            box->setStandardButtons(QMessageBox::Ok);
             break;
         case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
         case Buttons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    const int answer = box->exec();
+    delete box.data();
+    switch (answer) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Yes:

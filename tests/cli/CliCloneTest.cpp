@@ -36,6 +36,7 @@ protected:
         QProcess cli;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TLR55_SETTINGS", dir_.filePath("cli.ini"));
+        environment.insert("XDG_DATA_HOME", dir_.filePath("data"));  // backups of reads
         cli.setProcessEnvironment(environment);
         cli.start(TLR55_CLI_PATH, arguments);
         EXPECT_TRUE(cli.waitForFinished(60000));

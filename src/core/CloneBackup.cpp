@@ -1,0 +1,89 @@
+#include "core/CloneBackup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "data/EepromImage.h"
+#include "data/ImageFile.h"
+
+namespace {
+
+const char kOrganization[] = "Arvi";
+const char kApplication[] = "TL-R55";
+const char kTimeFormat[] = "yyyy-MM-dd_HH-mm-ss";
+
+// "<model>_<date>_<time>.qcf", with "-<n>" before the extension for a second backup within
+// the same second. The time is what orders the backups.
+const QRegularExpression& BackupName() {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[A-Za-z0-9-]+_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(?:-(\d+))?\.qcf$)"));
+    return pattern;
+}
+
+void RemoveOldBackups(QDir& dir) {
+    struct Backup {
+        QString name;
+        QString time;
+        int sequence;
+    };
+    std::vector<Backup> backups;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = BackupName().match(name);
+        if (m.hasMatch()) {
+            backups.push_back({name, m.captured(1), m.captured(2).toInt()});
+        }
+    }
+    if (backups.size() <= static_cast<size_t>(kKeptCloneBackups)) {
+        return;
+    }
+    std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
+        if (a.time != b.time) {
+            return a.time > b.time;
+        }
+        return a.sequence > b.sequence;
+    });
+    for (size_t i = kKeptCloneBackups; i < backups.size(); ++i) {
+        dir.remove(backups[i].name);
+    }
+}
+
+}  // namespace
+
+QString CloneBackupFolder() {
+    // The data folder follows the application's names; the window changes its application
+    // name with every title, so the names are set only for the question.
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganization));
+    QCoreApplication::setApplicationName(QLatin1String(kApplication));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/backups");
+}
+
+QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
+                        const QDateTime& when, int modelNumber, int subNumber, cmcGTex& gtex) {
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return {};
+    }
+    QDir dir(folder);
+    QString model = modelName;
+    model.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
+    const QString stem = model + QLatin1Char('_') + when.toString(QLatin1String(kTimeFormat));
+    QString name = stem + QStringLiteral(".qcf");
+    for (int n = 2; dir.exists(name); ++n) {
+        name = stem + QStringLiteral("-%1.qcf").arg(n);
+    }
+    EepromImage copy;
+    copy.CopyFrom(image);
+    const QString path = dir.filePath(name);
+    if (WriteDocumentFile(path, copy, modelNumber, subNumber, gtex) != kFileOk) {
+        return {};
+    }
+    RemoveOldBackups(dir);
+    return path;
+}

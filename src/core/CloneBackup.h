@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class EepromImage;
+class cmcGTex;
+
+/// How many backups of transceivers the backup folder keeps; older ones are removed.
+constexpr int kKeptCloneBackups = 50;
+
+/// The folder of the backups: "backups" in the application's data folder (the data folder
+/// of "Arvi/TL-R55", whichever program asks: tlr55 or tlr55-cli).
+QString CloneBackupFolder();
+
+/// Keeps the image just read from a transceiver as a data file "<model>_<date>_<time>.qcf"
+/// in folder (created when missing), then removes the oldest backups beyond
+/// kKeptCloneBackups. Files whose names are not of that form are never touched. Returns the
+/// path written, or an empty path when the file could not be written.
+QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
+                        const QDateTime& when, int modelNumber, int subNumber, cmcGTex& gtex);

@@ -1,0 +1,136 @@
+#include "core/PortDiagnostics.h"
+
+#include "comm/cmcCloneCodec.h"
+#include "comm/cmcCloneDrv.h"
+
+indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError) {
+    if (code == kCloneErrPort) {
+        switch (openError) {
+            case cmcOpenError::NotFound:
+                return indPortProblem::NoSuchDevice;
+            case cmcOpenError::PermissionDenied:
+                return indPortProblem::PermissionDenied;
+            case cmcOpenError::Busy:
+                return indPortProblem::Busy;
+            default:
+                return indPortProblem::None;
+        }
+    }
+    // Every command starts with the information request: no answer to it while the echo came
+    // back means the cable works and the transceiver is not listening.
+    if (code == kCloneErrNoAnswer && mode == kCloneModeInformation) {
+        return indPortProblem::NoAnswer;
+    }
+    return indPortProblem::None;
+}
+
+indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem) {
+    indPortFacts facts;
+    facts.comPort = comPort;
+    facts.device = device;
+    facts.source = cmcPortNaming::Instance().SourceOf(comPort);
+    if (problem == indPortProblem::PermissionDenied || problem == indPortProblem::Busy) {
+        facts.access = cmcInspectDevice(device);
+    }
+    return facts;
+}
+
+namespace {
+
+// Where the device of the COM number came from, for a device that is not there.
+QString NamingSentence(const indPortFacts& f) {
+    switch (f.source) {
+        case cmcPortNaming::Source::Chosen:
+            return QStringLiteral("This device was chosen for COM %1.").arg(f.comPort);
+        case cmcPortNaming::Source::Environment:
+            return QStringLiteral("The environment variable %1 names this device.")
+                .arg(cmcPortNaming::EnvironmentName(f.comPort));
+        case cmcPortNaming::Source::Default:
+            break;
+    }
+    return QStringLiteral("No device was chosen for COM %1, so it stands for %2.")
+        .arg(f.comPort)
+        .arg(f.device);
+}
+
+QString NoSuchDevice(const indPortFacts& f) {
+    if (cmcPortNaming::ComNamesAreDevices()) {
+        return QStringLiteral(
+                   "This computer has no port %1.\n"
+                   "Check that the cloning cable is plugged in and its driver is installed, then "
+                   "choose its COM port in the COM Port menu.")
+            .arg(f.device);
+    }
+    return QStringLiteral(
+               "There is no device %1. %2\n"
+               "Check that the cloning cable is plugged in, and choose its device (COM Port > "
+               "More... lists the serial ports of this computer).")
+        .arg(f.device, NamingSentence(f));
+}
+
+QString PermissionDenied(const indPortFacts& f) {
+    const cmcDeviceAccess& a = f.access;
+    QString text = QStringLiteral("You may not open %1 (permission denied).").arg(f.device);
+    if (!a.exists || a.group.isEmpty()) {
+        return text + QStringLiteral("\nAsk the administrator for access to the device.");
+    }
+    if (!a.groupMayOpen) {
+        return text + QStringLiteral(
+                          "\nOnly its owner \"%1\" may use it. Ask the administrator for "
+                          "access to it, or choose another port.")
+                          .arg(a.owner);
+    }
+    if (a.memberOfGroup && !a.groupInSession) {
+        return text + QStringLiteral(
+                          "\nThe device belongs to the group \"%1\", and you were added to that "
+                          "group after this session began. Log out and log in again: a new "
+                          "group membership takes effect only with a new login.")
+                          .arg(a.group);
+    }
+    return text + QStringLiteral(
+                      "\nThe device belongs to the group \"%1\": only its members may use it. "
+                      "Add your user to it, for example with\n"
+                      "    sudo usermod -aG %1 $USER\n"
+                      "then log out and log in again: a new group membership takes effect only "
+                      "with a new login.")
+                      .arg(a.group);
+}
+
+QString Busy(const indPortFacts& f) {
+    QString text = QStringLiteral("%1 is in use by another program").arg(f.device);
+    if (!f.access.holders.isEmpty()) {
+        text += QStringLiteral(": %1").arg(f.access.holders.join(QStringLiteral(", ")));
+    }
+    return text + QStringLiteral(
+                      ".\nClose that program (another copy of TL-R55 or tlr55-cli, a terminal "
+                      "program) and try again.");
+}
+
+QString NoAnswer(const indPortFacts& f) {
+    const QString where = cmcPortNaming::ComNamesAreDevices()
+                              ? QStringLiteral("COM %1").arg(f.comPort)
+                              : QStringLiteral("COM %1 (%2)").arg(f.comPort).arg(f.device);
+    return QStringLiteral(
+               "The cloning cable on %1 is there, but the transceiver did not answer.\n"
+               "Check that the transceiver is switched on and in clone mode, and that the "
+               "cable is plugged into it firmly.")
+        .arg(where);
+}
+
+}  // namespace
+
+QString PortProblemAdvice(indPortProblem problem, const indPortFacts& facts) {
+    switch (problem) {
+        case indPortProblem::NoSuchDevice:
+            return NoSuchDevice(facts);
+        case indPortProblem::PermissionDenied:
+            return PermissionDenied(facts);
+        case indPortProblem::Busy:
+            return Busy(facts);
+        case indPortProblem::NoAnswer:
+            return NoAnswer(facts);
+        case indPortProblem::None:
+            break;
+    }
+    return {};
+}

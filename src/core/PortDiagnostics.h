@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "comm/cmcPortList.h"
+#include "comm/cmcPortNaming.h"
+#include "comm/cmcSerialLine.h"
+
+/// Why a clone operation could not use the port, where the system told more than the clone
+/// result code does.
+enum class indPortProblem {
+    None,              // nothing more known: the result code's own message stands
+    NoSuchDevice,      // the device does not exist (cable unplugged, wrong device)
+    PermissionDenied,  // the device exists, this user may not open it
+    Busy,              // another program has it open
+    NoAnswer,          // the cable echoed the request, the transceiver did not answer it
+};
+
+/// The problem behind a failed operation: code and mode of its result, and the open error the
+/// port reported for the attempt.
+indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError);
+
+/// What the message of a port problem is made of.
+struct indPortFacts {
+    int comPort = 1;
+    QString device;  ///< the device that was opened or tried
+    cmcPortNaming::Source source = cmcPortNaming::Source::Default;
+    cmcDeviceAccess access;  ///< what the system says about the device
+};
+
+/// The facts of the port's last attempt: its device, the rule that named it, and (for a device
+/// that could not be opened) what the system says about it.
+indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem);
+
+/// The explanation that follows the headline of a port problem: what went wrong and what the
+/// user can do about it. Empty for None.
+QString PortProblemAdvice(indPortProblem problem, const indPortFacts& facts);

@@ -1,0 +1,136 @@
+#include "core/indPortSetup.h"
+
+#include "base/Messages.h"
+#include "comm/cmcPortNaming.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "text/cmcGTex.h"
+
+int ParsePortNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+indPortChoice CurrentPortChoice(const indEnviron& environ) {
+    indPortChoice choice;
+    choice.number = environ.comPort;
+    const auto found = environ.portDevices.find(environ.comPort);
+    if (found != environ.portDevices.end()) {
+        choice.device = found->second;
+    }
+    return choice;
+}
+
+void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice) {
+    environ.comPort = choice.number;
+    if (!choice.device.isEmpty()) {
+        environ.portDevices[choice.number] = choice.device;
+        cmcPortNaming::Instance().SetDevicePath(choice.number, choice.device);
+    }
+}
+
+indInitialSetup::indInitialSetup(indMain& controller, indSetupView& view)
+    : controller_(controller), view_(view) {
+    originalPort_ = controller_.Environ().comPort;
+    originalDevices_ = controller_.Environ().portDevices;
+    controller_.Bus().Register(&indInitialSetup::OnBusMessage, this);
+    subscribed_ = true;
+}
+
+indInitialSetup::~indInitialSetup() {
+    Unsubscribe();
+}
+
+void indInitialSetup::Unsubscribe() {
+    if (subscribed_) {
+        controller_.Bus().Unregister(&indInitialSetup::OnBusMessage, this);
+        subscribed_ = false;
+    }
+}
+
+indInitialSetup::Opening indInitialSetup::OpeningFor(int storedPort) {
+    Opening opening;
+    if (storedPort >= 1 && storedPort <= 4) {
+        opening.button = storedPort;
+    } else if (storedPort >= 5 && storedPort <= kMaxComPort) {
+        opening.button = kMoreButton;
+        opening.editText = QString::number(storedPort);
+    }
+    return opening;
+}
+
+bool indInitialSetup::Ok(const indPortChoice& choice) {
+    if (choice.number < kMinComPort || choice.number > kMaxComPort) {
+        cmcGTex& gtex = controller_.MainGtex();
+        controller_.Ui().Message(
+            QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle")),
+            QString::fromLatin1(gtex.GetLine("GI_AppInd_Opt_ComSel_Notice", 0)),
+            UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
+        return false;
+    }
+    if (!choice.device.isEmpty() && originalPaths_.count(choice.number) == 0) {
+        originalPaths_[choice.number] = cmcPortNaming::Instance().DevicePath(choice.number);
+    }
+    ApplyPortChoice(controller_.Environ(), choice);
+    controller_.Bus().Send(kMsgReadInformation);
+    return true;
+}
+
+void indInitialSetup::OnBusMessage(void* context, const cmcEvAns& message) {
+    static_cast<indInitialSetup*>(context)->OnMessage(message);
+}
+
+void indInitialSetup::OnMessage(const cmcEvAns& message) {
+    if (closed_ || !view_.SetupVisible()) {
+        return;
+    }
+    switch (message.type) {
+        case kMsgOperationStarted:
+            view_.SetSetupEnabled(false);
+            break;
+        case kMsgOperationEnded:
+            // After a failure another port may be tried; the controller shows the error.
+            if (message.pointer == 0) {
+                view_.SetSetupEnabled(true);
+            }
+            break;
+        case kMsgSetupReadSucceeded:
+            SetupReadSucceeded();
+            break;
+        default:
+            break;
+    }
+}
+
+void indInitialSetup::SetupReadSucceeded() {
+    // The transceiver's destination code is always 0..31, so adopting it also rescues settings
+    // whose stored code is out of range: the setup is done from now on.
+    indEnviron& environ = controller_.Environ();
+    environ.setupDone = true;
+    controller_.Bus().Send(kMsgAdoptModelAndDestination);
+    // The option flags were skipped while the stored code was out of range; store them now.
+    controller_.Bus().Send(kMsgStoreRadioInformation);
+    controller_.RebuildTree();
+    succeeded_ = true;
+    view_.CloseSetup();
+}
+
+void indInitialSetup::Closed() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    if (!succeeded_) {
+        // A setup that was cancelled leaves the settings as they were.
+        indEnviron& environ = controller_.Environ();
+        environ.comPort = originalPort_;
+        environ.portDevices = originalDevices_;
+        for (const auto& [number, path] : originalPaths_) {
+            cmcPortNaming::Instance().SetDevicePath(number, path);
+        }
+    }
+    controller_.Bus().Send(kMsgShowMainWindow);
+    controller_.Bus().Send(kMsgRefreshToolbar);
+    Unsubscribe();
+}

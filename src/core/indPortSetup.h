@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+
+#include "base/cmcEvMan.h"
+
+class indEnviron;
+class indMain;
+
+/// The COM port numbers the program offers.
+constexpr int kMinComPort = 1;
+constexpr int kMaxComPort = 256;
+
+/// A COM port number and the serial device chosen for it in a dialog.
+struct indPortChoice {
+    int number = 1;
+    QString device;  ///< empty: the number keeps the device it had
+};
+
+/// A typed port number: blanks around it are ignored, and text that is not a decimal number
+/// reads as 0 (which is out of range).
+int ParsePortNumber(const QString& text);
+
+/// The stored port and the device the user chose for it (empty when none was chosen).
+indPortChoice CurrentPortChoice(const indEnviron& environ);
+
+/// Stores a choice: the COM port, and the device for its number when one was chosen (in the
+/// settings' "Port Devices" and in the naming the serial port uses).
+void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice);
+
+/// The port dialogs the controller opens: the GUI shows them with widgets, tests answer them
+/// from a script.
+class indPortDialogs {
+public:
+    virtual ~indPortDialogs() = default;
+    /// Creates and shows the Initial Setup without waiting for it; it runs an indInitialSetup.
+    virtual void ShowInitialSetup(indMain& controller) = 0;
+    /// The COM Port dialog (modal) opened on current: the accepted choice, or nothing when it
+    /// was cancelled.
+    virtual std::optional<indPortChoice> AskComPort(const indPortChoice& current) = 0;
+};
+
+/// What the Initial Setup's logic needs of its dialog.
+class indSetupView {
+public:
+    virtual ~indSetupView() = default;
+    virtual bool SetupVisible() const = 0;
+    virtual void SetSetupEnabled(bool enabled) = 0;
+    /// Closes the dialog; the dialog then calls indInitialSetup::Closed().
+    virtual void CloseSetup() = 0;
+};
+
+/// The behaviour of the Initial Setup: OK stores the port and reads the transceiver's
+/// information through it; a successful read adopts the transceiver's model and destination
+/// and marks the setup done. Lives as long as its dialog, subscribed to the event manager.
+class indInitialSetup {
+public:
+    /// Which radio button the dialog opens with, and the port edit's text.
+    struct Opening {
+        int button = 1;  ///< 1 to 4: COM 1 to COM 4; kMoreButton: "More..."
+        QString editText;
+    };
+    static constexpr int kMoreButton = 5;
+
+    indInitialSetup(indMain& controller, indSetupView& view);
+    ~indInitialSetup();
+    indInitialSetup(const indInitialSetup&) = delete;
+    indInitialSetup& operator=(const indInitialSetup&) = delete;
+
+    /// The opening state for a stored port: 1 to 4 check COM 1 to COM 4, 5 to 256 check
+    /// "More..." with the number in the edit, anything else checks COM 1.
+    static Opening OpeningFor(int storedPort);
+
+    /// OK with the port the dialog shows. A port outside 1..256 is refused with the notice;
+    /// otherwise it is stored and the information read starts. False when refused.
+    bool Ok(const indPortChoice& choice);
+    /// The dialog closed, by whatever way: without a successful read everything OK stored is
+    /// put back; then the main window is shown and the toolbar refreshed.
+    void Closed();
+
+    bool Succeeded() const { return succeeded_; }
+
+private:
+    static void OnBusMessage(void* context, const cmcEvAns& message);
+    void OnMessage(const cmcEvAns& message);
+    void SetupReadSucceeded();
+    void Unsubscribe();
+
+    indMain& controller_;
+    indSetupView& view_;
+    bool subscribed_ = false;
+    bool succeeded_ = false;
+    bool closed_ = false;
+    // What OK changed, to be put back when the setup ends without success.
+    int originalPort_ = 1;
+    std::map<int, QString> originalDevices_;  // the settings' choices
+    std::map<int, QString> originalPaths_;    // the naming's, for the numbers OK touched
+};

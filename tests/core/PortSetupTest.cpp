@@ -1,0 +1,308 @@
+// The Initial Setup's behaviour and the COM Port dialog's command, without widgets: the setup
+// read against the transceiver simulator, answered from a script.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "FakeWindow.h"
+#include "MessageLog.h"
+#include "RunEvents.h"
+#include "ScriptedInteraction.h"
+#include "ScriptedPortDialogs.h"
+#include "SimulatedRadio.h"
+#include "comm/cmcPortNaming.h"
+#include "core/indEnviron.h"
+#include "core/indMain.h"
+#include "core/indPortSetup.h"
+#include "data/CellDispatcher.h"
+#include "data/DefaultImageTable.h"
+#include "text/NameTable.h"
+#include "text/cmcCellObj.h"
+
+namespace {
+
+constexpr int kCom = 23;
+constexpr int kStoredPort = 3;
+constexpr int kSetupLimitMs = 30000;
+
+// The dialog as the logic sees it: Cancel, the close box and a successful read all end in
+// Closed(), as the dialog's own closing does.
+struct FakeSetupView : indSetupView {
+    bool SetupVisible() const override { return visible; }
+    void SetSetupEnabled(bool e) override { enabled = e; }
+    void CloseSetup() override { Close(); }
+    void Close() {
+        visible = false;
+        logic->Closed();
+    }
+    indInitialSetup* logic = nullptr;
+    bool visible = true;
+    bool enabled = true;
+};
+
+// True when wanted occur in log in this order (other messages may lie between them).
+bool InOrder(const std::vector<int>& log, const std::vector<int>& wanted) {
+    size_t next = 0;
+    for (int type : log) {
+        if (next < wanted.size() && type == wanted[next]) {
+            ++next;
+        }
+    }
+    return next == wanted.size();
+}
+
+TEST(PortNumbers, TypedNumbersAndTheButtonTheStoredPortChecks) {
+    struct Typed {
+        const char* text;
+        int port;
+    } typed[] = {
+        {"12", 12},   {" 12 ", 12}, {"", 0},      {"abc", 0},
+        {"12abc", 0}, {"0", 0},     {"257", 257}, {"-3", -3},
+    };
+    for (const Typed& t : typed) {
+        EXPECT_EQ(ParsePortNumber(t.text), t.port) << '"' << t.text << '"';
+    }
+
+    struct Stored {
+        int port;
+        int button;
+        const char* edit;
+    } stored[] = {
+        {1, 1, ""},
+        {4, 4, ""},
+        {7, indInitialSetup::kMoreButton, "7"},
+        {256, indInitialSetup::kMoreButton, "256"},
+        {0, 1, ""},
+        {-5, 1, ""},
+        {257, 1, ""},
+    };
+    for (const Stored& s : stored) {
+        SCOPED_TRACE(s.port);
+        const indInitialSetup::Opening opening = indInitialSetup::OpeningFor(s.port);
+        EXPECT_EQ(opening.button, s.button);
+        EXPECT_EQ(opening.editText, s.edit);
+    }
+}
+
+class InitialSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1024, 768),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->comPort = kStoredPort;
+        window_.visible = false;  // the main window waits for the setup
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_->AttachWindow(&window_);
+        main_->BuildDocument();
+        bus_.Register(&MessageLog::Callback, &log_);
+    }
+    void TearDown() override {
+        setup_.reset();
+        bus_.Unregister(&MessageLog::Callback, &log_);
+        main_->StopPeriodicTask();
+    }
+
+    // A dialog opens: a fresh view and logic, the main window hidden.
+    void Open() {
+        setup_.reset();
+        view_ = FakeSetupView();
+        window_.visible = false;
+        setup_ = std::make_unique<indInitialSetup>(*main_, view_);
+        view_.logic = setup_.get();
+        log_.types.clear();
+        ui_.asked.clear();
+    }
+    // OK with port, then the events until the read has ended.
+    void Ok(const indPortChoice& port) {
+        ASSERT_TRUE(setup_->Ok(port));
+        RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, kSetupLimitMs);
+        ASSERT_FALSE(main_->CloneCommandRunning());
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<indEnviron> env_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    FakeWindow window_;
+    MessageLog log_;
+    std::unique_ptr<indMain> main_;
+    FakeSetupView view_;
+    std::unique_ptr<indInitialSetup> setup_;
+    SimulatedRadio radio_{dir_, kCom};
+};
+
+TEST_F(InitialSetupTest, ASuccessfulReadAdoptsTheTransceiverWhateverWasStored) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(1, 17), {"--model", "1", "--destination", "17",
+                                                  "--option-code", "1", "--flags", "exp"}));
+    struct Case {
+        uint8_t storedDestination;
+        const char* what;
+    } cases[] = {
+        {32, "a fresh installation"},
+        {40, "a stored code out of range no longer locks cloning out"},
+        {5, "another destination (\"/setup\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env_->destinationCode = c.storedDestination;
+        env_->setupDone = false;
+        env_->modelIndex = 0;
+        env_->optionCode = 0;
+        env_->exp = false;
+        main_->RebuildTree();
+        ASSERT_EQ(main_->TopNodeText(), "RT-A20");
+        Open();
+
+        Ok({kCom, {}});
+        EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+        EXPECT_TRUE(ui_.asked.empty()) << ui_.asked[0].text.toStdString();
+        EXPECT_TRUE(setup_->Succeeded());
+        EXPECT_FALSE(view_.visible) << "the dialog closes itself";
+        EXPECT_TRUE(window_.visible) << "and the main window appears";
+        EXPECT_TRUE(env_->setupDone);
+        EXPECT_EQ(env_->comPort, kCom);
+        EXPECT_EQ(env_->modelIndex, 1);
+        EXPECT_EQ(env_->destinationCode, 17);
+        EXPECT_EQ(env_->optionCode, 1) << "the option flags are stored under the new code";
+        EXPECT_TRUE(env_->exp);
+        EXPECT_EQ(main_->TopNodeText(), "RT-B20") << "the tree was rebuilt";
+        EepromImage defaults(kImageSize);
+        FillDefaultImage(defaults, 1, 17);
+        EXPECT_TRUE(main_->DefaultImage.SameAs(defaults));
+        EXPECT_TRUE(main_->WorkingImage.SameAs(defaults));
+        EXPECT_FALSE(main_->IsModified());
+        // (The log hears a message after the subscribers before it have acted on it.)
+        EXPECT_TRUE(log_.Saw(kMsgReadInformation));
+        EXPECT_TRUE(
+            InOrder(log_.types, {kMsgOperationStarted, kMsgOperationEnded, kMsgSetupReadSucceeded,
+                                 kMsgAdoptModelAndDestination, kMsgStoreRadioInformation,
+                                 kMsgShowMainWindow, kMsgRefreshToolbar}));
+        EXPECT_FALSE(view_.enabled) << "after success the dialog is not enabled again";
+    }
+    EXPECT_EQ(bus_.SubscriberCount(), 2u) << "the closed setup no longer listens";
+}
+
+TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
+    ASSERT_TRUE(radio_.Start(RadioMemory(0, 2), {"--destination", "2", "--fault", "silent"}));
+    env_->portDevices[kCom] = "/dev/ttyFORMER";
+    const QString simulatorPath = cmcPortNaming::Instance().DevicePath(kCom);
+    Open();
+
+    // Out of range: the notice, no read.
+    for (const int port : {0, 257}) {
+        SCOPED_TRACE(port);
+        ui_.asked.clear();
+        EXPECT_FALSE(setup_->Ok({port, {}}));
+        ASSERT_EQ(ui_.asked.size(), 1u);
+        EXPECT_EQ(ui_.asked[0].text, "Enter COM Port number. (1 - 256)");
+        EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Error);
+        EXPECT_FALSE(log_.Saw(kMsgReadInformation));
+        EXPECT_EQ(env_->comPort, kStoredPort);
+    }
+
+    // A transceiver that does not answer: the message, and the dialog can be used again.
+    ui_.asked.clear();
+    Ok({kCom, radio_.Device()});
+    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kFailed);
+    EXPECT_TRUE(InOrder(log_.types, {kMsgOperationStarted, kMsgOperationEnded}));
+    EXPECT_TRUE(view_.enabled);
+    EXPECT_TRUE(view_.visible);
+    EXPECT_FALSE(window_.visible);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("No answer from transceiver.\n\n"));
+    EXPECT_TRUE(ui_.asked[0].text.contains("switched on and in clone mode"))
+        << ui_.asked[0].text.toStdString();
+    EXPECT_EQ(env_->comPort, kCom) << "OK stored the port before reading";
+    EXPECT_EQ(env_->portDevices[kCom], radio_.Device());
+
+    // Cancel: the settings are as before the dialog, the main window shows the default data.
+    view_.Close();
+    EXPECT_EQ(env_->comPort, kStoredPort);
+    EXPECT_EQ(env_->portDevices[kCom], "/dev/ttyFORMER");
+    EXPECT_EQ(cmcPortNaming::Instance().DevicePath(kCom), simulatorPath);
+    EXPECT_FALSE(env_->setupDone);
+    EXPECT_EQ(env_->destinationCode, 32);
+    EXPECT_TRUE(window_.visible);
+    EXPECT_TRUE(InOrder(log_.types, {kMsgShowMainWindow, kMsgRefreshToolbar}));
+    EepromImage defaults(kImageSize);
+    FillDefaultImage(defaults, 0, 32);
+    EXPECT_TRUE(main_->WorkingImage.SameAs(defaults));
+}
+
+// The "More..." item of the COM Port menu and its dialog.
+class ComPortCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_ = std::make_unique<indEnviron>(
+            QStringList{"tlr55"}, QSize(1024, 768),
+            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_->comPort = 2;
+        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_->AttachWindow(&window_);
+        main_->BuildDocument();
+    }
+    void TearDown() override {
+        main_->StopPeriodicTask();
+        cmcPortNaming::Instance().SetDevicePath(9, {});
+    }
+    CellRequest Command(int32_t logic, int32_t index, int key) {
+        cell_.category = CT_Func;
+        cell_.cellLogic = logic;
+        cell_.index = index;
+        CellRequest request;
+        request.cell = &cell_;
+        request.key = key;
+        main_->Dispatcher().Dispatch(request, true);
+        return request;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<indEnviron> env_;
+    cmcGTex gtex_;
+    cmcHelpGTex help_;
+    cmcEvMan bus_;
+    ScriptedInteraction ui_;
+    FakeWindow window_;
+    std::unique_ptr<indMain> main_;
+    cmcCellObj cell_;
+    ScriptedPortDialogs dialogs_;
+};
+
+TEST_F(ComPortCommandTest, MoreStoresOnlyWhatItsDialogAccepted) {
+    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, kItemDisabled)
+        << "disabled without a dialog to open";
+    main_->SetPortDialogs(&dialogs_);
+    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, 0);
+
+    Command(CL_Menu_Port_Usb, 0, kKeyEnter);  // cancelled
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(dialogs_.asked[0].number, 2);
+    EXPECT_EQ(env_->comPort, 2);
+
+    dialogs_.answers = {indPortChoice{9, "/dev/ttyACM3"}};
+    Command(CL_Menu_Port_Usb, 0, kKeyEnter);
+    EXPECT_EQ(env_->comPort, 9);
+    EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");
+    if (!cmcPortNaming::ComNamesAreDevices()) {
+        EXPECT_EQ(cmcPortNaming::Instance().DeviceName(9), "/dev/ttyACM3");
+    }
+    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, kItemChecked);
+    EXPECT_EQ(Command(CL_Menu_Port_Com, 2, kKeyNone).itemState, 0);
+
+    // Opened again, the dialog shows the port and its device; a choice without a device
+    // keeps the device the number had.
+    dialogs_.answers = {indPortChoice{9, {}}};
+    Command(CL_Menu_Port_Usb, 0, kKeyEnter);
+    EXPECT_EQ(dialogs_.asked.back().number, 9);
+    EXPECT_EQ(dialogs_.asked.back().device, "/dev/ttyACM3");
+    EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");
+}
+
+}  // namespace
