@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
 #include "core/CloneBackup.h"
+#include "core/FileHandover.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/cmcGTex.h"
@@ -61,6 +63,9 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
 }  // namespace
 #endif
 
+// How often the running copy looks for files to open.
+constexpr int kHandoverPollMs = 250;
+
 int main(int argc, char** argv) {
     // Every argument is examined, the program path included, before Qt takes its own out.
     QStringList arguments;
@@ -78,9 +83,17 @@ int main(int argc, char** argv) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
     indEnviron environ(arguments, screenSize);
+    const QStringList files = FileHandover::FilesOf(arguments, indEnviron::AdjustArgument());
+    const FileHandover handover(environ.Location().lockPath);
     if (!environ.firstInstance) {
-        return 0;  // a copy is already running: show nothing, write nothing
+        // A copy is already running: it opens the files; this one shows nothing and writes
+        // nothing.
+        for (const QString& file : files) {
+            handover.Send(file);
+        }
+        return 0;
     }
+    handover.Take();  // notes left behind when no copy was running are stale
     environ.PassPortDevices(cmcPortNaming::Instance());
     cmcGTex mainGtex;
     cmcHelpGTex helpGtex;
@@ -106,7 +119,26 @@ int main(int argc, char** argv) {
         } else {
             controller.ShowInitialSetup();
         }
+        // Files named on the command line and files handed over by later copies open, one at
+        // a time as Open does, whenever the main window is shown and free.
+        QStringList pending = files;
+        bool opening = false;
+        QTimer handoverPoll;
+        QObject::connect(&handoverPoll, &QTimer::timeout, &window, [&] {
+            pending += handover.Take();
+            if (pending.isEmpty() || opening || !window.isVisible() || !window.isEnabled() ||
+                QApplication::activeModalWidget() != nullptr) {
+                return;
+            }
+            opening = true;
+            window.raise();
+            window.activateWindow();
+            controller.OpenFile(pending.takeFirst());
+            opening = false;
+        });
+        handoverPoll.start(kHandoverPollMs);
         app.exec();
+        handoverPoll.stop();
         controller.SetPortDialogs(nullptr);
         controller.CloneMan().SetProgressView(nullptr);
         ui.SetOwner(nullptr);

@@ -74,6 +74,9 @@ public:
     /// Hands the device paths of "Port Devices" to the port naming table.
     void PassPortDevices(cmcPortNaming& naming) const;
 
+    /// Where the settings and the single-instance lock live.
+    const indEnvironLocation& Location() const { return location_; }
+
     /// The adjust-mode argument, compared exactly.
     static const char* AdjustArgument();
 

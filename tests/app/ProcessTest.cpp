@@ -8,6 +8,15 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "core/indEnviron.h"
+#include "data/DefaultImageTable.h"
+#include "data/EepromImage.h"
+#include "data/ImageFile.h"
+#include "data/ImageMap.h"
+#include "data/ImagePrep.h"
+#include "text/GtexTables.h"
+#include "text/cmcGTex.h"
+
 namespace {
 
 class ProcessTest : public ::testing::Test {
@@ -23,6 +32,50 @@ protected:
         ASSERT_TRUE(p.waitForStarted(5000));
     }
     QString SettingsFile() const { return dir_.filePath("settings.ini"); }
+
+    // Settings of a radio that was set up before, so that the main window shows at start.
+    void StoreSetUpRadio() {
+        indEnviron settings(QStringList{"tlr55"}, QSize(1024, 768),
+                            indEnvironLocation{SettingsFile(), dir_.filePath("setup.lock")});
+        settings.Defaults();
+        settings.marker = indEnviron::kValidMarker;
+        settings.destinationCode = 1;
+        settings.setupDone = true;
+    }
+    // A data file of the default memory under name.
+    QString DataFile(const QString& name) {
+        cmcGTex gtex;
+        gtex.SetLineTable(MainGtexTable());
+        EepromImage image(kImageSize);
+        FillDefaultImage(image, 0, 1);
+        EepromImage defaults;
+        defaults.CopyFrom(image);
+        PrepareForOutput(image, defaults, 0, 1);
+        EXPECT_EQ(WriteDocumentFile(dir_.filePath(name), image, 0x5170, 1, gtex), kFileOk);
+        return dir_.filePath(name);
+    }
+    // Waits until the running copy holds the lock.
+    void AwaitLock(QProcess& p) {
+        QFile lock(SettingsFile() + ".instance");
+        QElapsedTimer waited;
+        waited.start();
+        while (!lock.exists() && waited.elapsed() < 10000) {
+            p.waitForReadyRead(50);
+        }
+        ASSERT_TRUE(lock.exists());
+    }
+    // Ends the copy as the user would and returns the settings it wrote.
+    void Close(QProcess& p) {
+        p.waitForFinished(3000);  // time to build the window and open what it was given
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+    QString NewestRecentFile() const {
+        return QSettings(SettingsFile(), QSettings::IniFormat)
+            .value("Recent File List/Recent0")
+            .toString();
+    }
 
     QTemporaryDir dir_;
     QProcessEnvironment env_;
@@ -83,6 +136,33 @@ TEST_F(ProcessTest, StoredModelOutOfRangeIsWrittenBackAsZero) {
     ASSERT_TRUE(app.waitForFinished(10000));
     QSettings stored(SettingsFile(), QSettings::IniFormat);
     EXPECT_EQ(stored.value("Setup/ModelType").toInt(), 0);
+}
+
+TEST_F(ProcessTest, AFileOnTheCommandLineIsOpenedAtStart) {
+    StoreSetUpRadio();
+    const QString file = DataFile("start.qcf");
+    QProcess app;
+    Start(app, {file});
+    AwaitLock(app);
+    Close(app);
+    EXPECT_EQ(NewestRecentFile(), file) << "opened as Open does, so it became the newest file";
+}
+
+TEST_F(ProcessTest, ASecondCopyHandsItsFileToTheRunningOne) {
+    StoreSetUpRadio();
+    const QString file = DataFile("handed.qcf");
+    QProcess first;
+    Start(first);
+    AwaitLock(first);
+
+    QProcess second;
+    Start(second, {file});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    Close(first);
+    EXPECT_EQ(NewestRecentFile(), file);
 }
 
 }  // namespace

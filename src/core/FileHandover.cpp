@@ -1,0 +1,69 @@
+#include "core/FileHandover.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// A note holds one path; anything longer is not one of ours.
+constexpr qint64 kLargestNote = 64 * 1024;
+
+}  // namespace
+
+bool FileHandover::Send(const QString& file) const {
+    static int sent = 0;
+    // Named so that the names sort in the order the notes were left.
+    const QString note = QStringLiteral("%1.open-%2-%3-%4")
+                             .arg(lockPath_)
+                             .arg(QDateTime::currentMSecsSinceEpoch(), 15, 10, QLatin1Char('0'))
+                             .arg(++sent, 6, 10, QLatin1Char('0'))
+                             .arg(QCoreApplication::applicationPid());
+    QSaveFile out(note);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    out.write(QFileInfo(file).absoluteFilePath().toUtf8());
+    return out.commit();
+}
+
+QStringList FileHandover::Take() const {
+    const QFileInfo lock(lockPath_);
+    QDir folder = lock.dir();
+    // Oldest first: the order the files were handed over in.
+    const QFileInfoList notes = folder.entryInfoList(
+        QStringList{lock.fileName() + QStringLiteral(".open-*")}, QDir::Files, QDir::Name);
+    QStringList paths;
+    for (const QFileInfo& info : notes) {
+        QFile note(info.absoluteFilePath());
+        if (note.size() <= kLargestNote && note.open(QIODevice::ReadOnly)) {
+            const QString path = QString::fromUtf8(note.readAll()).trimmed();
+            note.close();
+            if (!path.isEmpty()) {
+                paths << path;
+            }
+        }
+        note.remove();
+    }
+    return paths;
+}
+
+QStringList FileHandover::FilesOf(const QStringList& arguments, const QString& adjustArgument) {
+    QStringList files;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString lower = argument.toLower();
+        if (lower == QLatin1String("/setup") || lower == QLatin1String("/kestrel") ||
+            argument == adjustArgument || argument.startsWith(QLatin1Char('-'))) {
+            continue;
+        }
+        const QFileInfo info(argument);
+        if (info.isFile() || lower.endsWith(QLatin1String(".qcf"))) {
+            files << info.absoluteFilePath();
+        }
+    }
+    return files;
+}
