@@ -125,7 +125,9 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCell
     ParseCell(*cell, text, database_, nullptr, &basic);
     auto* action = new QAction(DisplayText(cell->Caption()), parent);
     if (cell->Caption() == "-") {
+        // A separator with a text is drawn as a section with that text beside the line.
         action->setSeparator(true);
+        action->setText(QString());
     }
     if (cell->argument.has_value() && !cell->argument->isEmpty()) {
         // An unknown shortcut text gives no shortcut; "; " separates further shortcuts.

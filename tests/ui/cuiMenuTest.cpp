@@ -22,6 +22,8 @@ namespace {
 QStringList Texts(const QList<QAction*>& actions) {
     QStringList texts;
     for (const QAction* action : actions) {
+        // A separator shows a plain line: a text would be drawn beside it.
+        EXPECT_TRUE(!action->isSeparator() || action->text().isEmpty());
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return texts;
