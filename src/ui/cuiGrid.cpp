@@ -164,6 +164,10 @@ cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispa
 
 cuiGrid::~cuiGrid() {
     if (events_ != nullptr) {
+        // The Edit menu must not keep items whose builder goes with this grid.
+        if (mirrorsPopup_ && popupBuilder_ != nullptr) {
+            events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
+        }
         events_->Unregister(&cuiGrid::OnMessage, this);
     }
     if (flector_ != nullptr) {
@@ -1065,7 +1069,7 @@ void cuiGrid::focusOutEvent(QFocusEvent* event) {
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason &&
         !EditorVisible()) {
         DestroyPopup();
-        if (events_ != nullptr) {
+        if (events_ != nullptr && mirrorsPopup_) {
             events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
             events_->Send(kMsgRefreshMenus);
         }
@@ -1090,7 +1094,7 @@ void cuiGrid::UpdatePopup() {
     }
     DestroyPopup();
     popupName_ = name;
-    if (events_ != nullptr) {
+    if (events_ != nullptr && mirrorsPopup_) {
         events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
     }
     if (!name.isEmpty()) {
@@ -1104,7 +1108,7 @@ void cuiGrid::UpdatePopup() {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(action);
         }
-        if (events_ != nullptr) {
+        if (events_ != nullptr && mirrorsPopup_) {
             events_->Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(popupBuilder_.get()),
                           CL_Menu_Edit_Top, name);
         }

@@ -98,6 +98,9 @@ public:
     void SetCellHandler(CellHandler handler) { cellHandler_ = std::move(handler); }
     /// Shows no scroll bars (information windows).
     void HideScrollBars();
+    /// Whether the grid's popup menu is mirrored under the main menu's Edit item (the shown
+    /// sheet's grid; not the grids of popups and maintenance windows). On by default.
+    void SetMirrorsPopup(bool mirrors) { mirrorsPopup_ = mirrors; }
 
     cuiSheet& Sheet() { return sheet_; }
     QPoint Current() const { return current_; }
@@ -202,6 +205,7 @@ private:
     cmcEvMan* events_;
     const cuiImageList* images_ = nullptr;
     CellHandler cellHandler_;
+    bool mirrorsPopup_ = true;
 
     // Dialog sheets: the request of the cell being edited and where the answer goes.
     bool dialog_ = false;

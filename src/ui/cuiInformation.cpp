@@ -32,6 +32,7 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder);
     grid_ = new cuiGrid(*sheet_, environment, dispatcher, panel);
+    grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     grid_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     grid_->setLineWidth(kBevelWidth);
     grid_->HideScrollBars();

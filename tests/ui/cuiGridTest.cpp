@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "MainDatabase.h"
+#include "MessageLog.h"
 #include "base/cmcEvMan.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
@@ -231,6 +232,37 @@ TEST_F(GridTest, SaveScreenshotOfTheMemorySheet) {
 }
 
 // Where the selection popup goes for a cell at each corner of an 800 x 600 work area.
+// The Edit menu mirrors the shown sheet's popup; its items must go with the grid that built
+// them, and the grids of popups and maintenance windows do not take the Edit menu over.
+TEST_F(GridTest, TheEditMenuMirrorIsClearedWithTheGridAndOnlyTheSheetsGridMirrors) {
+    MessageLog log;
+    events_.Register(&MessageLog::Callback, &log);
+    const auto showGrid = [this](bool mirrors) {
+        grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher_);
+        grid_->SetMirrorsPopup(mirrors);
+        grid_->resize(1000, 600);
+        grid_->show();
+        grid_->activateWindow();
+        grid_->setFocus();
+        QApplication::processEvents();
+    };
+    grid_.reset();
+
+    log.types.clear();
+    showGrid(true);
+    EXPECT_TRUE(log.Saw(kMsgMirrorPopup)) << "the sheet's popup is mirrored";
+    log.types.clear();
+    grid_.reset();
+    EXPECT_TRUE(log.Saw(kMsgClearMirror)) << "no mirrored item outlives its builder";
+
+    log.types.clear();
+    showGrid(false);
+    grid_.reset();
+    EXPECT_FALSE(log.Saw(kMsgMirrorPopup));
+    EXPECT_FALSE(log.Saw(kMsgClearMirror));
+    events_.Unregister(&MessageLog::Callback, &log);
+}
+
 TEST(FlectorPlacement, StaysInsideTheWorkArea) {
     const QRect work(0, 0, 800, 600);
     const QSize size(100, 80);

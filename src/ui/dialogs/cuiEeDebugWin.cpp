@@ -64,6 +64,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
     sheet_ = std::make_unique<cuiSheet>(environment_, kEeDebugSheet);
     sheet_->Build();
     grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher, inner);
+    grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     // A difference shows as red text: the mark images would cover the narrow byte cells.
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

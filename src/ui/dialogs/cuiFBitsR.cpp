@@ -101,6 +101,7 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame->setLineWidth(kBevelWidth);
     grid_ = new cuiGrid(*sheet_, own, dispatcher, frame);
+    grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->HideScrollBars();
     grid_->SetImageList(owner != nullptr ? owner->ImageList() : nullptr);
