@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchSupport.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -43,14 +44,9 @@ void BM_PaintMemoryChannelSheet(benchmark::State& state) {
     cmcGTex database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
-    context.setup.modelIndex = 0;
-    context.setup.destinationCode = 1;
+    FillDefaultDocument(context);
     context.setup.optionCode = 3;
     context.setup.digital = true;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
     FillChannels(context.working);
 
     SheetEnvironment environment;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/EeDebugCells.h"
@@ -17,8 +18,6 @@
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
 #include "ui/cuiGrid.h"
-
-QApplication& BenchApplication();
 
 namespace {
 
@@ -56,11 +55,7 @@ void BM_PaintEepromSheet(benchmark::State& state) {
     static cmcGTex database;
     database.SetLineTable(MainGtexTable());
     SnapshotContext context(database);
-    context.setup.destinationCode = 1;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
+    FillDefaultDocument(context);
     context.snapshot.CopyFrom(context.working);
     for (int32_t a = 0; a < kImageSize; a += 16) {
         context.snapshot.SetByte(a, static_cast<uint8_t>(context.working.GetByte(a) ^ 0xFF));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "BenchSupport.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
@@ -37,11 +38,7 @@ void BM_PaintMemorySheet(benchmark::State& state) {
     static cmcGTex database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
-    context.setup.destinationCode = 1;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
+    FillDefaultDocument(context);
     // A file with every channel in use.
     for (int index = 0; index < kChannelCount; ++index) {
         ChannelRecord r;

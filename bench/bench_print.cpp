@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "core/PrintJob.h"
 #include "core/cuiMain.h"
 #include "data/CellDispatcher.h"
@@ -16,8 +17,6 @@
 #include "text/GtexTables.h"
 #include "text/cmcGTex.h"
 
-QApplication& BenchApplication();
-
 namespace {
 
 void BM_PrintAllSheetsToPdf(benchmark::State& state) {
@@ -25,11 +24,7 @@ void BM_PrintAllSheetsToPdf(benchmark::State& state) {
     static cmcGTex database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
-    context.setup.destinationCode = 1;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
+    FillDefaultDocument(context);
     for (int index = 0; index < kChannelCount; ++index) {
         ChannelRecord r;
         DecodeRecord(context.working, r, kKindModel0Channel, 0);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "text/NameTable.h"
 #include "text/cmcGTex.h"
 #include "text/cuiSheet.h"
 
 class QApplication;
-QApplication& BenchApplication();
 
 namespace {
 

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
     indEnviron environ(arguments, screenSize);
-    const QStringList files = FileHandover::FilesOf(arguments, indEnviron::AdjustArgument());
+    const QStringList files = FileHandover::FilesOf(arguments);
     const FileHandover handover(environ.Location().lockPath);
     if (!environ.firstInstance) {
         // A copy is already running: it opens the files; this one shows nothing and writes

@@ -26,15 +26,6 @@
 
 namespace {
 
-// A data-file error's message on stderr, as the window would show it; returns the code.
-int ReportedFileError(int code, cmcGTex& gtex) {
-    const QString text = ImageFile::FileErrorText(gtex, code);
-    if (!text.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    return code;
-}
-
 constexpr int kUsageError = 64;
 constexpr int kMaxComPort = 256;
 constexpr int kCheckEveryMs = 5;
@@ -365,4 +356,12 @@ int RunCloneCommand(const QString& command, QCommandLineParser& parser,
     }
     settings.marker = 0;  // read only: nothing is written back
     return status;
+}
+
+int ReportedFileError(int code, cmcGTex& gtex) {
+    const QString text = ImageFile::FileErrorText(gtex, code);
+    if (!text.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+    return code;
 }

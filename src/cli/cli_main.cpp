@@ -84,15 +84,6 @@ const char kHelpText[] =
     "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
     "call that names no sheet of the text database is a script error: status 3.\n";
 
-// A data-file error's message on stderr, as the window would show it; returns the code.
-int Reported(int code, cmcGTex& gtex) {
-    const QString text = ImageFile::FileErrorText(gtex, code);
-    if (!text.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    return code;
-}
-
 int Usage(const char* problem) {
     std::fprintf(stderr, "tlr55-cli: %s\nTry 'tlr55-cli --help'.\n", problem);
     return kUsageError;
@@ -105,8 +96,8 @@ int CheckCommand(const QStringList& arguments) {
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
     EepromImage image(kImageSize);
-    const int result =
-        Reported(ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex), gtex);
+    const int result = ReportedFileError(
+        ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex), gtex);
     if (result == kFileOk) {
         std::printf("OK\n");
     }
@@ -137,7 +128,8 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     working.CopyFrom(defaultImage);
     // ... and Save As: normalised, then written with its comment.
     PrepareForOutput(working, defaultImage, model, destination);
-    return Reported(WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex), gtex);
+    return ReportedFileError(
+        WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex), gtex);
 }
 
 // The transceiver the sheet is shown for: the stored settings, with the command line's
@@ -227,8 +219,8 @@ LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, 
     loaded.context = std::make_unique<ImageDispatchContext>(gtex);
     ImageDispatchContext& context = *loaded.context;
     context.working = EepromImage(kImageSize);
-    loaded.status =
-        Reported(ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex), gtex);
+    loaded.status = ReportedFileError(
+        ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex), gtex);
     if (loaded.status != kFileOk) {
         return loaded;
     }
@@ -312,9 +304,10 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     // The Save command: normalised, then written with its comment.
     PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
                      context.setup.destinationCode);
-    const int saved = Reported(WriteDocumentFile(parser.value(QStringLiteral("output")),
-                                                 context.working, kModelNumber, kSubNumber, gtex),
-                               gtex);
+    const int saved =
+        ReportedFileError(WriteDocumentFile(parser.value(QStringLiteral("output")), context.working,
+                                            kModelNumber, kSubNumber, gtex),
+                          gtex);
     if (saved == kFileOk) {
         std::printf("%d cell(s) entered\n", imported.enteredCells);
     }

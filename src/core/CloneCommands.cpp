@@ -40,8 +40,8 @@ void indMain::ReadHook(void*, dst_CDrv_Result& result) {
 }
 
 void indMain::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
-    Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
-                 QString::fromLatin1(MainGtex().GetText(key)), icon, UserInteraction::Buttons::Ok);
+    Ui().Message(AppTitle(), QString::fromLatin1(MainGtex().GetText(key)), icon,
+                 UserInteraction::Buttons::Ok);
 }
 
 void indMain::StartCloneInformation(cmcCloneCallback then) {
@@ -159,8 +159,7 @@ void indMain::CloneWrite() {
 
 bool indMain::ConfirmCloneWrite(int warnings) {
     const char* key = warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn";
-    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
-                        QString::fromLatin1(MainGtex().GetText(key)),
+    return Ui().Message(AppTitle(), QString::fromLatin1(MainGtex().GetText(key)),
                         UserInteraction::Icon::Warning,
                         UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }
@@ -245,9 +244,7 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     cuiWindowPort* window = self->Window();
     if (window != nullptr && window->IsWindowVisible()) {
         if (ok) {
-            window->ShowInformation(
-                QString::fromLatin1(self->MainGtex().GetFirstLine("GI_Sys_AppTitle")),
-                kCloneInformationSheet);
+            window->ShowInformation(self->AppTitle(), kCloneInformationSheet);
             self->CloseSheet();
             self->Bus().Send(kMsgRefreshTree);
         }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/indEnviron.h"
+
 namespace {
 
 // A note holds one path; anything longer is not one of ours.
@@ -51,17 +53,15 @@ QStringList FileHandover::Take() const {
     return paths;
 }
 
-QStringList FileHandover::FilesOf(const QStringList& arguments, const QString& adjustArgument) {
+QStringList FileHandover::FilesOf(const QStringList& arguments) {
     QStringList files;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const QString lower = argument.toLower();
-        if (lower == QLatin1String("/setup") || lower == QLatin1String("/kestrel") ||
-            argument == adjustArgument || argument.startsWith(QLatin1Char('-'))) {
+        if (indEnviron::IsProgramOption(argument) || argument.startsWith(QLatin1Char('-'))) {
             continue;
         }
         const QFileInfo info(argument);
-        if (info.isFile() || lower.endsWith(QLatin1String(".qcf"))) {
+        if (info.isFile() || argument.endsWith(QLatin1String(".qcf"), Qt::CaseInsensitive)) {
             files << info.absoluteFilePath();
         }
     }

@@ -21,7 +21,7 @@ public:
     /// The data files named on a command line (program path included): every argument that is
     /// not one of the program's options or a Qt option and names an existing file or ends in
     /// ".qcf", made absolute.
-    static QStringList FilesOf(const QStringList& arguments, const QString& adjustArgument);
+    static QStringList FilesOf(const QStringList& arguments);
 
 private:
     QString lockPath_;

@@ -151,7 +151,7 @@ void indMain::EndPrintJob() {
         window->ShowAndFocus();
     }
     if (printer.Failed()) {
-        Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
-                     printer.Error(), UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
+        Ui().Message(AppTitle(), printer.Error(), UserInteraction::Icon::Error,
+                     UserInteraction::Buttons::Ok);
     }
 }

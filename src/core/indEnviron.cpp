@@ -189,9 +189,22 @@ bool indEnviron::LoadSequence() {
     return true;
 }
 
+bool indEnviron::IsSetupOption(const QString& argument) {
+    return argument.compare(QLatin1String("/setup"), Qt::CaseInsensitive) == 0;
+}
+
+bool indEnviron::IsMakerOption(const QString& argument) {
+    return argument.compare(QLatin1String("/kestrel"), Qt::CaseInsensitive) == 0;
+}
+
+bool indEnviron::IsProgramOption(const QString& argument) {
+    return IsSetupOption(argument) || IsMakerOption(argument) ||
+           argument == QLatin1String(AdjustArgument());
+}
+
 void indEnviron::ScanCommandLine(const QStringList& arguments) {
     for (const QString& argument : arguments) {
-        if (argument.toLower() == QLatin1String("/setup")) {
+        if (IsSetupOption(argument)) {
             setupDone = false;
         }
         if (argument == QLatin1String(AdjustArgument())) {

@@ -79,6 +79,11 @@ public:
 
     /// The adjust-mode argument, compared exactly.
     static const char* AdjustArgument();
+    /// True for "/setup" or "/kestrel" in any letter case.
+    static bool IsSetupOption(const QString& argument);
+    static bool IsMakerOption(const QString& argument);
+    /// True for any of the program's three command-line options.
+    static bool IsProgramOption(const QString& argument);
 
 private:
     bool LoadSequence();

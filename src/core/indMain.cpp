@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "comm/cmcCloneCodec.h"
-#include "core/PrintJob.h"
 #include "core/ChannelListCommands.h"
+#include "core/PrintJob.h"
 #include "core/indEnviron.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -147,7 +147,7 @@ bool indMain::MakerModeAvailable() const {
 }
 
 UserInteraction::Answer indMain::ShowMakerCaution() {
-    return Ui().Message(QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle")),
+    return Ui().Message(AppTitle(),
                         QString::fromLatin1(MainGtex().GetText("GI_Mess_Maker_Caution")),
                         UserInteraction::Icon::Warning, UserInteraction::Buttons::OkCancel);
 }
@@ -175,7 +175,7 @@ void indMain::EnterMakerReserved() {
 
 void indMain::ApplyMakerOption(const QStringList& arguments) {
     for (const QString& argument : arguments) {
-        if (argument.toLower() == QLatin1String("/kestrel") && MakerModeAvailable()) {
+        if (indEnviron::IsMakerOption(argument) && MakerModeAvailable()) {
             EnterMakerReserved();  // ignored while the mode is already on
         }
     }
@@ -217,7 +217,7 @@ void indMain::ChangeModel(int model, bool ask) {
     std::optional<UndoStep> step;
     if (ask) {
         step.emplace(*this);
-        const QString title = QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
+        const QString title = AppTitle();
         const QString text = QString::fromLatin1(MainGtex().GetText("GI_AppMess_ChangeModel"));
         if (Ui().Message(title, text, UserInteraction::Icon::Warning,
                          UserInteraction::Buttons::OkCancel) != UserInteraction::Answer::Ok) {

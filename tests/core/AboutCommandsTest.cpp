@@ -7,6 +7,7 @@
 
 #include "FakeWindow.h"
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "core/AboutBox.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -61,9 +62,7 @@ struct AboutWindow : FakeWindow {
 class AboutCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
     }
 

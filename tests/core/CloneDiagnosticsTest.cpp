@@ -20,6 +20,7 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
+#include "TestSettings.h"
 #include "comm/cmcCloneCodec.h"
 #include "comm/cmcPortNaming.h"
 #include "core/CloneBackup.h"
@@ -34,9 +35,7 @@ class CloneDiagnosticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->comPort = kCom;
         env_->destinationCode = 17;
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);

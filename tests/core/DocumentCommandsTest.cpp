@@ -11,6 +11,7 @@
 
 #include "MessageLog.h"
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
@@ -50,9 +51,7 @@ constexpr int32_t kPlainByte = 4;
 class DocumentCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);

@@ -10,6 +10,7 @@
 #include "ImageAssertions.h"
 #include "MessageLog.h"
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "core/UndoHistory.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -41,9 +42,7 @@ struct MarkingWindow : FakeWindow {
 class EditCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/indEnviron.h"
+
 namespace {
 
 TEST(FileHandover, NotesArriveInOrderOnceAndAbsolute) {
@@ -32,14 +34,15 @@ TEST(FileHandover, TheFilesOfACommandLine) {
     QFile existing(dir.filePath("radio.dat"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.close();
-    const QString adjust = QStringLiteral("ADJUST-WORD");
     struct Case {
         const char* what;
         QStringList arguments;
         QStringList files;
     } cases[] = {
         {"no arguments", {"tlr55"}, {}},
-        {"the program's options", {"tlr55", "/SETUP", "/Kestrel", "ADJUST-WORD"}, {}},
+        {"the program's options",
+         {"tlr55", "/SETUP", "/Kestrel", QString::fromLatin1(indEnviron::AdjustArgument())},
+         {}},
         {"a Qt option and its value", {"tlr55", "-platform", "offscreen"}, {}},
         {"an existing file of any name", {"tlr55", existing.fileName()}, {existing.fileName()}},
         {"a data file that does not exist (Open says so)",
@@ -50,7 +53,7 @@ TEST(FileHandover, TheFilesOfACommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FileHandover::FilesOf(c.arguments, adjust), c.files);
+        EXPECT_EQ(FileHandover::FilesOf(c.arguments), c.files);
     }
 }
 

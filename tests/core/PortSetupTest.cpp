@@ -13,6 +13,7 @@
 #include "ScriptedInteraction.h"
 #include "ScriptedPortDialogs.h"
 #include "SimulatedRadio.h"
+#include "TestSettings.h"
 #include "comm/cmcPortNaming.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -91,9 +92,7 @@ class InitialSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->comPort = kStoredPort;
         window_.visible = false;  // the main window waits for the setup
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
@@ -240,9 +239,7 @@ TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
 class ComPortCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->comPort = 2;
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);

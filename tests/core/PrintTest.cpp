@@ -12,6 +12,7 @@
 
 #include "MessageLog.h"
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "core/PrintJob.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -272,9 +273,7 @@ struct ScriptedPrint : PrintInteraction {
 class PrintCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);

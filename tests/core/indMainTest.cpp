@@ -1,5 +1,6 @@
 #include "FakeWindow.h"
 #include "MessageLog.h"
+#include "TestSettings.h"
 #include "core/indMain.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ using Answer = UserInteraction::Answer;
 class indMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1024, 768),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_);
         env_->currentDirectory = "/data/radios";
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);

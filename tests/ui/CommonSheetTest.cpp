@@ -15,6 +15,7 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
+#include "TestSettings.h"
 #include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -45,9 +46,7 @@ class CommonSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cmcEvMan::SetInstance(&bus_);
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1280, 1024),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->comPort = kCom;
         env_->destinationCode = kDestination;

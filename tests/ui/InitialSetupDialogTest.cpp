@@ -21,6 +21,7 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
+#include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/cmcEvMan.h"
 #include "comm/cmcPortNaming.h"
@@ -57,9 +58,7 @@ protected:
 
     // A program start on the settings of the temporary folder, the main window not shown.
     void Start(const QStringList& arguments = {"tlr55"}) {
-        env_ = std::make_unique<indEnviron>(
-            arguments, QSize(1280, 1024),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_, QSize(1280, 1024), arguments);
         env_->currentDirectory = dir_.path();
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);

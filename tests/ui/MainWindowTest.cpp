@@ -21,6 +21,7 @@
 
 #include "ImageAssertions.h"
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
@@ -53,9 +54,7 @@ protected:
     // The window for a transceiver with the given options; the settings live in a temporary
     // folder, and splitterV is the stored width of the left panel.
     void Open(int optionCode = 0, bool digital = false, int splitterV = 180, int model = 0) {
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1280, 1024),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
         env_->optionCode = static_cast<int8_t>(optionCode);

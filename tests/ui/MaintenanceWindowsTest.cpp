@@ -20,6 +20,7 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
+#include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
@@ -75,9 +76,7 @@ protected:
     void Open(int optionCode = 3, bool digital = true) {
         window_.reset();
         main_.reset();
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1280, 1024),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->destinationCode = kDestination;
         env_->optionCode = static_cast<int8_t>(optionCode);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ScriptedInteraction.h"
+#include "TestSettings.h"
 #include "base/cmcEvMan.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -30,9 +31,7 @@ class PrintWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cmcEvMan::SetInstance(&bus_);
-        env_ = std::make_unique<indEnviron>(
-            QStringList{"tlr55"}, QSize(1280, 1024),
-            indEnvironLocation{dir_.filePath("s.ini"), dir_.filePath("s.lock")});
+        env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
         main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
