@@ -58,9 +58,11 @@ void ChannelListCommands::RunCommand(int32_t command, CellRequest& request,
     }
 }
 
-bool ChannelListCommands::Confirm(QByteArrayView key) {
+bool ChannelListCommands::Confirm(QByteArrayView key, int32_t first, int32_t last) {
     const QString title = QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
-    const QString text = QString::fromLatin1(gtex_.GetText(key));
+    // The lines at stake stand on a line of their own under the question.
+    const QString text =
+        QString::fromLatin1(gtex_.GetText(key)) + QStringLiteral("\n\n") + ListLinesText(first, last);
     return ui_.Message(title, text, UserInteraction::Icon::Warning,
                        UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }

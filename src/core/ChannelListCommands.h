@@ -22,7 +22,7 @@ public:
 
     void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
                     int32_t blockFirst, int32_t blockLast) override;
-    bool Confirm(QByteArrayView key) override;
+    bool Confirm(QByteArrayView key, int32_t first, int32_t last) override;
 
     const ChannelBuffer& Clipboard() const { return clipboard_; }
 

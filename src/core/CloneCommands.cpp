@@ -139,7 +139,7 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     self->MarkModified();
     self->ResetUndoHistory();
     self->SetDocumentFileName(QString());
-    self->CloseSheet();
+    self->CloseSheet(Selection::kForget);
     self->Bus().Send(kMsgRefreshTree);
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
 }
@@ -151,10 +151,17 @@ void indMain::CloneWrite() {
         return;
     }
     if (!ConfirmMakerWrite()) {
-        cloneOutcome_ = CloneOutcome::kNotConfirmed;
+        AbandonWrite(CloneOutcome::kNotConfirmed);
         return;
     }
     StartCloneInformation(&indMain::WriteInformationEnded);
+}
+
+void indMain::AbandonWrite(CloneOutcome outcome) {
+    cloneOutcome_ = outcome;
+    // An adjust-mode write that ends before it was sent leaves no adjust mode behind: the
+    // next write asks before it sends anything, as every ordinary write does.
+    cloneMan_->ClearAdjustFlag();
 }
 
 bool indMain::ConfirmCloneWrite(int warnings) {
@@ -167,6 +174,7 @@ bool indMain::ConfirmCloneWrite(int warnings) {
 void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
     auto* self = static_cast<indMain*>(context);
     if (self->CloneStepFailed(result)) {
+        self->AbandonWrite(self->cloneOutcome_);
         return;
     }
     self->Bus().Send(kMsgStoreRadioInformation);
@@ -181,12 +189,12 @@ void indMain::ContinueWrite() {
     RecomputeWarnings(&problems.errors, &problems.warnings);
     if (problems.errors >= 1) {
         ShowCloneMessage("GI_Mess_DataError", UserInteraction::Icon::Error);
-        cloneOutcome_ = CloneOutcome::kSettingErrors;
+        AbandonWrite(CloneOutcome::kSettingErrors);
         return;
     }
     if (information_.Model() != environ_.modelIndex) {
         ShowCloneMessage("GI_Mess_ModelError", UserInteraction::Icon::Error);
-        cloneOutcome_ = CloneOutcome::kWrongModel;
+        AbandonWrite(CloneOutcome::kWrongModel);
         return;
     }
     if (!writeConfirmed_ && !cloneMan_->AdjustFlag()) {
@@ -204,7 +212,7 @@ void indMain::ContinueWrite() {
     writePlan_ =
         PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
     if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &indMain::WriteEnded, this)) {
-        cloneOutcome_ = CloneOutcome::kBusy;
+        AbandonWrite(CloneOutcome::kBusy);
     }
 }
 
@@ -254,6 +262,9 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
 }
 
 void indMain::GoAdjustMode() {
+    if (cloneMan_->Busy()) {
+        return;
+    }
     cloneMan_->SetModel(ModelNumber(), 0);
     cloneMan_->AdjustMode();
     CloneWrite();

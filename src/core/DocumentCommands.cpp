@@ -81,7 +81,7 @@ void indMain::New() {
     AdoptDefaultImage();
     ResetUndoHistory();
     SetDocumentFileName(QString());
-    CloseSheet();
+    CloseSheet(Selection::kForget);
     Bus().Send(kMsgRefreshTree);
 }
 
@@ -120,7 +120,7 @@ int indMain::OpenFile(const QString& path) {
     ImageLoaded(WorkingImage, kFromFile);
     ResetModified();
     ResetUndoHistory();
-    CloseSheet();
+    CloseSheet(Selection::kForget);
     Bus().Send(kMsgRefreshTree);
     return 0;
 }
@@ -150,8 +150,9 @@ int indMain::SaveFile(const QString& path) {
     AdoptFile(path);
     // The snapshot is taken after the normalisation, so it holds exactly the saved bytes.
     ResetModified();
-    // The sheet shows the normalised values once it is reopened.
-    CloseSheet();
+    // The normalisation may have changed shown values: the sheet repaints them and keeps its
+    // cursor, selection and scroll position, as the user left them.
+    Bus().Post(kMsgRepaintLogic);
     return 0;
 }
 

@@ -6,13 +6,17 @@
 #include <list>
 
 /// Where the grid of a sheet stood when it was closed: the sheet's call string with the current
-/// cell and the first visible column and row, so that reopening the sheet returns there.
+/// cell, the first visible column and row and the selection's anchor, so that reopening the
+/// sheet returns there with the same lines selected.
 struct SheetPosition {
     QByteArray callString;
     int32_t column = 0;
     int32_t row = 0;
     int32_t leftColumn = 0;
     int32_t topRow = 0;
+    bool selecting = false;  ///< lines from the anchor to the current cell were selected
+    int32_t anchorColumn = -1;
+    int32_t anchorRow = -1;
 };
 
 /// The grid positions of the sheets shown so far, newest first, one per call string.
@@ -36,6 +40,12 @@ public:
             }
         }
         return nullptr;
+    }
+    /// Forgets every sheet's selection (the document was replaced), keeping the positions.
+    void ForgetSelections() {
+        for (SheetPosition& entry : entries_) {
+            entry.selecting = false;
+        }
     }
     /// The newest position, or nullptr.
     const SheetPosition* Newest() const { return entries_.empty() ? nullptr : &entries_.front(); }

@@ -106,9 +106,12 @@ void cuiMain::SelfCheck() const {
     }
 }
 
-void cuiMain::CloseSheet() {
+void cuiMain::CloseSheet(Selection selection) {
     if (window_ != nullptr) {
         window_->CloseSheet();
+        if (selection == Selection::kForget) {
+            window_->ForgetSelections();
+        }
     }
 }
 

@@ -57,6 +57,8 @@ public:
     virtual void OpenSheet(const QByteArray& /*callString*/) {}
     /// Closes the shown sheet, remembering where its grid stood.
     virtual void CloseSheet() {}
+    /// The document was replaced: sheets reopen where they stood, without their selections.
+    virtual void ForgetSelections() {}
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
     /// True while a sheet is shown that may be printed.
@@ -116,8 +118,10 @@ public:
     QString CurrentDirectory() const { return currentDirectory_; }
     void SetCurrentDirectory(const QString& directory) { currentDirectory_ = directory; }
 
-    /// Closes the shown sheet; the periodic task reopens the selected one.
-    void CloseSheet();
+    /// Closes the shown sheet; the periodic task reopens the selected one where it stood, with
+    /// its selection unless the sheet is closed for another document.
+    enum class Selection { kKeep, kForget };
+    void CloseSheet(Selection selection = Selection::kKeep);
 
     /// "<file name> - <application title>".
     QString WindowTitle() const;

@@ -162,6 +162,13 @@ void indCloneMan::AdjustMode() {
     engine_.SetScriptStepTimeout(kAdjustScriptStepMs);
 }
 
+void indCloneMan::ClearAdjustFlag() {
+    if (adjust_ && !Busy()) {
+        engine_.SetScript(QByteArray());
+    }
+    adjust_ = false;
+}
+
 // --- Starting -------------------------------------------------------------------------------
 
 void indCloneMan::Begin(uint8_t mode, cmcCloneCallback callback, void* context) {

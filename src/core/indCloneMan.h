@@ -70,7 +70,9 @@ public:
 
     bool Busy() const { return engine_.Busy(); }
     bool AdjustFlag() const { return adjust_; }
-    void ClearAdjustFlag() { adjust_ = false; }
+    /// Ends adjust mode: the flag is cleared and an adjust-mode script no operation played is
+    /// dropped, so that the next operation is an ordinary one.
+    void ClearAdjustFlag();
     /// 1 information, 2 read, 3 write; 0 before the first operation.
     uint8_t Mode() const { return mode_; }
     int ExpectedDataBytes() const { return expectedBytes_; }

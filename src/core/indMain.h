@@ -262,6 +262,8 @@ private:
     /// Ends the command on a failed (or refused) operation; true when it failed.
     bool CloneStepFailed(const dst_CDrv_Result& result);
     void ContinueWrite();
+    /// Ends a write that sends nothing, with outcome.
+    void AbandonWrite(CloneOutcome outcome);
     void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
     /// The error message of a failed clone operation (nothing for success).
     void ShowCloneFailure(const dst_CDrv_Result& result);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/EepromImage.h"
+#include "data/ImageMap.h"
 #include "text/NameTable.h"
 
 namespace {
@@ -133,11 +134,11 @@ private:
             return;
         }
         const int32_t room = hi_ + 1 - n_;
-        if (room < clipboard_.Count() && !confirm_.Confirm(kAskOverflowPaste)) {
+        if (room < clipboard_.Count() && !confirm_.Confirm(kAskOverflowPaste, n_, hi_)) {
             return;
         }
         const int32_t m = std::min(clipboard_.Count(), room);
-        if (AnyInUse(n_, n_ + m - 1) && !confirm_.Confirm(kAskOverwrite)) {
+        if (AnyInUse(n_, n_ + m - 1) && !confirm_.Confirm(kAskOverwrite, n_, n_ + m - 1)) {
             return;
         }
         if (IsCallIndex(n_) && clipboard_.Records().front().inUse == 0) {
@@ -182,7 +183,7 @@ private:
     }
 
     void Clear() {
-        if (!IsEditableKind(kind_) || !confirm_.Confirm(kAskClear)) {
+        if (!IsEditableKind(kind_) || !confirm_.Confirm(kAskClear, r1_, r2_)) {
             return;
         }
         ClearRecords(r1_, r2_);
@@ -191,7 +192,8 @@ private:
     }
 
     void Delete() {
-        if (!IsEditableKind(kind_) || (AnyInUse(r1_, r2_) && !confirm_.Confirm(kAskDelete))) {
+        if (!IsEditableKind(kind_) ||
+            (AnyInUse(r1_, r2_) && !confirm_.Confirm(kAskDelete, r1_, r2_))) {
             return;
         }
         const int32_t k = r2_ - r1_ + 1;
@@ -210,7 +212,7 @@ private:
             return;
         }
         const int32_t k = r2_ - r1_ + 1;
-        if (AnyInUse(hi_ - k + 1, hi_) && !confirm_.Confirm(kAskOverflow)) {
+        if (AnyInUse(hi_ - k + 1, hi_) && !confirm_.Confirm(kAskOverflow, hi_ - k + 1, hi_)) {
             return;
         }
         for (int32_t index = hi_ - k; index >= r1_; --index) {
@@ -260,6 +262,23 @@ int32_t ChannelBuffer::StoreRecords(EepromImage& image, int kind, int32_t first,
         EncodeRecord(image, record);
     }
     return stored;
+}
+
+QString ListLinesText(int32_t first, int32_t last) {
+    if (IsCallIndex(first)) {
+        return QStringLiteral("CALL CH");
+    }
+    // Scan edges are named by their pair and end: 1A, 1B, 2A, ...
+    const auto label = [](int32_t index) {
+        if (!IsScanEdgeIndex(index)) {
+            return QString::number(index);
+        }
+        const int32_t edge = index - kFirstScanEdge;
+        return QString::number(edge / 2 + 1) + QLatin1Char(edge % 2 == 0 ? 'A' : 'B');
+    };
+    const QString head =
+        IsScanEdgeIndex(first) ? QStringLiteral("Scan edge ") : QStringLiteral("CH ");
+    return first == last ? head + label(first) : head + label(first) + '-' + label(last);
 }
 
 ListEditResult RunListEdit(const ListEditRequest& request, ChannelBuffer& clipboard,

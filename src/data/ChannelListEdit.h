@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -37,9 +38,14 @@ private:
 class ListEditConfirmation {
 public:
     virtual ~ListEditConfirmation() = default;
-    /// Shows the text of the database entry key (a warning with OK and Cancel); true for OK.
-    virtual bool Confirm(QByteArrayView key) = 0;
+    /// Shows the text of the database entry key (a warning with OK and Cancel) with the lines
+    /// at stake, first..last, named on a line of their own; true for OK.
+    virtual bool Confirm(QByteArrayView key, int32_t first, int32_t last) = 0;
 };
+
+/// The lines first..last as the sheets name them: "CH 0-10", "CH 7", "Scan edge 1A-2B",
+/// "CALL CH".
+QString ListLinesText(int32_t first, int32_t last);
 
 /// One list command over channel lines: the clicked line, the selected range (the clicked line
 /// alone without a selection) and the block the line lies in.

@@ -307,6 +307,9 @@ void MainWindow::OpenSheet(const QByteArray& callString) {
     rightPanel_->layout()->activate();
     if (const SheetPosition* position = history_.Find(callString)) {
         grid_->SetPosition(position->column, position->row, position->leftColumn, position->topRow);
+        if (position->selecting) {
+            grid_->RestoreSelection(QPoint(position->anchorColumn, position->anchorRow));
+        }
     }
     grid_->show();
     // Print > Current Sheet follows the shown sheet.
@@ -326,7 +329,9 @@ void MainWindow::CloseSheet() {
     }
     if (grid_ && grid_->isVisible()) {
         history_.Remember(SheetPosition{sheetCall_, grid_->Current().x(), grid_->Current().y(),
-                                        grid_->LeftCol(), grid_->TopRow()});
+                                        grid_->LeftCol(), grid_->TopRow(),
+                                        grid_->SelectionActive(), grid_->Anchor().x(),
+                                        grid_->Anchor().y()});
     }
     const QWidget* focus = focusWidget();
     const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;

@@ -47,6 +47,7 @@ public:
                   const QList<QByteArray>& warningSheets) override;
     void OpenSheet(const QByteArray& callString) override;
     void CloseSheet() override;
+    void ForgetSelections() override { history_.ForgetSelections(); }
     void ReopenSheet() override;
     bool SheetPrintable() const override;
     QByteArray ShownSheetCall() const override;

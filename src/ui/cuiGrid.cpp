@@ -666,6 +666,10 @@ bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
 void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
     UpdateScrollBars();
     if (SetCurrent(column, row, false)) {
+        // A remembered position selects nothing, even with Shift held as the sheet opens.
+        if (selectionActive_) {
+            ClearMultiSelection();
+        }
         anchor_ = current_;
         rememberedCol_ = column;
         rememberedRow_ = row;
@@ -675,12 +679,31 @@ void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32
 }
 
 void cuiGrid::UpdateMultiSelection(int32_t column, int32_t row) {
+    ExtendSelection(column, row,
+                    (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 ||
+                        mouseSelecting_);
+}
+
+void cuiGrid::RestoreSelection(QPoint anchor) {
+    if (anchor.x() < 0 || anchor.y() < 0 || anchor.x() >= sheet_.ColCount() ||
+        anchor.y() >= sheet_.RowCount() || anchor == current_ || current_.x() < 0 ||
+        !IsMultiSelectable(anchor.x(), anchor.y()) ||
+        !IsMultiSelectable(current_.x(), current_.y())) {
+        return;
+    }
+    anchor_ = anchor;
+    selectionActive_ = true;
+    ExtendSelection(current_.x(), current_.y(), true);
+    if (events_ != nullptr) {
+        events_->Send(kMsgRefreshMenus);
+    }
+}
+
+void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
     if (current_.x() < 0) {
         anchor_ = QPoint(column, row);
         return;
     }
-    const bool extending =
-        (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 || mouseSelecting_;
     const bool takesPart = sheet_.MultiSelect() != cuiSheet::kMultiSelectNone &&
                            (QPoint(column, row) != current_ || selectionActive_) &&
                            IsMultiSelectable(current_.x(), current_.y()) &&
@@ -985,10 +1008,16 @@ void cuiGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    mouseSelecting_ = true;
+    // A plain press moves the cursor and makes the clicked cell the anchor (Shift+click
+    // extends from the anchor); only the moves with the button held select from there.
+    mouseSelecting_ = false;
     if (cell.x() >= 0) {
+        if (selectionActive_ && (event->modifiers() & Qt::ShiftModifier) == 0) {
+            ClearMultiSelection();
+        }
         SetCurrent(cell.x(), cell.y(), false);
     }
+    mouseSelecting_ = true;
 }
 
 void cuiGrid::mouseReleaseEvent(QMouseEvent* event) {

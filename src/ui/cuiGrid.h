@@ -138,6 +138,9 @@ public:
     /// Closes the in-place editor, handing the typed text to the cell logic when commit.
     void CloseEditor(bool commit);
     void ClearMultiSelection();
+    /// Selects the lines from anchor to the current cell, as a Shift move from anchor would;
+    /// nothing when either cell cannot take part in a selection.
+    void RestoreSelection(QPoint anchor);
 
     // CellEditorHost
     void OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
@@ -177,6 +180,9 @@ private:
     QRect PopupAnchor() const;
     bool MaySelectCell(int32_t column, int32_t row);
     void UpdateMultiSelection(int32_t column, int32_t row);
+    /// Moves the selection's moving end to (column, row): extending from the anchor, or
+    /// starting anew there.
+    void ExtendSelection(int32_t column, int32_t row, bool extending);
     void UpdateLineHighlights();
     bool IsDrawnSelected(int32_t column, int32_t row) const;
     bool IsMultiSelectable(int32_t column, int32_t row) const;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,48 @@ TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
     EXPECT_EQ(radio_.Find("ADJUST"), "ADJUST baud=9600 switched=0");
     EXPECT_EQ(radio_.Count("REQUEST E0"), 1);
     EXPECT_EQ(radio_.Find("REQUEST E3"), "REQUEST E3 baud=38400 switched=1");
+}
+
+// An adjust-mode write that ends before it sends anything leaves no adjust mode behind: the
+// next ordinary write asks its question before a frame goes to the transceiver.
+TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) {
+    struct Case {
+        const char* what;
+        QStringList firstRadio;   // the transceiver during the adjust attempt
+        bool makerMode;           // Maker Reserved mode, whose caution comes first
+        std::deque<Answer> answers;  // for the attempt
+    } cases[] = {
+        {"the information read fails", {"--destination", "17", "--fault", "silent"}, false, {}},
+        {"the maker caution is cancelled", {"--destination", "17"}, true, {Answer::Cancel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.makerMode) {
+            env_->optionCode = 3;
+            env_->digital = true;
+            ui_.answers = {Answer::Ok};
+            main_->EnterMakerReserved();
+            ASSERT_TRUE(main_->MakerReservedMode());
+        }
+        ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), c.firstRadio));
+        ui_.asked.clear();
+        ui_.answers = c.answers;
+        Run(&indMain::GoAdjustMode);
+        EXPECT_NE(main_->LastCloneOutcome(), Outcome::kSucceeded);
+        EXPECT_FALSE(main_->CloneMan().AdjustFlag());
+        EXPECT_EQ(radio_.Count("REQUEST E3"), 0);
+
+        ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
+        ui_.asked.clear();
+        ui_.answers = c.makerMode ? std::deque<Answer>{Answer::Ok, Answer::Cancel}
+                                  : std::deque<Answer>{Answer::Cancel};
+        Run(&indMain::CloneWrite);
+        EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kNotConfirmed);
+        ASSERT_FALSE(ui_.asked.empty());
+        EXPECT_EQ(ui_.asked.back().text, "Write to transceiver. Are you sure?");
+        EXPECT_EQ(radio_.Count("ADJUST"), 0) << "no adjust-mode frame";
+        EXPECT_EQ(radio_.Count("REQUEST E3"), 0) << "nothing was written";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QStringList>
 #include <algorithm>
 #include <deque>
 #include <utility>
@@ -41,8 +42,9 @@ constexpr Block kCall{206, 206};
 
 // Answers the questions in order (OK when none is left) and records their keys.
 struct ScriptedConfirmation : ListEditConfirmation {
-    bool Confirm(QByteArrayView key) override {
+    bool Confirm(QByteArrayView key, int32_t first, int32_t last) override {
         asked.push_back(key.toByteArray());
+        lines.push_back(ListLinesText(first, last));
         if (answers.empty()) {
             return true;
         }
@@ -52,6 +54,7 @@ struct ScriptedConfirmation : ListEditConfirmation {
     }
     std::deque<bool> answers;
     std::vector<QByteArray> asked;
+    QStringList lines;  // the lines each question named
 };
 
 int Origin(const EepromImage& image, int index) {
@@ -559,6 +562,45 @@ TEST_F(ChannelListEditTest, CancelledQuestionsChangeNothing) {
         EXPECT_FALSE(result.changed);
         EXPECT_TRUE(result.status.isEmpty());
         EXPECT_EQ(confirm_.asked.size(), c.answers.size());
+    }
+}
+
+TEST_F(ChannelListEditTest, EachQuestionNamesTheLinesAtStake) {
+    struct Named {
+        const char* what;
+        int32_t command, line, first, last;
+        Block block;
+        QStringList lines;
+    };
+    const Named cases[] = {
+        {"delete of a range", CL_PMenu_Delete, 0, 0, 10, kChannels, {"CH 0-10"}},
+        {"clear of one line", CL_PMenu_Clear, 7, 7, 7, kChannels, {"CH 7"}},
+        {"paste of 10-14 on 197: the lines that take it, for the overflow and the overwrite",
+         CL_PMenu_Paste,
+         197,
+         197,
+         197,
+         kChannels,
+         {"CH 197-199", "CH 197-199"}},
+        {"paste of 10-14 on 48: all five lines, though only 48-49 are in use",
+         CL_PMenu_Paste,
+         48,
+         48,
+         48,
+         kChannels,
+         {"CH 48-52"}},
+        {"insert of two lines drops the last two", CL_PMenu_Insert, 3, 3, 4, kChannels,
+         {"CH 198-199"}},
+        {"clear of scan edges", CL_PMenu_Clear, 201, 201, 202, kScanEdges, {"Scan edge 1B-2A"}},
+        {"clear of the call channel", CL_PMenu_Clear, 206, 206, 206, kCall, {"CALL CH"}},
+    };
+    for (const Named& c : cases) {
+        SCOPED_TRACE(c.what);
+        working_.CopyFrom(original_);
+        Run(CL_PMenu_Copy, 10, 10, 14, kChannels);
+        confirm_ = ScriptedConfirmation();
+        Run(c.command, c.line, c.first, c.last, c.block);
+        EXPECT_EQ(confirm_.lines, c.lines);
     }
 }
 

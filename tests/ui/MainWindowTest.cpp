@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ImageAssertions.h"
+#include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "base/Messages.h"
@@ -478,46 +479,64 @@ TEST_F(MainWindowTest, TheWindowsMenuRunsTheControllersCommands) {
     EXPECT_FALSE(main_->IsModified());
 }
 
-TEST_F(MainWindowTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
-    Open();
-    for (int index = 0; index < 20; ++index) {
-        PutChannel(index, 145000000 + static_cast<uint32_t>(index) * 25000);
+// The channel sheet of a window whose channels 0-19 are in use, the cursor on channel first,
+// with the keyboard's focus; every question is a modal window with its own event loop, as the
+// real message box is (the grid loses the focus and its popup menu while a command waits).
+class ChannelKeysTest : public MainWindowTest {
+protected:
+    void OpenChannels(int first) {
+        Open();
+        for (int index = 0; index < 20; ++index) {
+            PutChannel(index, 145000000 + static_cast<uint32_t>(index) * 25000);
+        }
+        main_->ResetUndoHistory();
+        Select(kChannelSheet);
+        grid_ = window_->Grid();
+        const QPoint cell = CellOf(CL_Mch_Freq, first);
+        ASSERT_TRUE(grid_->SetCurrent(cell.x(), cell.y()));
+        window_->activateWindow();
+        grid_->setFocus();
+        QApplication::processEvents();
+        ui_.whileAsking = [] {
+            QDialog box;
+            QTimer::singleShot(20, &box, &QDialog::accept);
+            box.exec();
+        };
     }
-    main_->ResetUndoHistory();
-    const EepromImage original(main_->WorkingImage);
-    Select(kChannelSheet);
-    cuiGrid* grid = window_->Grid();
-    const QPoint three = CellOf(CL_Mch_Freq, 3);
-    ASSERT_TRUE(grid->SetCurrent(three.x(), three.y()));
-    window_->activateWindow();
-    grid->setFocus();
-    QApplication::processEvents();
-    const auto line = [grid]() {
-        return grid->Sheet().CellAt(grid->Current().x(), grid->Current().y()).index;
-    };
-    const auto press = [this, grid](Qt::Key key, int times = 1,
-                                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    // The channel of the cursor's line.
+    int Line() const { return grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y()).index; }
+    void Press(Qt::Key key, int times = 1, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         for (int i = 0; i < times; ++i) {
-            if (!grid->hasFocus()) {
+            if (!grid_->hasFocus() || !window_->isActiveWindow()) {
+                // The window's shortcuts work only once it is active again.
                 window_->activateWindow();
-                grid->setFocus();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+                grid_->setFocus();
             }
-            QTest::keyClick(grid, key, mods);
+            QTest::keyClick(grid_, key, mods);
             QApplication::processEvents();
         }
-    };
-    // Every question is a modal window with its own event loop, as the real message box is:
-    // the grid loses the focus (and its popup menu) while the command waits for the answer.
-    ui_.whileAsking = [] {
-        QDialog box;
-        QTimer::singleShot(20, &box, &QDialog::accept);
-        box.exec();
-    };
-    const auto frequency = [this](int index) {
+    }
+    // The channel's frequency, 0 when it is not in use.
+    uint32_t Frequency(int index) {
         ChannelRecord r;
         DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), index);
         return r.inUse != 0 ? r.rxFrequency : 0u;
+    }
+
+    cuiGrid* grid_ = nullptr;
+};
+
+TEST_F(ChannelKeysTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
+    OpenChannels(3);
+    const EepromImage original(main_->WorkingImage);
+    cuiGrid* grid = grid_;
+    const auto line = [this] { return Line(); };
+    const auto press = [this](Qt::Key key, int times = 1,
+                              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Press(key, times, mods);
     };
+    const auto frequency = [this](int index) { return Frequency(index); };
 
     press(Qt::Key_Down, 2, Qt::ShiftModifier);
     press(Qt::Key_C, 1, Qt::ControlModifier);
@@ -554,6 +573,61 @@ TEST_F(MainWindowTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
     EXPECT_FALSE(main_->CanUndo());
     press(Qt::Key_Y, 1, Qt::ControlModifier);
     EXPECT_EQ(frequency(10), 145075000u) << "redo pastes again";
+}
+
+// Saving leaves the sheet as the user sees it: the pasted lines stay selected, so the Delete
+// that follows takes all three of them.
+TEST_F(ChannelKeysTest, SaveKeepsThePastedLinesSelectedForTheDeleteThatFollows) {
+    OpenChannels(10);
+    ASSERT_EQ(main_->SaveFile(dir_.filePath("lines.qcf")), 0);
+    Press(Qt::Key_Down, 2, Qt::ShiftModifier);
+    Press(Qt::Key_C, 1, Qt::ControlModifier);
+    Press(Qt::Key_Down, 88);
+    ASSERT_EQ(Line(), 100);
+    Press(Qt::Key_V, 1, Qt::ControlModifier);
+    ASSERT_EQ(Frequency(102), 145300000u);
+    const int topRow = grid_->TopRow();
+    const QPoint cursor = grid_->Current();
+
+    Press(Qt::Key_S, 1, Qt::ControlModifier);
+    EXPECT_FALSE(main_->IsModified());
+    RunEventsFor(300);  // a few runs of the periodic task, which reopens closed sheets
+    ASSERT_EQ(window_->Grid(), grid_) << "the sheet was not built anew";
+    EXPECT_TRUE(grid_->SelectionActive());
+    EXPECT_EQ(grid_->Current(), cursor);
+    EXPECT_EQ(grid_->TopRow(), topRow);
+
+    ui_.asked.clear();
+    ui_.answers = {Answer::Ok};
+    Press(Qt::Key_Delete);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(ui_.asked[0].text, "Deleting. Are you sure?\n\nCH 100-102");
+    for (int index = 100; index <= 102; ++index) {
+        EXPECT_EQ(Frequency(index), 0u) << index;
+    }
+    Press(Qt::Key_Z, 1, Qt::ControlModifier);
+    EXPECT_EQ(Frequency(100), 145250000u);
+    EXPECT_EQ(Frequency(102), 145300000u);
+}
+
+// A sheet closed and reopened for the same document (Clone Information adopts the
+// transceiver's options) comes back with its selection; another document starts without one.
+TEST_F(ChannelKeysTest, AReopenedSheetKeepsItsSelectionUntilTheDocumentIsReplaced) {
+    OpenChannels(4);
+    Press(Qt::Key_Down, 3, Qt::ShiftModifier);
+    main_->CloseSheet();
+    ASSERT_EQ(window_->Grid(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->Grid() != nullptr, kSettle);
+    grid_ = window_->Grid();
+    EXPECT_TRUE(grid_->SelectionActive());
+    EXPECT_EQ(Line(), 7);
+
+    main_->CloseSheet(indMain::Selection::kForget);
+    ASSERT_EQ(window_->Grid(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->Grid() != nullptr, kSettle);
+    grid_ = window_->Grid();
+    EXPECT_FALSE(grid_->SelectionActive());
+    EXPECT_EQ(Line(), 7) << "the cursor stays where it was";
 }
 
 }  // namespace
