@@ -163,7 +163,7 @@ TEST_F(EditCommandsTest, TheCommandsAskShowTheirStatusAndRepaint) {
     EXPECT_FALSE(main_->CanUndo());
     ASSERT_EQ(ui_.asked.size(), 1u);
     EXPECT_EQ(ui_.asked[0].caption, "TL-R55");
-    EXPECT_EQ(ui_.asked[0].text, "Overwriting. Are you sure?");
+    EXPECT_EQ(ui_.asked[0].text, "Overwriting. Are you sure?\n\nCH 7");
     EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Warning);
     EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::OkCancel);
 

@@ -630,4 +630,44 @@ TEST_F(ChannelKeysTest, AReopenedSheetKeepsItsSelectionUntilTheDocumentIsReplace
     EXPECT_EQ(Line(), 7) << "the cursor stays where it was";
 }
 
+// A plain click moves the cursor and nothing more; only a drag (or Shift+click) selects lines.
+TEST_F(ChannelKeysTest, PlainClicksSelectOneLineAndADragSelectsTheRange) {
+    OpenChannels(0);
+    QWidget* viewport = grid_->viewport();
+    const auto centre = [this](int index) {
+        const QPoint cell = CellOf(CL_Mch_Freq, index);
+        return grid_->CellRect(cell.x(), cell.y()).center();
+    };
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(4));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(10));
+    EXPECT_EQ(Line(), 10);
+    EXPECT_FALSE(grid_->SelectionActive());
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, centre(12));
+    EXPECT_TRUE(grid_->SelectionActive()) << "Shift+click extends from the clicked line";
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(3));
+    EXPECT_FALSE(grid_->SelectionActive()) << "a plain click ends the selection";
+
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, centre(4));
+    QTest::mouseMove(viewport, centre(6));
+    QTest::mouseMove(viewport, centre(8));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre(8));
+    EXPECT_TRUE(grid_->SelectionActive());
+    ui_.answers = {Answer::Ok};
+    Press(Qt::Key_Delete);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(ui_.asked[0].text, "Deleting. Are you sure?\n\nCH 4-8");
+    EXPECT_EQ(Frequency(4), 145225000u) << "9 moved up to 4";
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, centre(2));
+    ui_.asked.clear();
+    ui_.answers = {Answer::Ok};
+    Press(Qt::Key_Delete);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(ui_.asked[0].text, "Deleting. Are you sure?\n\nCH 2");
+    EXPECT_EQ(Frequency(1), 145025000u);
+    EXPECT_EQ(Frequency(2), 145075000u) << "only channel 2 was deleted";
+}
+
 }  // namespace
