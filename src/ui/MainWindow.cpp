@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -136,6 +137,8 @@ MainWindow::MainWindow(indMain& controller, indEnviron& environ)
     splitter_->setSizes({leftWidth, std::max(kMinimumPanel, placed.width() - leftWidth)});
     menu_->RefreshState();
     controller_.Bus().Send(kMsgRefreshToolbar);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
 MainWindow::~MainWindow() {
@@ -333,10 +336,6 @@ void MainWindow::CloseSheet() {
                                         grid_->SelectionActive(), grid_->Anchor().x(),
                                         grid_->Anchor().y()});
     }
-    const QWidget* focus = focusWidget();
-    const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
-    focusOutsideTree_ = focus != nullptr && focus != treeControl &&
-                        (treeControl == nullptr || !treeControl->isAncestorOf(focus));
     grid_.reset();
     sheet_.reset();
     sheetCall_.clear();
@@ -438,6 +437,50 @@ void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheet
                                            controller_.Dispatcher(), &treeImages_);
     information->show();
     information->activateWindow();
+}
+
+// --- The keyboard focus ------------------------------------------------------------------------
+
+void MainWindow::FocusChanged(QWidget* now) {
+    if (now == nullptr || now == this || !isAncestorOf(now)) {
+        return;
+    }
+    lastFocus_ = now;
+    const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
+    focusOutsideTree_ = treeControl == nullptr || !(now == treeControl || treeControl->isAncestorOf(now));
+}
+
+void MainWindow::ReturnFocus() {
+    if (!isEnabled() || !isActiveWindow()) {
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != this && isAncestorOf(focus)) {
+        return;  // a control of this window has it already
+    }
+    if (lastFocus_ != nullptr && lastFocus_->isVisible() && lastFocus_->isEnabled()) {
+        lastFocus_->setFocus(Qt::OtherFocusReason);
+    } else if (focusOutsideTree_ && grid_ && grid_->focusPolicy() != Qt::NoFocus) {
+        // The sheet had it, and was built anew (after a clone operation, say).
+        grid_->setFocus(Qt::OtherFocusReason);
+    } else if (tree_ && tree_->Control() != nullptr) {
+        tree_->Control()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    // The window itself takes no keys: they go on to its control.
+    ReturnFocus();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if ((event->type() == QEvent::EnabledChange && isEnabled()) ||
+        (event->type() == QEvent::ActivationChange && isActiveWindow())) {
+        // After the window that disabled this one is gone: the controls settle first.
+        QTimer::singleShot(0, this, [this] { ReturnFocus(); });
+    }
 }
 
 // --- Window events -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "core/SheetHistory.h"
@@ -76,6 +77,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void AddImportItem();
@@ -84,6 +87,11 @@ private:
     /// Executes a tree node's command (opening its sheet).
     void RunNodeCommand();
     SheetEnvironment CurrentSheetEnvironment() const;
+    /// Gives the keyboard back to the control that had it last (the sheet or the tree), also
+    /// when the sheet was built anew meanwhile; the windows of ours that disable this one come
+    /// back here as they close.
+    void ReturnFocus();
+    void FocusChanged(QWidget* now);
 
     indMain& controller_;
     indEnviron& environ_;
@@ -104,6 +112,7 @@ private:
     QByteArray sheetCall_;
     SheetHistory history_;
     bool focusOutsideTree_ = false;
+    QPointer<QWidget> lastFocus_;  // the last control of this window with the keyboard
     HelpViewer* help_ = nullptr;  // created on first use, owned by the window
     std::unique_ptr<PrintDialogs> printDialogs_;
 };

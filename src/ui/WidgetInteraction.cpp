@@ -13,6 +13,12 @@ bool WidgetInteraction::Headless() {
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+void WidgetInteraction::ReturnTo(QWidget* owner) {
+    if (owner != nullptr && owner->isVisible()) {
+        owner->window()->activateWindow();
+    }
+}
+
 UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const QString& text,
                                                    Icon icon, Buttons buttons) {
     if (Headless()) {
@@ -45,8 +51,10 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    QPointer<QWidget> watchedOwner = owner;
     const int answer = box->exec();
     delete box.data();
+    ReturnTo(watchedOwner);
     switch (answer) {
         case QMessageBox::Ok:
             return Answer::Ok;
@@ -92,10 +100,9 @@ QString RunFileDialog(QWidget* owner, const UserInteraction::FileDialog& request
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
-    }
-    return dialog.selectedFiles().constFirst();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    WidgetInteraction::ReturnTo(owner);
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
 }
 
 }  // namespace

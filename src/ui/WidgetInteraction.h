@@ -22,6 +22,9 @@ public:
 
     /// True when boxes would block with nobody to answer them.
     static bool Headless();
+    /// After a modal window closed: its owner's window is made the active one again, so that
+    /// the control that had the keyboard there has it again (not every platform does it).
+    static void ReturnTo(QWidget* owner);
     /// The dialogs' filter "Data files (*.qcf)|*.qcf|All files (*.*)|*.*" in Qt's form
     /// "Data files (*.qcf);;All files (*.*)".
     static QString QtFilter(const QString& filter);

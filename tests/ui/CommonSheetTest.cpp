@@ -71,7 +71,7 @@ protected:
         QTreeWidgetItem* node = window_->Tree()->FindNodeByArgument(kCommonSheet);
         ASSERT_NE(node, nullptr);
         window_->Tree()->Control()->setCurrentItem(node);
-        QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(kCommonSheet), kSettle);
+        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kCommonSheet), kSettle);
     }
     // Puts the cursor on the setting's cell and gives the grid the keyboard.
     void GoTo(int32_t logic) {
@@ -185,7 +185,7 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     QWidget* focus = information->focusWidget();
     EXPECT_NE(focus, information->Grid());
     QTest::keyClick(focus != nullptr ? focus : information, Qt::Key_Return);
-    QTRY_VERIFY(window_->findChild<cuiInformation*>() == nullptr);
+    ASSERT_EVENTUALLY(window_->findChild<cuiInformation*>() == nullptr, 5000);
     EXPECT_TRUE(window_->isEnabled());
 }
 

@@ -228,10 +228,15 @@ TEST_F(InitialSetupDialogTest, CancelShowsTheDefaultDataAndTheSetupComesBackNext
         dialog->ComButton(3)->setChecked(true);  // chosen, but never confirmed
         log_.types.clear();
         way.close(dialog);
-        QTRY_VERIFY(dialog.isNull());
+        ASSERT_EVENTUALLY(dialog.isNull(), 5000);
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->isEnabled());
-        EXPECT_EQ(log_.types, (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
+        // The main window comes, then its sheet's own messages; nothing of the radio is kept.
+        ASSERT_GE(log_.types.size(), 2u);
+        EXPECT_EQ(std::vector<int>(log_.types.begin(), log_.types.begin() + 2),
+                  (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
+        EXPECT_FALSE(log_.Saw(kMsgStoreRadioInformation));
+        EXPECT_FALSE(log_.Saw(kMsgAdoptModelAndDestination));
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, 0, 32);
         EXPECT_TRUE(main_->WorkingImage.SameAs(defaults));
@@ -278,7 +283,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
     QPointer<InitialSetupDialog> watched = dialog;
     RunEventsUntil([&] { return window_->isVisible(); }, 30000);
     ASSERT_TRUE(window_->isVisible()) << (ui_.asked.empty() ? "" : ui_.asked[0].text.toStdString());
-    QTRY_VERIFY(watched.isNull());
+    ASSERT_EVENTUALLY(watched.isNull(), 5000);
     EXPECT_TRUE(ui_.asked.empty());
     EXPECT_TRUE(env_->setupDone);
     EXPECT_EQ(env_->comPort, kChosenCom);

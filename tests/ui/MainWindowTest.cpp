@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "ImageAssertions.h"
@@ -40,6 +41,7 @@
 #include "ui/cuiStatusBar.h"
 #include "ui/cuiToolBar.h"
 #include "ui/cuiTree.h"
+#include "ui/dialogs/WidgetPortDialogs.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ protected:
         QTreeWidgetItem* node = Node(callString);
         ASSERT_NE(node, nullptr) << callString;
         Tree().Control()->setCurrentItem(node);
-        QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(callString), kSettle);
+        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(callString), kSettle);
     }
     // Runs a command the way its menu item does.
     void Command(int32_t logic, int32_t index = 0) {
@@ -256,11 +258,11 @@ TEST_F(MainWindowTest, TheToolbarRunsTheMenusCommandsAndFollowsTheViewSetting) {
 TEST_F(MainWindowTest, TheSelectedNodesSheetOpensOnceTheSelectionRests) {
     Open();
     // The top node is selected after the build, and its sheet comes with the periodic task.
-    QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray("GI_Sheet_TopPage"), kSettle);
+    ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray("GI_Sheet_TopPage"), kSettle);
 
     Tree().Control()->setCurrentItem(Node(kChannelSheet));
     EXPECT_EQ(window_->SheetCall(), "GI_Sheet_TopPage") << "nothing happens before the delay";
-    QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(kChannelSheet), kSettle);
+    ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kChannelSheet), kSettle);
     ASSERT_NE(window_->Grid(), nullptr);
     const auto* splitter = window_->findChild<QSplitter*>();
     ASSERT_NE(splitter, nullptr);
@@ -284,7 +286,7 @@ TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
     // A new font size closes the sheet; it reopens in the new size at the same place.
     Command(CL_Menu_View_FontSize, 120);
     EXPECT_EQ(window_->Sheet(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->Sheet() != nullptr, kSettle);
+    ASSERT_EVENTUALLY(window_->Sheet() != nullptr, kSettle);
     EXPECT_EQ(env_->fontPercentage, 120);
     EXPECT_EQ(window_->SheetCall(), kChannelSheet);
     EXPECT_EQ(window_->Grid()->Current(), far);
@@ -547,7 +549,7 @@ TEST_F(ChannelKeysTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
     ASSERT_EQ(copied.size(), 4) << "the heading and three lines";
     EXPECT_TRUE(copied[0].startsWith("CH\tOperating Freq\t"));
     EXPECT_TRUE(copied[1].startsWith("3\t145.0750\t"));
-    QTRY_COMPARE_WITH_TIMEOUT(main_->StatusText(), QString(" Copied"), kSettle);
+    ASSERT_EVENTUALLY_EQ(main_->StatusText(), QString(" Copied"), kSettle);
 
     press(Qt::Key_Down, 5);
     ASSERT_EQ(line(), 10);
@@ -617,14 +619,14 @@ TEST_F(ChannelKeysTest, AReopenedSheetKeepsItsSelectionUntilTheDocumentIsReplace
     Press(Qt::Key_Down, 3, Qt::ShiftModifier);
     main_->CloseSheet();
     ASSERT_EQ(window_->Grid(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->Grid() != nullptr, kSettle);
+    ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
     grid_ = window_->Grid();
     EXPECT_TRUE(grid_->SelectionActive());
     EXPECT_EQ(Line(), 7);
 
     main_->CloseSheet(indMain::Selection::kForget);
     ASSERT_EQ(window_->Grid(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->Grid() != nullptr, kSettle);
+    ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
     grid_ = window_->Grid();
     EXPECT_FALSE(grid_->SelectionActive());
     EXPECT_EQ(Line(), 7) << "the cursor stays where it was";
@@ -668,6 +670,60 @@ TEST_F(ChannelKeysTest, PlainClicksSelectOneLineAndADragSelectsTheRange) {
     EXPECT_EQ(ui_.asked[0].text, "Deleting. Are you sure?\n\nCH 2");
     EXPECT_EQ(Frequency(1), 145025000u);
     EXPECT_EQ(Frequency(2), 145075000u) << "only channel 2 was deleted";
+}
+
+// Whatever window of ours closes gives the keyboard back to the sheet that had it: a cursor
+// key then moves the cursor.
+TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
+    OpenChannels(3);
+    WidgetPortDialogs portDialogs(window_.get(), *main_);
+    main_->SetPortDialogs(&portDialogs);
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        Qt::Key closeKey;
+    };
+    const Case cases[] = {
+        {"Help > About, Escape", [this] { Command(CL_Help_About); }, Qt::Key_Escape},
+        {"Clone > Information, OK (the sheet is rebuilt meanwhile)",
+         [this] {
+             window_->ShowInformation("TL-R55", "GI_Sheet_CloneInfo");
+             main_->CloseSheet();
+         },
+         Qt::Key_Enter},
+        {"COM Port > More..., Cancel", [this] { Command(CL_Menu_Port_Usb); }, Qt::Key_Escape},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid_ = window_->Grid();
+        ASSERT_NE(grid_, nullptr);
+        window_->activateWindow();
+        grid_->setFocus();
+        const int before = Line();
+        // The window opens and is closed by its key while the command waits (a modal one).
+        QTimer::singleShot(200, [&c] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) {
+                dialog = QApplication::activeWindow();
+            }
+            if (dialog != nullptr && dialog->focusWidget() != nullptr) {
+                QTest::keyClick(dialog->focusWidget(), c.closeKey);
+            } else if (dialog != nullptr) {
+                QTest::keyClick(dialog, c.closeKey);
+            }
+        });
+        c.open();
+        RunEventsFor(600);
+        ASSERT_EVENTUALLY(window_->Grid() != nullptr && window_->isEnabled(), kSettle);
+        grid_ = window_->Grid();
+        ASSERT_EVENTUALLY(QApplication::focusWidget() == grid_, kSettle)
+            << "the keyboard is with "
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className()
+                    : "no control");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(Line(), before + 1);
+    }
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ protected:
         QTest::keyClicks(box->OkButton(), "kestrel");
         ASSERT_TRUE(main_->MakerReservedMode());
         QTest::keyClick(box->OkButton(), Qt::Key_Escape);
-        QTRY_VERIFY(window_->isEnabled());
+        ASSERT_EVENTUALLY(window_->isEnabled(), 5000);
         ui_.asked.clear();
     }
 
@@ -159,7 +159,7 @@ TEST_F(MaintenanceWindowsTest, AboutBoxIsLaidOutInIconUnitsAndClosesEveryWay) {
         SCOPED_TRACE(c.what);
         QPointer<cuiAboutBox> box = OpenAbout();
         ASSERT_FALSE(box.isNull());
-        QTRY_VERIFY(box->isVisible());
+        ASSERT_EVENTUALLY(box->isVisible(), 5000);
         EXPECT_FALSE(window_->isEnabled()) << "the main window waits for the box";
         EXPECT_TRUE(box->isEnabled());
         EXPECT_EQ(box->windowTitle(), "About TL-R55");
@@ -187,7 +187,7 @@ TEST_F(MaintenanceWindowsTest, AboutBoxIsLaidOutInIconUnitsAndClosesEveryWay) {
         } else {
             QTest::keyClick(box->OkButton(), c.key);
         }
-        QTRY_VERIFY(box.isNull());
+        ASSERT_EVENTUALLY(box.isNull(), 5000);
         EXPECT_TRUE(window_->isEnabled());
     }
     EXPECT_TRUE(ui_.asked.empty());
@@ -273,7 +273,7 @@ TEST_F(MaintenanceWindowsTest, TheTraceWindowListsACloneAndKeepsLinesWhileTextIs
     Open();
     EnterMakerMode();
     QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(Windows<cuiDebugWin>().size(), 1);
+    ASSERT_EVENTUALLY_EQ(Windows<cuiDebugWin>().size(), 1, 5000);
     cuiDebugWin* trace = Windows<cuiDebugWin>().first();
     EXPECT_EQ(trace->windowTitle(), "Free Debug Window");
     EXPECT_EQ(trace->height(), window_->height() * 8 / 10);
@@ -346,14 +346,14 @@ TEST_F(MaintenanceWindowsTest, EepromWindowsOpenWithoutEnablingADisabledMainWind
     Open();
     EnterMakerMode();
     QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(Windows<cuiEeDebugWin>().size(), 1);
+    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 1, 5000);
 
     // A clone operation has the main window disabled: a second window opens, the main window
     // stays disabled.
     bus_.Send(kMsgOperationStarted);
     ASSERT_FALSE(window_->isEnabled());
     Command(CL_Menu_Debug_EeWindow);
-    QTRY_COMPARE(Windows<cuiEeDebugWin>().size(), 2);
+    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 2, 5000);
     EXPECT_FALSE(window_->isEnabled());
     cuiEeDebugWin* ee = Windows<cuiEeDebugWin>().last();
     EXPECT_TRUE(ee->isEnabled());
@@ -383,7 +383,7 @@ TEST_F(MaintenanceWindowsTest, EepromWindowsOpenWithoutEnablingADisabledMainWind
 
     QPointer<cuiEeDebugWin> closed = ee;
     QTest::mouseClick(ee->OkButton(), Qt::LeftButton);
-    QTRY_VERIFY(closed.isNull());
+    ASSERT_EVENTUALLY(closed.isNull(), 5000);
     EXPECT_EQ(Windows<cuiEeDebugWin>().size(), 1);
 }
 
@@ -399,7 +399,7 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
     QTreeWidgetItem* node = Tree().FindNodeByArgument(kChannelSheet);
     ASSERT_NE(node, nullptr);
     Tree().Control()->setCurrentItem(node);
-    QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(kChannelSheet), 5000);
+    ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kChannelSheet), 5000);
     const auto shownFrequency = [&] {
         cuiSheet& sheet = *window_->Sheet();
         for (int32_t row = 0; row < sheet.RowCount(); ++row) {
@@ -418,7 +418,7 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
     EXPECT_EQ(shownFrequency(), "146.0000");
 
     Command(CL_Menu_Debug_EeWindow);
-    QTRY_COMPARE(Windows<cuiEeDebugWin>().size(), 1);
+    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 1, 5000);
     cuiEeDebugWin* ee = Windows<cuiEeDebugWin>().first();
     cuiGrid* grid = ee->Grid();
     const auto marked = [&](int32_t address) {

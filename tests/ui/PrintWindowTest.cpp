@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "base/cmcEvMan.h"
@@ -50,7 +51,7 @@ protected:
         QTreeWidgetItem* node = window_->Tree()->FindNodeByArgument(call);
         ASSERT_NE(node, nullptr) << call;
         window_->Tree()->Control()->setCurrentItem(node);
-        QTRY_COMPARE_WITH_TIMEOUT(window_->SheetCall(), QByteArray(call), 5000);
+        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(call), 5000);
     }
 
     bool PrintCurrentEnabled() {
@@ -101,7 +102,7 @@ TEST_F(PrintWindowTest, ExportPdfOfTheShownSheet) {
     ui_.paths.push_back(path);
     ExportItem(0)->trigger();
     EXPECT_FALSE(window_->isEnabled()) << "disabled while printing";
-    QTRY_VERIFY_WITH_TIMEOUT(!main_->PrintActive(), 5000);
+    ASSERT_EVENTUALLY(!main_->PrintActive(), 5000);
     EXPECT_TRUE(window_->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(path));
 }

@@ -1,6 +1,7 @@
 #include "ui/dialogs/WidgetPortDialogs.h"
 
 #include "core/indMain.h"
+#include "ui/WidgetInteraction.h"
 #include "ui/dialogs/ComPortDialog.h"
 #include "ui/dialogs/InitialSetupDialog.h"
 
@@ -15,7 +16,9 @@ void WidgetPortDialogs::ShowInitialSetup(indMain& controller) {
 std::optional<indPortChoice> WidgetPortDialogs::AskComPort(const indPortChoice& current) {
     ComPortDialog dialog(owner_, controller_.MainGtex(), controller_.Ui(), current);
     dialog.PlaceOver(owner_);
-    if (dialog.exec() != QDialog::Accepted) {
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    WidgetInteraction::ReturnTo(owner_);
+    if (!accepted) {
         return std::nullopt;
     }
     return dialog.Choice();
