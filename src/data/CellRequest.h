@@ -146,4 +146,10 @@ struct CellRequest {
     int32_t category = 0;
     int32_t logic = 0;
     int32_t index = 0;
+    /// With inline editing: the most characters the cell stores (0: the editor's own limit),
+    /// and whether the cell keeps letters in upper case, so that the editor shows them so.
+    int32_t editLimit = 0;
+    bool editUpperCase = false;
+    /// Why a finished entry was refused (the value stays as it was); empty when it was taken.
+    QByteArray refusal;
 };

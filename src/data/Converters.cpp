@@ -123,10 +123,19 @@ bool IsNumberCharacter(int c) {
     return IsDigit(c) || c == '.' || c == '-';
 }
 
-// The decimal number at the start of text (0 when it does not start with one).
+// The decimal number at the start of text (0 when it does not start with one), read with a
+// point whatever the system's locale says (the C library's reading follows the locale).
 double LeadingNumber(const QByteArray& text) {
-    const QByteArray terminated = text + '\0';
-    return std::strtod(terminated.constData(), nullptr);
+    qsizetype end = text.startsWith('-') || text.startsWith('+') ? 1 : 0;
+    bool point = false;
+    while (end < text.size() && (IsDigit(static_cast<unsigned char>(text[end])) ||
+                                 (text[end] == '.' && !point))) {
+        point = point || text[end] == '.';
+        ++end;
+    }
+    bool ok = false;
+    const double number = text.left(end).toDouble(&ok);
+    return ok ? number : 0.0;
 }
 
 // A typed number: its digits, points and minus signs, at most nine of them, read as a decimal
@@ -137,6 +146,43 @@ std::optional<double> NumberEntry(QByteArrayView entry) {
         return std::nullopt;
     }
     return LeadingNumber(kept.left(kNumberEntryLength));
+}
+
+// A typed decimal number such as "146.52", "-5" or, with a decimal comma, "146,52": an
+// optional sign, digits and at most one decimal point or comma, blanks around it ignored. At
+// most nine characters count, as for every number field. Nothing for an empty entry; refused
+// for anything else, which would otherwise be read as some other number.
+struct DecimalEntry {
+    std::optional<double> number;
+    bool refused = false;
+};
+DecimalEntry ReadDecimalEntry(QByteArrayView entry) {
+    QByteArray text = entry.trimmed().toByteArray();
+    if (text.isEmpty()) {
+        return {};
+    }
+    if (text.count(',') == 1 && !text.contains('.')) {
+        text.replace(',', '.');
+    }
+    qsizetype i = text.startsWith('-') || text.startsWith('+') ? 1 : 0;
+    int digits = 0;
+    int points = 0;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(static_cast<unsigned char>(text[i]))) {
+            ++digits;
+        } else if (text[i] == '.' && points == 0) {
+            ++points;
+        } else {
+            return {std::nullopt, true};
+        }
+    }
+    if (digits == 0) {
+        return {std::nullopt, true};
+    }
+    if (text.startsWith('+')) {
+        text.remove(0, 1);
+    }
+    return {LeadingNumber(text.left(kNumberEntryLength)), false};
 }
 
 int64_t LimitToInt32(double value) {
@@ -450,7 +496,12 @@ bool FixedPointConverter(CellRequest& request, int64_t& value, const FixedPointF
     bool changed = false;
     bool blank = format.blank;
     if (request.commit == kCommitEntry) {
-        if (const std::optional<double> number = NumberEntry(request.editText)) {
+        const DecimalEntry entry = ReadDecimalEntry(request.editText);
+        if (entry.refused) {
+            request.refusal = "\"" + request.editText.trimmed() +
+                              "\" is not a number: the value was not changed.";
+        }
+        if (const std::optional<double> number = entry.number) {
             int64_t units = LimitToInt32(*number * static_cast<double>(scale));
             units -= units % step;
             value = std::clamp(units, minUnits, maxUnits);
@@ -614,6 +665,9 @@ bool TextConverter(CellRequest& request, std::span<uint8_t> bytes, TextRule rule
     if (!HasGrid(request)) {
         return changed;
     }
+    // The editor takes what the cell stores, as the cell will store it.
+    request.editLimit = static_cast<int32_t>(bytes.size());
+    request.editUpperCase = rule != TextRule::kPlain;
     const int key = request.key;
     if (key == kKeyEnter || IsStepKey(key)) {
         EditFromText(request);

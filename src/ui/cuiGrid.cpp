@@ -56,12 +56,26 @@ cuiCellEditor::cuiCellEditor(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &cuiCellEditor::LimitLength);
 }
 
+void cuiCellEditor::SetEntryRules(int limit, bool upperCase) {
+    limit_ = limit > 0 ? std::min(limit, kMaxLength) : kMaxLength;
+    upperCase_ = upperCase;
+    LimitLength();
+}
+
 void cuiCellEditor::LimitLength() {
     const QString text = toPlainText();
-    if (text.size() > kMaxLength) {
+    QString kept = text.left(limit_);
+    if (upperCase_) {
+        kept = kept.toUpper();
+    }
+    if (kept != text) {
+        // What the cell would not store never shows: the caret stays where it was.
+        const int position = std::min(textCursor().position(), static_cast<int>(kept.size()));
         QSignalBlocker block(this);
-        setPlainText(text.left(kMaxLength));
-        moveCursor(QTextCursor::End);
+        setPlainText(kept);
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(position);
+        setTextCursor(cursor);
     }
 }
 
@@ -534,6 +548,11 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
         performing_ = QPoint(column, row);
         const int result = Dispatch(request, true);
         performing_ = QPoint(-1, -1);
+        if (!request.refusal.isEmpty() && events_ != nullptr) {
+            // The text colour travels as the pointer, the background as the integer.
+            events_->Post(kMsgStatusText, static_cast<intptr_t>(clWindowText),
+                          static_cast<int>(clBtnFace), " " + request.refusal);
+        }
         if (request.move == 1) {
             if (std::optional<QPoint> target =
                     FindCell(request.category, request.logic, request.index)) {
@@ -548,6 +567,7 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
             ClearMultiSelection();
         } else if (result == kOutInlineEdit && !EditorVisible()) {
             OpenEditor(column, row, request.text, request.selStart, request.selLength);
+            editor_->SetEntryRules(request.editLimit, request.editUpperCase);
         }
         if (request.move != 1 || request.replayKey == 0 || QPoint(column, row) != current_) {
             break;
@@ -1178,6 +1198,7 @@ void cuiGrid::StartInlineEdit(const CellRequest& request) {
     const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     if (cell.x() >= 0) {
         OpenEditor(cell.x(), cell.y(), request.text, request.selStart, request.selLength);
+        editor_->SetEntryRules(request.editLimit, request.editUpperCase);
     }
 }
 

@@ -52,6 +52,9 @@ class cuiCellEditor : public QPlainTextEdit {
 public:
     static constexpr int kMaxLength = 1024;
     explicit cuiCellEditor(QWidget* parent);
+    /// At most limit characters (0: kMaxLength), letters shown in upper case when upperCase:
+    /// the editor holds only what the cell will store. Applies to the text already there too.
+    void SetEntryRules(int limit, bool upperCase);
 
 signals:
     /// Enter, Up or Down (commit), Escape (cancel), Page Up/Down (commit, then the grid).
@@ -65,6 +68,9 @@ protected:
 
 private:
     void LimitLength();
+
+    int limit_ = kMaxLength;
+    bool upperCase_ = false;
 };
 
 /// The spreadsheet-like grid that shows a built sheet. It paints every cell itself from the

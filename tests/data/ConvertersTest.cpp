@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "data/Converters.h"
 
 namespace {
@@ -140,16 +143,25 @@ TEST_F(ConverterTest, FrequencyEntriesAreReadClampedAndShownInMegahertz) {
         bool changed;
         int64_t after;
         const char* text;
+        bool refused;  // the status bar says why, the value stays
     } cases[] = {
-        {"a plain entry", "145.0", 146010000, true, 145000000, "145.0000"},
-        {"above the band clamps to its top", "999", 146010000, true, 174000000, "174.0000"},
-        {"below the band clamps to its bottom", "100", 146010000, true, 136000000, "136.0000"},
-        {"fine digits are kept for the grid to snap", "145.0125", 0, true, 145012500, "145.0125"},
-        {"letters only change nothing", "abc", 146010000, false, 146010000, "146.0100"},
-        {"letters around a number are dropped", "MHz 147.5x", 0, true, 147500000, "147.5000"},
-        {"only nine characters count", "145.123456789", 0, true, 145123450, "145.1234"},
-        {"a minus sign alone reads as zero", "-", 146010000, true, 136000000, "136.0000"},
-        {"a huge number stays in range", "99999999999999", 0, true, 174000000, "174.0000"},
+        {"a plain entry", "145.0", 146010000, true, 145000000, "145.0000", false},
+        {"a decimal comma", "146,5", 146010000, true, 146500000, "146.5000", false},
+        {"blanks around it and a plus sign", " +146.52 ", 0, true, 146520000, "146.5200", false},
+        {"above the band clamps to its top", "999", 146010000, true, 174000000, "174.0000", false},
+        {"below the band clamps to its bottom", "100", 146010000, true, 136000000, "136.0000",
+         false},
+        {"fine digits are kept for the grid to snap", "145.0125", 0, true, 145012500, "145.0125",
+         false},
+        {"only nine characters count", "145.123456789", 0, true, 145123450, "145.1234", false},
+        {"a huge number stays in range", "99999999999999", 0, true, 174000000, "174.0000", false},
+        {"an empty entry changes nothing", "  ", 146010000, false, 146010000, "146.0100", false},
+        {"letters are not a number", "abc", 146010000, false, 146010000, "146.0100", true},
+        {"two points are not a number", "1.4.6", 146010000, false, 146010000, "146.0100", true},
+        {"two commas are not a number", "146,5,2", 146010000, false, 146010000, "146.0100", true},
+        {"letters around a number", "MHz 147.5x", 146010000, false, 146010000, "146.0100",
+         true},
+        {"a minus sign alone", "-", 146010000, false, 146010000, "146.0100", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,8 +171,31 @@ TEST_F(ConverterTest, FrequencyEntriesAreReadClampedAndShownInMegahertz) {
         EXPECT_EQ(value, c.after);
         EXPECT_EQ(request.text, c.text);
         EXPECT_EQ(request.out, kOutNone) << "the Enter that delivered the entry opens nothing";
+        if (c.refused) {
+            EXPECT_EQ(request.refusal,
+                      "\"" + QByteArray(c.entry).trimmed() +
+                          "\" is not a number: the value was not changed.");
+        } else {
+            EXPECT_TRUE(request.refusal.isEmpty()) << request.refusal.constData();
+        }
     }
     EXPECT_TRUE(host_.edits.empty());
+}
+
+// Numbers are read with a point whatever the system's locale (a German one reads "146.5" as
+// 146 with the C library).
+TEST_F(ConverterTest, FrequencyEntriesIgnoreTheSystemsLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+    }
+    const FixedPointFormat model0{6, 4, 136.0, 174.0, 1, false, false};
+    CellRequest request = Request(Entry("146.5"));
+    int64_t value = 146010000;
+    FixedPointConverter(request, value, model0);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(value, 146500000);
 }
 
 TEST_F(ConverterTest, FixedPointKeysStepOrStartTheEditor) {

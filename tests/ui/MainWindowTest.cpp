@@ -726,4 +726,38 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
     }
 }
 
+// The in-place editor holds only what the cell stores, as the cell stores it; an entry that is
+// not a number is refused with a word in the status bar.
+TEST_F(ChannelKeysTest, TheEditorTakesWhatTheCellStoresAndRefusesWhatIsNoNumber) {
+    OpenChannels(3);
+    const QPoint name = CellOf(CL_Mch_Name, 3);
+    ASSERT_TRUE(grid_->SetCurrent(name.x(), name.y()));
+    QTest::keyClick(grid_, Qt::Key_A);  // the first letter opens the editor
+    ASSERT_TRUE(grid_->EditorVisible());
+    QTest::keyClicks(grid_->Editor(), "bcdefghij");
+    EXPECT_EQ(grid_->Editor()->toPlainText(), "ABCDE");
+    QTest::keyClick(grid_->Editor(), Qt::Key_Return);
+    ChannelRecord r;
+    DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(r.name.data()), 5), "ABCDE");
+
+    const QPoint frequency = CellOf(CL_Mch_Freq, 3);
+    ASSERT_TRUE(grid_->SetCurrent(frequency.x(), frequency.y()));
+    QTest::keyClick(grid_, Qt::Key_Return);
+    ASSERT_TRUE(grid_->EditorVisible());
+    grid_->Editor()->selectAll();
+    QTest::keyClicks(grid_->Editor(), "1.4.6");
+    QTest::keyClick(grid_->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Frequency(3), 145075000u) << "the value stays";
+    ASSERT_EVENTUALLY_EQ(main_->StatusText(),
+                         QString(" \"1.4.6\" is not a number: the value was not changed."),
+                         kSettle);
+    ASSERT_TRUE(grid_->SetCurrent(frequency.x(), frequency.y()));
+    QTest::keyClick(grid_, Qt::Key_Return);
+    grid_->Editor()->selectAll();
+    QTest::keyClicks(grid_->Editor(), "146,5");
+    QTest::keyClick(grid_->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Frequency(3), 146500000u);
+}
+
 }  // namespace
