@@ -12,6 +12,7 @@
 
 #include "base/UserInteraction.h"
 #include "base/cmcEvMan.h"
+#include "cli/CliFiles.h"
 #include "comm/cmcCloneCodec.h"
 #include "comm/cmcPortNaming.h"
 #include "core/CloneBackup.h"
@@ -286,18 +287,12 @@ int RunWithController(const QString& command, const QStringList& arguments, indE
         // The Save command: normalised, then written with its comment.
         PrepareForOutput(controller.WorkingImage, controller.DefaultImage, settings.modelIndex,
                          settings.destinationCode);
-        const int saved = ReportedFileError(
-            WriteDocumentFile(arguments[0], controller.WorkingImage, controller.ModelNumber(),
-                              controller.SubNumber(), gtex),
-            gtex);
+        const int saved = WriteDataFile(arguments[0], controller.WorkingImage, gtex);
         return saved == kFileOk ? 0 : kCliFileErrorBase + saved;
     }
 
     // write: the Open command's reading, then Clone Write.
-    const int opened =
-        ReportedFileError(ReadDocumentFile(arguments[0], controller.WorkingImage,
-                                           controller.ModelNumber(), controller.SubNumber(), gtex),
-                          gtex);
+    const int opened = ReadDataFile(arguments[0], controller.WorkingImage, gtex);
     if (opened != kFileOk) {
         return kCliFileErrorBase + opened;
     }
@@ -356,12 +351,4 @@ int RunCloneCommand(const QString& command, QCommandLineParser& parser,
     }
     settings.marker = 0;  // read only: nothing is written back
     return status;
-}
-
-int ReportedFileError(int code, cmcGTex& gtex) {
-    const QString text = ImageFile::FileErrorText(gtex, code);
-    if (!text.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    return code;
 }

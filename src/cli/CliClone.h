@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class QCommandLineParser;
-class cmcGTex;
 
 // The clone commands of tlr55-cli: info, read and write, run by the application's controller
 // without a window. Messages go to stderr, results to stdout and the exit status.
@@ -20,10 +19,6 @@ enum CliCloneStatus : int {
     kCliPortPermission = 41,  // permission denied
     kCliPortBusy = 42,        // in use by another program
 };
-
-/// Prints a data-file error's message on stderr, as the window would show it (nothing for
-/// success); returns the code.
-int ReportedFileError(int code, cmcGTex& gtex);
 
 /// True for "info", "read" and "write".
 bool IsCloneCommand(const QString& command);

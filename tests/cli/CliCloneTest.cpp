@@ -141,7 +141,7 @@ TEST_F(CliCloneTest, RefusalsAndFailuresEndWithTheirStatus) {
         {{},
          {"write", dir_.filePath("missing.qcf")},
          21,
-         "Cannot open the file.",
+         "missing.qcf: cannot open the file: no such file",
          false,
          "a data file that cannot be opened"},
     };
