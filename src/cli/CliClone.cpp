@@ -114,7 +114,9 @@ class CliController : public indMain {
 public:
     CliController(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
                   UserInteraction& ui, bool yes)
-        : indMain(environ, gtex, helpGtex, bus, ui), yes_(yes) {}
+        : indMain(environ, gtex, helpGtex, bus, ui), yes_(yes) {
+        SetPortChooser(indPortChooser::CommandLine);
+    }
 
     bool ConfirmCloneWrite(int warnings) override {
         if (warnings < 1 || yes_) {
@@ -283,6 +285,11 @@ int RunWithController(const QString& command, const QStringList& arguments, indE
         if (!controller.LastBackupPath().isEmpty()) {
             std::fprintf(stderr, "tlr55-cli: the transceiver's memory is also kept as %s\n",
                          qPrintable(QDir::toNativeSeparators(controller.LastBackupPath())));
+        } else {
+            std::fprintf(stderr,
+                         "tlr55-cli: no backup of the transceiver's memory could be kept "
+                         "in %s\n",
+                         qPrintable(QDir::toNativeSeparators(CloneBackupFolder())));
         }
         // The Save command: normalised, then written with its comment.
         PrepareForOutput(controller.WorkingImage, controller.DefaultImage, settings.modelIndex,

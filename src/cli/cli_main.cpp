@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -422,6 +423,13 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The libraries' log lines (a port that would not open, with the class that says so) are
+    // for developers: the tool tells every failure in its own words. QT_LOGGING_RULES can
+    // bring them back ("default.warning=true").
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\n"
+                       "default.info=false\n"
+                       "default.warning=false"));
     const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tlr55-cli"));

@@ -60,7 +60,8 @@ QString indMain::CloneFailureText(int code, uint8_t mode) const {
         return text;
     }
     // The headline stays; the cause the system told replaces the general list of checks.
-    const indPortFacts facts = GatherPortFacts(environ_.comPort, port.DeviceName(), problem);
+    const indPortFacts facts =
+        GatherPortFacts(environ_.comPort, port.DeviceName(), problem, portChooser_);
     return text.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n") +
            PortProblemAdvice(problem, facts);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/CommandTable.h"
+#include "core/PortDiagnostics.h"
 #include "core/UndoHistory.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"
@@ -124,6 +125,9 @@ public:
     /// The message of a failed clone operation: the result code's text, or where the system
     /// told the cause of a port problem, what happened and what to do about it.
     QString CloneFailureText(int code, uint8_t mode) const;
+    /// Where the user chooses the port, for the advice of a port problem (the window's menu
+    /// unless told otherwise).
+    void SetPortChooser(indPortChooser chooser) { portChooser_ = chooser; }
 
     // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
     // or stored and 1 when nothing happened (cancelled, or the failure was shown).
@@ -282,6 +286,7 @@ private:
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
     indPortDialogs* portDialogs_ = nullptr;
+    indPortChooser portChooser_ = indPortChooser::Menu;
     QString backupFolder_;
     QString lastBackupPath_;
     std::unique_ptr<cmcFCache> valueTexts_;

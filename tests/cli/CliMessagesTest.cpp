@@ -1,5 +1,6 @@
-// What tlr55-cli says when a command line or a file is wrong: the tool's own words, naming
-// the file or the option to use, never the libraries' internal names.
+// What tlr55-cli says when a command line, a file or a port is wrong: the tool's own words,
+// naming the file or the option to use, never the libraries' internal names or the window's
+// menus.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,6 +22,9 @@ protected:
 };
 
 TEST_F(CliMessagesTest, EachProblemIsToldInTheToolsOwnWords) {
+    const QString portAdvice =
+        "Check that the cloning cable is plugged in, and give its device with --device PATH (or "
+        "its COM number with --port N).";
     struct Case {
         QStringList arguments;
         int exitCode;
@@ -63,6 +67,16 @@ TEST_F(CliMessagesTest, EachProblemIsToldInTheToolsOwnWords) {
          21,
          "missing.qcf: cannot open the file: no such file\n",
          "the data file of a write, before any port is opened"},
+        {{"info", "--device", "ttyNONE"},
+         40,
+         "There is no device ttyNONE. This device was chosen for COM 1.\n" + portAdvice,
+         "a missing device: the tool's options, not the window's menu"},
+        {{"read", "--port", "3", "--device", "ttyNONE", "--destination", "1", "out.qcf"},
+         40,
+         "Cannot access COM 3.\n\nThere is no device ttyNONE. This device was chosen for "
+         "COM 3.\n" +
+             portAdvice,
+         "... for any COM number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -70,7 +84,7 @@ TEST_F(CliMessagesTest, EachProblemIsToldInTheToolsOwnWords) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         // Nothing of the libraries' own log or of the window leaks into the messages.
-        for (const char* foreign : {"GTEX", "File error."}) {
+        for (const char* foreign : {"GTEX", "cmcComm", "COM Port", "More...", "File error."}) {
             EXPECT_FALSE(r.err.contains(foreign)) << foreign << " in " << r.err.toStdString();
         }
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
