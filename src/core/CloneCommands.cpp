@@ -30,9 +30,9 @@ bool indMain::InitialSetupRunning() const {
 
 void indMain::InformationHook(void* context, dst_CDrv_Result& result) {
     auto* self = static_cast<indMain*>(context);
-    result.code = CheckCloneInformation(result, self->ModelNumber(), self->SubNumber(),
-                                        self->environ_.destinationCode, self->InitialSetupRunning(),
-                                        self->information_);
+    result.code = CheckCloneInformation(
+        result, self->ModelNumber(), self->SubNumber(), self->environ_.destinationCode,
+        self->InitialSetupRunning() || self->anyDestination_, self->information_);
 }
 
 void indMain::ReadHook(void*, dst_CDrv_Result& result) {

@@ -108,6 +108,14 @@ public:
     /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
     /// transceiver of any destination is accepted.
     bool InitialSetupRunning() const;
+    /// With any, the information check accepts a transceiver of any destination also outside
+    /// the Initial Setup: for a caller that tells of a difference itself (the command line's
+    /// info, and its setup). Read and Write then take that transceiver too.
+    void AcceptAnyDestination(bool any) { anyDestination_ = any; }
+    /// Adopts the transceiver of the last information read as the one the program is set up
+    /// for: its model and destination, with their default data, and its option units; the
+    /// setup is done from now on. The Initial Setup and the command line's setup end here.
+    void AdoptSetup();
 
     // The port dialogs (CloneCommands.cpp).
     /// Where the Initial Setup and the COM Port dialog are shown (not owned; none: the
@@ -279,6 +287,7 @@ private:
     RadioInformation information_;
     bool makerReserved_ = false;
     bool writeConfirmed_ = false;
+    bool anyDestination_ = false;
     QString topNodeText_;
     GatewayMarks gatewayMarks_;
     std::unique_ptr<indCloneMan> cloneMan_;
