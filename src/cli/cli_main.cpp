@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "base/UserInteraction.h"
 #include "cli/CliClone.h"
 #include "cli/CliFiles.h"
+#include "cli/CliSettings.h"
 #include "core/PrintJob.h"
 #include "core/cuiMain.h"
 #include "core/indEnviron.h"
@@ -132,10 +132,8 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     return WriteDataFile(arguments[0], working, gtex);
 }
 
-// The transceiver the sheet is shown for: the stored settings, with the command line's
-// overrides. The settings are only read: indEnviron writes back when it ends, so it is told
-// that what it holds is not valid, and its single-instance lock is a private one, so that a
-// running application is neither disturbed nor mistaken for this tool.
+// The transceiver the sheet is shown for: the stored settings (only read), with the command
+// line's overrides.
 struct ExportSetup {
     TransceiverSetup transceiver;
     QString problem;  // not empty: the command line was wrong
@@ -145,15 +143,7 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
                             const QString& command) {
     ExportSetup result;
     TransceiverSetup& t = result.transceiver;
-    {
-        QTemporaryDir lockDir;
-        indEnvironLocation location = indEnvironLocation::FromEnvironment();
-        location.lockPath = lockDir.filePath(QStringLiteral("instance"));
-        indEnviron settings(QStringList{QCoreApplication::applicationFilePath()}, QSize(1024, 768),
-                            location);
-        t = settings.Transceiver();
-        settings.marker = 0;  // read only: nothing is written back
-    }
+    t = CliStoredSettings().Settings().Transceiver();
     t.modelIndex = fileModel;  // the file's model, not the stored one
 
     const auto number = [&](const char* name, int lo, int hi, int32_t& field) {
@@ -175,30 +165,9 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
         return result;
     }
     if (parser.isSet(QStringLiteral("flags"))) {
-        t.ani = t.scrambler = t.exp = t.digital = t.alc = t.digitalScrambler = t.digitalUnit =
-            false;
-        const QStringList names =
-            parser.value(QStringLiteral("flags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& name : names) {
-            const QString flag = name.trimmed();
-            if (flag == QLatin1String("ani")) {
-                t.ani = true;
-            } else if (flag == QLatin1String("scrambler")) {
-                t.scrambler = true;
-            } else if (flag == QLatin1String("exp")) {
-                t.exp = true;
-            } else if (flag == QLatin1String("digital")) {
-                t.digital = true;
-            } else if (flag == QLatin1String("alc")) {
-                t.alc = true;
-            } else if (flag == QLatin1String("digital-scrambler")) {
-                t.digitalScrambler = true;
-            } else if (flag == QLatin1String("digital-unit")) {
-                t.digitalUnit = true;
-            } else {
-                result.problem = QStringLiteral("unknown flag '%1'").arg(flag);
-                return result;
-            }
+        const QString unknown = SetFlags(t, parser.value(QStringLiteral("flags")));
+        if (!unknown.isEmpty()) {
+            result.problem = QStringLiteral("unknown flag '%1'").arg(unknown);
         }
     }
     return result;
@@ -465,7 +434,8 @@ int main(int argc, char** argv) {
     AddCloneOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("check, new, export, import or print (see above)."));
+        QStringLiteral("check, new, export, import, print, setup, info, read or write (see "
+                       "above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }
