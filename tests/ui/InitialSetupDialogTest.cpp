@@ -228,10 +228,11 @@ TEST_F(InitialSetupDialogTest, CancelShowsTheDefaultDataAndTheSetupComesBackNext
         dialog->ComButton(3)->setChecked(true);  // chosen, but never confirmed
         log_.types.clear();
         way.close(dialog);
+        // What the closing sends, at once; the shown window's own messages follow later.
+        EXPECT_EQ(log_.types, (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
         QTRY_VERIFY(dialog.isNull());
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->isEnabled());
-        EXPECT_EQ(log_.types, (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, 0, 32);
         EXPECT_TRUE(main_->WorkingImage.SameAs(defaults));
