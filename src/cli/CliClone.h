@@ -4,10 +4,9 @@
 #include <QStringList>
 
 class QCommandLineParser;
-class cmcGTex;
 
-// The clone commands of tlr55-cli: info, read and write, run by the application's controller
-// without a window. Messages go to stderr, results to stdout and the exit status.
+// The clone commands of tlr55-cli: setup, info, read and write, run by the application's
+// controller without a window. Messages go to stderr, results to stdout and the exit status.
 
 /// Exit statuses beyond the clone result codes (1-17) and the usage error (64).
 enum CliCloneStatus : int {
@@ -15,20 +14,18 @@ enum CliCloneStatus : int {
     kCliWriteSettingErrors = 30,  // write refused: a setting error
     kCliWriteWarnings = 31,       // write refused: setting warnings and no --yes
     kCliWriteWrongModel = 32,     // write refused: the transceiver is of the other model
+    kCliSetupWhileRunning = 33,   // setup refused: the application holds the settings
     // The port could not be opened (clone result 2), and the system said why:
     kCliPortNotFound = 40,    // no such device
     kCliPortPermission = 41,  // permission denied
     kCliPortBusy = 42,        // in use by another program
 };
 
-/// Prints a data-file error's message on stderr, as the window would show it (nothing for
-/// success); returns the code.
-int ReportedFileError(int code, cmcGTex& gtex);
-
-/// True for "info", "read" and "write".
+/// True for "info", "read", "write" and "setup".
 bool IsCloneCommand(const QString& command);
 
-/// Adds --port, --device, --high-speed and --yes (--destination is shared with other commands).
+/// Adds --port, --device, --high-speed, --yes and --show (--destination is shared with other
+/// commands).
 void AddCloneOptions(QCommandLineParser& parser);
 
 /// The clone commands' part of --help.

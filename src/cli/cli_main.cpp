@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
+#include <QLoggingCategory>
 #include <cstdio>
 
 #include "base/UserInteraction.h"
 #include "cli/CliClone.h"
+#include "cli/CliFiles.h"
+#include "cli/CliSettings.h"
 #include "core/PrintJob.h"
 #include "core/cuiMain.h"
 #include "core/indEnviron.h"
@@ -27,8 +29,6 @@
 
 namespace {
 
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 1;
 constexpr int kUsageError = 64;
 // import: the CSV file cannot be read (missing, unreadable, larger than 1 MB) ...
 constexpr int kCsvUnreadable = 10;
@@ -81,8 +81,10 @@ const char kHelpText[] =
     "  11  import: the CSV text was refused (the reason, with line and column, on stderr)\n"
     "  12  print: nothing to print (the sheet is not printable)\n"
     "  64  wrong command line\n"
-    "File errors print \"File error.\", a blank line and the reason on stderr. A sheet\n"
-    "call that names no sheet of the text database is a script error: status 3.\n";
+    "A file error prints one line on stderr: the file, the reason and, where the system\n"
+    "tells it, why (\"dir.qcf: cannot open the file: it is a directory\"). A sheet\n"
+    "call that names no sheet of the navigation tree is a wrong command line (64); the\n"
+    "message lists the tree's sheets.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "tlr55-cli: %s\nTry 'tlr55-cli --help'.\n", problem);
@@ -96,8 +98,7 @@ int CheckCommand(const QStringList& arguments) {
     cmcGTex gtex;
     gtex.SetLineTable(MainGtexTable());
     EepromImage image(kImageSize);
-    const int result = ReportedFileError(
-        ReadDocumentFile(arguments[0], image, kModelNumber, kSubNumber, gtex), gtex);
+    const int result = ReadDataFile(arguments[0], image, gtex);
     if (result == kFileOk) {
         std::printf("OK\n");
     }
@@ -128,14 +129,11 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     working.CopyFrom(defaultImage);
     // ... and Save As: normalised, then written with its comment.
     PrepareForOutput(working, defaultImage, model, destination);
-    return ReportedFileError(
-        WriteDocumentFile(arguments[0], working, kModelNumber, kSubNumber, gtex), gtex);
+    return WriteDataFile(arguments[0], working, gtex);
 }
 
-// The transceiver the sheet is shown for: the stored settings, with the command line's
-// overrides. The settings are only read: indEnviron writes back when it ends, so it is told
-// that what it holds is not valid, and its single-instance lock is a private one, so that a
-// running application is neither disturbed nor mistaken for this tool.
+// The transceiver the sheet is shown for: the stored settings (only read), with the command
+// line's overrides.
 struct ExportSetup {
     TransceiverSetup transceiver;
     QString problem;  // not empty: the command line was wrong
@@ -145,15 +143,7 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
                             const QString& command) {
     ExportSetup result;
     TransceiverSetup& t = result.transceiver;
-    {
-        QTemporaryDir lockDir;
-        indEnvironLocation location = indEnvironLocation::FromEnvironment();
-        location.lockPath = lockDir.filePath(QStringLiteral("instance"));
-        indEnviron settings(QStringList{QCoreApplication::applicationFilePath()}, QSize(1024, 768),
-                            location);
-        t = settings.Transceiver();
-        settings.marker = 0;  // read only: nothing is written back
-    }
+    t = CliStoredSettings().Settings().Transceiver();
     t.modelIndex = fileModel;  // the file's model, not the stored one
 
     const auto number = [&](const char* name, int lo, int hi, int32_t& field) {
@@ -175,33 +165,49 @@ ExportSetup ReadExportSetup(const QCommandLineParser& parser, int fileModel,
         return result;
     }
     if (parser.isSet(QStringLiteral("flags"))) {
-        t.ani = t.scrambler = t.exp = t.digital = t.alc = t.digitalScrambler = t.digitalUnit =
-            false;
-        const QStringList names =
-            parser.value(QStringLiteral("flags")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString& name : names) {
-            const QString flag = name.trimmed();
-            if (flag == QLatin1String("ani")) {
-                t.ani = true;
-            } else if (flag == QLatin1String("scrambler")) {
-                t.scrambler = true;
-            } else if (flag == QLatin1String("exp")) {
-                t.exp = true;
-            } else if (flag == QLatin1String("digital")) {
-                t.digital = true;
-            } else if (flag == QLatin1String("alc")) {
-                t.alc = true;
-            } else if (flag == QLatin1String("digital-scrambler")) {
-                t.digitalScrambler = true;
-            } else if (flag == QLatin1String("digital-unit")) {
-                t.digitalUnit = true;
-            } else {
-                result.problem = QStringLiteral("unknown flag '%1'").arg(flag);
-                return result;
-            }
+        const QString unknown = SetFlags(t, parser.value(QStringLiteral("flags")));
+        if (!unknown.isEmpty()) {
+            result.problem = QStringLiteral("unknown flag '%1'").arg(unknown);
         }
     }
     return result;
+}
+
+// The sheet's name in a call "[St_xxx]name,args".
+QByteArrayView SheetName(QByteArrayView call) {
+    if (call.startsWith('[')) {
+        const qsizetype close = call.indexOf(']');
+        call = close >= 0 ? call.sliced(close + 1) : call;
+    }
+    const qsizetype comma = call.indexOf(',');
+    return comma >= 0 ? call.first(comma) : call;
+}
+
+// The sheet the command works on: --sheet, or the memory channels. A call must name a sheet
+// of the navigation tree (the text database holds nothing else a user could mean); otherwise
+// the problem lists the tree's sheets.
+QString SheetCallOf(const QCommandLineParser& parser, cmcGTex& gtex, QByteArray& call) {
+    call = parser.isSet(QStringLiteral("sheet"))
+               ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
+               : QByteArray(kDefaultExportSheet);
+    const QList<TreeSheet> sheets = AllTreeSheets(gtex);
+    qsizetype width = 0;
+    for (const TreeSheet& sheet : sheets) {
+        if (SheetName(sheet.call) == SheetName(call)) {
+            return {};
+        }
+        width = std::max(width, sheet.call.size());
+    }
+    QString problem =
+        QStringLiteral("unknown sheet '%1'; the sheets are:").arg(QString::fromLocal8Bit(call));
+    for (const TreeSheet& sheet : sheets) {
+        problem += QStringLiteral("\n  ") + QString::fromLatin1(sheet.call);
+        if (!sheet.caption.isEmpty()) {
+            problem += QString(int(width - sheet.call.size()) + 2, QLatin1Char(' ')) +
+                       QString::fromLatin1(sheet.caption);
+        }
+    }
+    return problem;
 }
 
 // A data file loaded as the Open command loads it, with the sheet it is shown in: the file's
@@ -216,11 +222,16 @@ struct LoadedSheet {
 LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, const QString& path,
                       cmcGTex& gtex) {
     LoadedSheet loaded;
+    QByteArray call;
+    const QString sheetProblem = SheetCallOf(parser, gtex, call);
+    if (!sheetProblem.isEmpty()) {
+        loaded.status = Usage(qPrintable(sheetProblem));
+        return loaded;
+    }
     loaded.context = std::make_unique<ImageDispatchContext>(gtex);
     ImageDispatchContext& context = *loaded.context;
     context.working = EepromImage(kImageSize);
-    loaded.status = ReportedFileError(
-        ReadDocumentFile(path, context.working, kModelNumber, kSubNumber, gtex), gtex);
+    loaded.status = ReadDataFile(path, context.working, gtex);
     if (loaded.status != kFileOk) {
         return loaded;
     }
@@ -242,9 +253,6 @@ LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, 
     // Column widths come from the builder's estimate: no window system is needed, and the
     // export does not depend on widths beyond the cut columns, which have none.
     const SheetEnvironment environment = context.setup.Sheets(gtex);
-    const QByteArray call = parser.isSet(QStringLiteral("sheet"))
-                                ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
-                                : QByteArray(kDefaultExportSheet);
     loaded.sheet = CreateSheet(call, environment);
     loaded.sheet->Build();
     return loaded;
@@ -304,10 +312,7 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     // The Save command: normalised, then written with its comment.
     PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
                      context.setup.destinationCode);
-    const int saved =
-        ReportedFileError(WriteDocumentFile(parser.value(QStringLiteral("output")), context.working,
-                                            kModelNumber, kSubNumber, gtex),
-                          gtex);
+    const int saved = WriteDataFile(parser.value(QStringLiteral("output")), context.working, gtex);
     if (saved == kFileOk) {
         std::printf("%d cell(s) entered\n", imported.enteredCells);
     }
@@ -387,6 +392,13 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The libraries' log lines (a port that would not open, with the class that says so) are
+    // for developers: the tool tells every failure in its own words. QT_LOGGING_RULES can
+    // bring them back ("default.warning=true").
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("default.debug=false\n"
+                       "default.info=false\n"
+                       "default.warning=false"));
     const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tlr55-cli"));
@@ -422,7 +434,8 @@ int main(int argc, char** argv) {
     AddCloneOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("check, new, export, import or print (see above)."));
+        QStringLiteral("check, new, export, import, print, setup, info, read or write (see "
+                       "above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }

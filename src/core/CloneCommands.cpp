@@ -30,9 +30,9 @@ bool indMain::InitialSetupRunning() const {
 
 void indMain::InformationHook(void* context, dst_CDrv_Result& result) {
     auto* self = static_cast<indMain*>(context);
-    result.code = CheckCloneInformation(result, self->ModelNumber(), self->SubNumber(),
-                                        self->environ_.destinationCode, self->InitialSetupRunning(),
-                                        self->information_);
+    result.code = CheckCloneInformation(
+        result, self->ModelNumber(), self->SubNumber(), self->environ_.destinationCode,
+        self->InitialSetupRunning() || self->anyDestination_, self->information_);
 }
 
 void indMain::ReadHook(void*, dst_CDrv_Result& result) {
@@ -60,7 +60,8 @@ QString indMain::CloneFailureText(int code, uint8_t mode) const {
         return text;
     }
     // The headline stays; the cause the system told replaces the general list of checks.
-    const indPortFacts facts = GatherPortFacts(environ_.comPort, port.DeviceName(), problem);
+    const indPortFacts facts =
+        GatherPortFacts(environ_.comPort, port.DeviceName(), problem, portChooser_);
     return text.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n") +
            PortProblemAdvice(problem, facts);
 }

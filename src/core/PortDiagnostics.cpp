@@ -24,8 +24,10 @@ indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError) {
     return indPortProblem::None;
 }
 
-indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem) {
+indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem,
+                             indPortChooser chooser) {
     indPortFacts facts;
+    facts.chooser = chooser;
     facts.comPort = comPort;
     facts.device = device;
     facts.source = cmcPortNaming::Instance().SourceOf(comPort);
@@ -54,18 +56,23 @@ QString NamingSentence(const indPortFacts& f) {
 }
 
 QString NoSuchDevice(const indPortFacts& f) {
+    const bool menu = f.chooser == indPortChooser::Menu;
     if (cmcPortNaming::ComNamesAreDevices()) {
         return QStringLiteral(
                    "This computer has no port %1.\n"
                    "Check that the cloning cable is plugged in and its driver is installed, then "
-                   "choose its COM port in the COM Port menu.")
-            .arg(f.device);
+                   "%2.")
+            .arg(f.device, menu ? QStringLiteral("choose its COM port in the COM Port menu")
+                                : QStringLiteral("give its COM port number with --port N"));
     }
     return QStringLiteral(
-               "There is no device %1. %2\n"
-               "Check that the cloning cable is plugged in, and choose its device (COM Port > "
-               "More... lists the serial ports of this computer).")
-        .arg(f.device, NamingSentence(f));
+               "There is no device %1. %2\nCheck that the cloning cable is plugged in, "
+               "and %3.")
+        .arg(f.device, NamingSentence(f),
+             menu ? QStringLiteral("choose its device (COM Port > More... lists the serial "
+                                   "ports of this computer)")
+                  : QStringLiteral("give its device with --device PATH (or its COM number "
+                                   "with --port N)"));
 }
 
 QString PermissionDenied(const indPortFacts& f) {

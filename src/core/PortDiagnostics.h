@@ -21,17 +21,26 @@ enum class indPortProblem {
 /// port reported for the attempt.
 indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError);
 
+/// Where the user chooses the port, so that the advice points there: the window's COM Port
+/// menu, or the command-line tool's --port and --device.
+enum class indPortChooser {
+    Menu,
+    CommandLine,
+};
+
 /// What the message of a port problem is made of.
 struct indPortFacts {
     int comPort = 1;
     QString device;  ///< the device that was opened or tried
     cmcPortNaming::Source source = cmcPortNaming::Source::Default;
     cmcDeviceAccess access;  ///< what the system says about the device
+    indPortChooser chooser = indPortChooser::Menu;
 };
 
 /// The facts of the port's last attempt: its device, the rule that named it, and (for a device
 /// that could not be opened) what the system says about it.
-indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem);
+indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem,
+                             indPortChooser chooser = indPortChooser::Menu);
 
 /// The explanation that follows the headline of a port problem: what went wrong and what the
 /// user can do about it. Empty for None.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -400,14 +401,22 @@ void SheetPrinter::Abort() {
     output_.Abort();
 }
 
-QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options) {
-    // The nodes that come and go with the options carry flags: 0 Maker Reserved, 1 the pager
-    // memory, 2 the call signs and the TX message.
-    const bool shown[] = {options.makerReserved, options.optionCode == 1,
-                          options.optionCode == 3 && options.digital};
+namespace {
+
+// The tree nodes that come and go with the options carry flags: 0 Maker Reserved, 1 the
+// pager memory, 2 the call signs and the TX message.
+constexpr int kTreeOptionFlags = 3;
+
+// A node of the navigation tree as its script describes it.
+struct TreeNode {
+    TreeSheet sheet;
+    std::array<bool, kTreeOptionFlags> flags{};
+};
+
+QList<TreeNode> TreeNodes(cmcGTex& database) {
     cmcCellObj basic;
     ParseCell(basic, database.GetFirstLine("GI_Tree_Main_BasicCell"), database, nullptr, nullptr);
-    QList<QByteArray> calls;
+    QList<TreeNode> nodes;
     for (int n = 0;; ++n) {
         const QByteArray line = database.GetLine("GI_Tree_Main_Body", n);
         if (line.startsWith('#')) {
@@ -419,14 +428,43 @@ QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options) 
         }
         cmcCellObj cell;
         ParseCell(cell, QByteArrayView(line).sliced(plus + 1), database, nullptr, &basic);
+        TreeNode node;
+        node.sheet.caption = cell.Caption().trimmed();
+        if (cell.cellLogic == CallSheet) {
+            node.sheet.call = cell.argument.value_or(QByteArray());
+        }
+        for (int flag = 0; flag < kTreeOptionFlags; ++flag) {
+            node.flags[flag] = cell.HasFlag(flag);
+        }
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+}  // namespace
+
+QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options) {
+    const bool shown[kTreeOptionFlags] = {options.makerReserved, options.optionCode == 1,
+                                          options.optionCode == 3 && options.digital};
+    QList<QByteArray> calls;
+    for (const TreeNode& node : TreeNodes(database)) {
         bool hidden = false;
-        for (int flag = 0; flag < static_cast<int>(std::size(shown)); ++flag) {
-            hidden = hidden || (cell.HasFlag(flag) && !shown[flag]);
+        for (int flag = 0; flag < kTreeOptionFlags; ++flag) {
+            hidden = hidden || (node.flags[flag] && !shown[flag]);
         }
         if (!hidden) {
-            calls.push_back(cell.cellLogic == CallSheet ? cell.argument.value_or(QByteArray())
-                                                        : QByteArray());
+            calls.push_back(node.sheet.call);
         }
     }
     return calls;
+}
+
+QList<TreeSheet> AllTreeSheets(cmcGTex& database) {
+    QList<TreeSheet> sheets;
+    for (const TreeNode& node : TreeNodes(database)) {
+        if (!node.sheet.call.isEmpty()) {
+            sheets.push_back(node.sheet);
+        }
+    }
+    return sheets;
 }

@@ -180,3 +180,11 @@ struct TreeOptions;
 /// The call strings of the navigation tree's nodes in tree order, as the window builds the
 /// tree for options: an empty entry for a node without a sheet.
 QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options);
+
+/// A sheet of the navigation tree: its call string and the caption of its node.
+struct TreeSheet {
+    QByteArray call;
+    QByteArray caption;
+};
+/// Every sheet the navigation tree can show, whatever the options, in tree order.
+QList<TreeSheet> AllTreeSheets(cmcGTex& database);

@@ -266,6 +266,15 @@ void indMain::AdoptModelAndDestination() {
     ResetUndoHistory();
 }
 
+void indMain::AdoptSetup() {
+    // The transceiver's destination code is always 0..31, so adopting it also rescues settings
+    // whose stored code is out of range: the setup is done from now on.
+    environ_.setupDone = true;
+    Bus().Send(kMsgAdoptModelAndDestination);
+    // The option flags were skipped while the stored code was out of range; store them now.
+    Bus().Send(kMsgStoreRadioInformation);
+}
+
 void indMain::OnMessage(const cmcEvAns& message) {
     cuiMain::OnMessage(message);
     cuiWindowPort* window = Window();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/CommandTable.h"
+#include "core/PortDiagnostics.h"
 #include "core/UndoHistory.h"
 #include "core/cuiMain.h"
 #include "core/indCloneMan.h"
@@ -107,6 +108,14 @@ public:
     /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
     /// transceiver of any destination is accepted.
     bool InitialSetupRunning() const;
+    /// With any, the information check accepts a transceiver of any destination also outside
+    /// the Initial Setup: for a caller that tells of a difference itself (the command line's
+    /// info, and its setup). Read and Write then take that transceiver too.
+    void AcceptAnyDestination(bool any) { anyDestination_ = any; }
+    /// Adopts the transceiver of the last information read as the one the program is set up
+    /// for: its model and destination, with their default data, and its option units; the
+    /// setup is done from now on. The Initial Setup and the command line's setup end here.
+    void AdoptSetup();
 
     // The port dialogs (CloneCommands.cpp).
     /// Where the Initial Setup and the COM Port dialog are shown (not owned; none: the
@@ -124,6 +133,9 @@ public:
     /// The message of a failed clone operation: the result code's text, or where the system
     /// told the cause of a port problem, what happened and what to do about it.
     QString CloneFailureText(int code, uint8_t mode) const;
+    /// Where the user chooses the port, for the advice of a port problem (the window's menu
+    /// unless told otherwise).
+    void SetPortChooser(indPortChooser chooser) { portChooser_ = chooser; }
 
     // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
     // or stored and 1 when nothing happened (cancelled, or the failure was shown).
@@ -277,6 +289,7 @@ private:
     RadioInformation information_;
     bool makerReserved_ = false;
     bool writeConfirmed_ = false;
+    bool anyDestination_ = false;
     QString topNodeText_;
     GatewayMarks gatewayMarks_;
     std::unique_ptr<indCloneMan> cloneMan_;
@@ -284,6 +297,7 @@ private:
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
     indPortDialogs* portDialogs_ = nullptr;
+    indPortChooser portChooser_ = indPortChooser::Menu;
     QString backupFolder_;
     QString lastBackupPath_;
     std::unique_ptr<cmcFCache> valueTexts_;

@@ -104,13 +104,7 @@ void indInitialSetup::OnMessage(const cmcEvAns& message) {
 }
 
 void indInitialSetup::SetupReadSucceeded() {
-    // The transceiver's destination code is always 0..31, so adopting it also rescues settings
-    // whose stored code is out of range: the setup is done from now on.
-    indEnviron& environ = controller_.Environ();
-    environ.setupDone = true;
-    controller_.Bus().Send(kMsgAdoptModelAndDestination);
-    // The option flags were skipped while the stored code was out of range; store them now.
-    controller_.Bus().Send(kMsgStoreRadioInformation);
+    controller_.AdoptSetup();
     controller_.RebuildTree();
     succeeded_ = true;
     view_.CloseSetup();

@@ -310,8 +310,8 @@ TEST_F(CliExportTest, WrongCommandLinesAndFilesAreRefused) {
         {{path, "--model", "2"}, 64, "--model 0 to 1"},
         {{path, "--destination", "33"}, 64, "--destination 0 to 32"},
         {{path, "--flags", "digital,laser"}, 64, "unknown flag 'laser'"},
-        {{dir_.filePath("missing.qcf")}, 1, "Cannot open the file."},
-        {{path, "--sheet", "GI_Sheet_NoSuchSheet"}, 3, "GI_Sheet_NoSuchSheet"},
+        {{dir_.filePath("missing.qcf")}, 1, "missing.qcf: cannot open the file: no such file"},
+        {{path, "--sheet", "GI_Sheet_NoSuchSheet"}, 64, "unknown sheet 'GI_Sheet_NoSuchSheet'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -182,7 +182,7 @@ TEST_F(CliImportTest, RefusalsHaveTheirExitStatusAndWriteNothing) {
         {"no data file",
          {"import", dir_.filePath("missing.qcf"), good, "-o", out},
          1,
-         "Cannot open the file."},
+         "missing.qcf: cannot open the file: no such file"},
         {"no output", {"import", file, good}, 64, "import needs -o OUT"},
         {"one file only", {"import", file, "-o", out}, 64, "import takes one FILE"},
         {"a wrong option",

@@ -84,9 +84,9 @@ TEST(CommandLineTool, CheckReportsTheFileErrorAndItsCode) {
         int code;
         const char* reason;
     } cases[] = {
-        {"truncated.qcf", content.left(lastRecord), 7, "There is not enough data."},
-        {"header.qcf", "5170000A\r\n" + content.mid(10), 6, "Illegal data."},
-        {"model.qcf", "51710001\r\n" + content.mid(10), 3, "Illegal data."},
+        {"truncated.qcf", content.left(lastRecord), 7, "there is not enough data"},
+        {"header.qcf", "5170000A\r\n" + content.mid(10), 6, "illegal data"},
+        {"model.qcf", "51710001\r\n" + content.mid(10), 3, "illegal data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,12 +96,12 @@ TEST(CommandLineTool, CheckReportsTheFileErrorAndItsCode) {
         out.close();
         const CliRun r = Cli({"check", out.fileName()});
         EXPECT_EQ(r.exitCode, c.code);
-        EXPECT_EQ(r.err, QString("File error.\n\n%1\n").arg(c.reason));
+        EXPECT_EQ(r.err, QString("%1: %2\n").arg(out.fileName(), c.reason));
         EXPECT_TRUE(r.out.isEmpty());
     }
     const CliRun missing = Cli({"check", dir.filePath("missing.qcf")});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "File error.\n\nCannot open the file.\n");
+    EXPECT_EQ(missing.err, dir.filePath("missing.qcf") + ": cannot open the file: no such file\n");
 }
 
 }  // namespace

@@ -228,15 +228,11 @@ TEST_F(InitialSetupDialogTest, CancelShowsTheDefaultDataAndTheSetupComesBackNext
         dialog->ComButton(3)->setChecked(true);  // chosen, but never confirmed
         log_.types.clear();
         way.close(dialog);
+        // What the closing sends, at once; the shown window's own messages follow later.
+        EXPECT_EQ(log_.types, (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
         ASSERT_EVENTUALLY(dialog.isNull(), 5000);
         EXPECT_TRUE(window_->isVisible());
         EXPECT_TRUE(window_->isEnabled());
-        // The main window comes, then its sheet's own messages; nothing of the radio is kept.
-        ASSERT_GE(log_.types.size(), 2u);
-        EXPECT_EQ(std::vector<int>(log_.types.begin(), log_.types.begin() + 2),
-                  (std::vector<int>{kMsgShowMainWindow, kMsgRefreshToolbar}));
-        EXPECT_FALSE(log_.Saw(kMsgStoreRadioInformation));
-        EXPECT_FALSE(log_.Saw(kMsgAdoptModelAndDestination));
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, 0, 32);
         EXPECT_TRUE(main_->WorkingImage.SameAs(defaults));

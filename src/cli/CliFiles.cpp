@@ -1,0 +1,78 @@
+#include "cli/CliFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "data/ImageFile.h"
+
+namespace {
+
+// The header every data file of this program carries.
+constexpr int kModelNumber = 0x5170;
+constexpr int kSubNumber = 1;
+
+// Why a file could not be opened or written, as far as the file system tells; empty when it
+// does not (a full disk, a failing device).
+QString FileCause(const QString& path, bool writing) {
+    const QFileInfo file(path);
+    if (file.isDir()) {
+        return QStringLiteral("it is a directory");
+    }
+    if (!writing) {
+        if (!file.exists()) {
+            return QStringLiteral("no such file");
+        }
+        return file.isReadable() ? QString() : QStringLiteral("permission denied");
+    }
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir()) {
+        return QStringLiteral("no such folder");
+    }
+    if (!folder.isWritable() || (file.exists() && !file.isWritable())) {
+        return QStringLiteral("permission denied");
+    }
+    return {};
+}
+
+// The line a data-file error prints: the file, the reason of the code and, where the file
+// system tells it, why the file could not be opened or written ("dir.qcf: cannot open the
+// file: it is a directory"). Empty for success.
+QString FileErrorLine(const QString& path, int code, bool writing, cmcGTex& gtex) {
+    QString reason = ImageFile::FileErrorText(gtex, code).section(QStringLiteral("\n\n"), 1);
+    if (reason.isEmpty()) {
+        return {};
+    }
+    // The message box's sentence as a clause of the line.
+    reason[0] = reason[0].toLower();
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
+    QString line = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+    const QString cause =
+        code == kFileErrOpen || code == kFileErrAccess ? FileCause(path, writing) : QString();
+    if (!cause.isEmpty()) {
+        line += QStringLiteral(": ") + cause;
+    }
+    return line;
+}
+
+int Reported(const QString& path, int code, bool writing, cmcGTex& gtex) {
+    const QString line = FileErrorLine(path, code, writing, gtex);
+    if (!line.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    }
+    return code;
+}
+
+}  // namespace
+
+int ReadDataFile(const QString& path, EepromImage& image, cmcGTex& gtex) {
+    return Reported(path, ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex), false,
+                    gtex);
+}
+
+int WriteDataFile(const QString& path, EepromImage& image, cmcGTex& gtex) {
+    return Reported(path, WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex), true,
+                    gtex);
+}
