@@ -6,6 +6,7 @@
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/NameTable.h"
+#include "text/cmcCellObj.h"
 
 const ChannelBuffer& indMain::ChannelClipboard() const {
     return listEditor_->Clipboard();
@@ -16,6 +17,9 @@ DocumentState indMain::CurrentDocument() const {
     state.image = WorkingImage;
     state.model = environ_.modelIndex;
     state.gateways = gatewayMarks_;
+    if (const cuiWindowPort* window = Window()) {
+        state.place = window->CurrentPlace();
+    }
     return state;
 }
 
@@ -40,6 +44,7 @@ void indMain::Undo() {
     Bus().Send(kMsgCommitEdit);
     if (std::optional<DocumentState> state = undo_.Undo(CurrentDocument())) {
         RestoreDocument(*state);
+        ShowStepPlace(state->place, QStringLiteral("Undone"));
     }
 }
 
@@ -47,7 +52,19 @@ void indMain::Redo() {
     Bus().Send(kMsgCommitEdit);
     if (std::optional<DocumentState> state = undo_.Redo(CurrentDocument())) {
         RestoreDocument(*state);
+        ShowStepPlace(state->place, QStringLiteral("Redone"));
     }
+}
+
+void indMain::ShowStepPlace(const EditPlace& place, const QString& what) {
+    // The user sees what went back or forth: its sheet, the cursor on its cell, and a word.
+    cuiWindowPort* window = Window();
+    const QString sheet = window != nullptr && !place.sheet.isEmpty() ? window->ShowPlace(place)
+                                                                      : QString();
+    const QString text = QLatin1Char(' ') + what + (sheet.isEmpty() ? QString() : ": " + sheet);
+    // The text colour travels as the pointer, the background as the integer.
+    Bus().Post(kMsgStatusText, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace),
+               text.toLatin1());
 }
 
 void indMain::RestoreDocument(const DocumentState& state) {

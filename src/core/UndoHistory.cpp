@@ -31,7 +31,9 @@ bool UndoHistory::Record(const DocumentState& current) {
     if (current.SameAs(boundary_)) {
         return false;
     }
-    Push(undo_, boundary_);
+    DocumentState before = boundary_;
+    before.place = current.place;
+    Push(undo_, before);
     redo_.clear();
     boundary_ = current;
     return true;
@@ -44,7 +46,9 @@ std::optional<DocumentState> UndoHistory::Undo(const DocumentState& current) {
     }
     DocumentState target = std::move(undo_.back());
     undo_.pop_back();
-    Push(redo_, current);
+    DocumentState after = current;
+    after.place = target.place;  // redoing makes the same change at the same place
+    Push(redo_, after);
     boundary_ = target;
     return target;
 }
@@ -56,7 +60,9 @@ std::optional<DocumentState> UndoHistory::Redo(const DocumentState& current) {
     }
     DocumentState target = std::move(redo_.back());
     redo_.pop_back();
-    Push(undo_, current);
+    DocumentState before = current;
+    before.place = target.place;
+    Push(undo_, before);
     boundary_ = target;
     return target;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -7,12 +8,24 @@
 #include "data/EepromImage.h"
 #include "data/ImagePrep.h"
 
+/// Where a change was made: the sheet's call string and the cell (its category, cell logic
+/// and record index); an empty sheet for changes made outside the sheets (a model change).
+struct EditPlace {
+    QByteArray sheet;
+    int32_t category = 0;
+    int32_t logic = 0;
+    int32_t index = 0;
+};
+
 /// Everything an undo step gives back (a value type: copies are deep): the working image, the model
-/// it belongs to (a model change refills the image) and the gateway marks kept beside it.
+/// it belongs to (a model change refills the image) and the gateway marks kept beside it. A
+/// state on the stacks also carries the place of the change that leads away from it; the place
+/// takes no part in comparing states.
 struct DocumentState {
     EepromImage image;
     int model = 0;
     GatewayMarks gateways;
+    EditPlace place;
 
     bool SameAs(const DocumentState& other) const {
         return model == other.model && gateways.repeater1 == other.gateways.repeater1 &&
@@ -41,14 +54,16 @@ public:
     /// Closes a group; at the outermost End a change since its Begin becomes one step.
     /// Returns true when a step was recorded.
     bool End(const DocumentState& current);
-    /// Makes a change since the last step boundary one step now; false when nothing changed.
+    /// Makes a change since the last step boundary one step now, made at current's place;
+    /// false when nothing changed.
     bool Record(const DocumentState& current);
 
-    /// The state to go back to, after recording a pending change; nothing when there is no
-    /// step to undo. current goes onto the redo stack.
+    /// The state to go back to, after recording a pending change, with the place of the change
+    /// it takes back; nothing when there is no step to undo. current goes onto the redo stack.
     std::optional<DocumentState> Undo(const DocumentState& current);
-    /// The state to go forward to; nothing when there is none (a pending change, which is a
-    /// new step, empties the redo stack). current goes onto the undo stack.
+    /// The state to go forward to, with the place of the change it makes again; nothing when
+    /// there is none (a pending change, which is a new step, empties the redo stack). current
+    /// goes onto the undo stack.
     std::optional<DocumentState> Redo(const DocumentState& current);
 
     bool CanUndo() const { return !undo_.empty(); }

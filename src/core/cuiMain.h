@@ -12,6 +12,7 @@
 #include "base/cmcEvMan.h"
 #include "base/cmcTick.h"
 #include "core/AboutBox.h"
+#include "core/UndoHistory.h"
 #include "data/EepromImage.h"
 
 class cmcGTex;
@@ -59,6 +60,11 @@ public:
     virtual void CloseSheet() {}
     /// The document was replaced: sheets reopen where they stood, without their selections.
     virtual void ForgetSelections() {}
+    /// The shown sheet and the cell of its cursor; an empty sheet when none is shown.
+    virtual EditPlace CurrentPlace() const { return {}; }
+    /// Shows the place's sheet with the cursor on its cell, as a change there is undone or
+    /// redone; returns the sheet's name in the tree (empty when it has none).
+    virtual QString ShowPlace(const EditPlace& /*place*/) { return {}; }
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
     /// True while a sheet is shown that may be printed.

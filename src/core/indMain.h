@@ -260,6 +260,8 @@ private:
     /// Puts a state of the history back: model, image and gateway marks, then the marks and
     /// the shown sheet follow.
     void RestoreDocument(const DocumentState& state);
+    /// After an undo or redo (what: "Undone", "Redone"): shows where the step was made.
+    void ShowStepPlace(const EditPlace& place, const QString& what);
     QString AppTitle() const;
 
     static void InformationHook(void* context, dst_CDrv_Result& result);

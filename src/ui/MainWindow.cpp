@@ -439,6 +439,50 @@ void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheet
     information->activateWindow();
 }
 
+// --- Places of changes ---------------------------------------------------------------------
+
+EditPlace MainWindow::CurrentPlace() const {
+    EditPlace place;
+    if (!grid_ || grid_->Current().x() < 0) {
+        return place;
+    }
+    const cmcCellObj& cell = grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y());
+    place.sheet = sheetCall_;
+    place.category = cell.category;
+    place.logic = cell.cellLogic;
+    place.index = cell.index;
+    return place;
+}
+
+QString MainWindow::ShowPlace(const EditPlace& place) {
+    QTreeWidgetItem* node = tree_ ? tree_->FindNodeByArgument(place.sheet) : nullptr;
+    if (node == nullptr) {
+        return QString();  // a sheet the tree no longer has (another model or option)
+    }
+    if (sheetCall_ == place.sheet) {
+        if (grid_) {
+            grid_->GoToCell(place.category, place.logic, place.index);
+        }
+    } else {
+        // Another sheet opens once the command has returned (it may come from a grid that the
+        // switch replaces); the tree follows, and its selection handler finds the sheet shown.
+        QTimer::singleShot(0, this, [this, place] {
+            QTreeWidgetItem* shown = tree_ ? tree_->FindNodeByArgument(place.sheet) : nullptr;
+            if (shown == nullptr) {
+                return;
+            }
+            if (sheetCall_ != place.sheet) {
+                tree_->Control()->setCurrentItem(shown);
+                OpenSheet(place.sheet);
+            }
+            if (grid_) {
+                grid_->GoToCell(place.category, place.logic, place.index);
+            }
+        });
+    }
+    return node->text(0).trimmed();
+}
+
 // --- The keyboard focus ------------------------------------------------------------------------
 
 void MainWindow::FocusChanged(QWidget* now) {

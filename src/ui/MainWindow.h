@@ -49,6 +49,8 @@ public:
     void OpenSheet(const QByteArray& callString) override;
     void CloseSheet() override;
     void ForgetSelections() override { history_.ForgetSelections(); }
+    EditPlace CurrentPlace() const override;
+    QString ShowPlace(const EditPlace& place) override;
     void ReopenSheet() override;
     bool SheetPrintable() const override;
     QByteArray ShownSheetCall() const override;

@@ -492,6 +492,17 @@ void cuiGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
     }
 }
 
+bool cuiGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
+    const std::optional<QPoint> cell = FindCell(category, logic, index);
+    if (!cell) {
+        return false;
+    }
+    if (selectionActive_) {
+        ClearMultiSelection();
+    }
+    return SetCurrent(cell->x(), cell->y());
+}
+
 std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t index) const {
     for (int32_t row = 0; row < sheet_.RowCount(); ++row) {
         for (int32_t column = 0; column < sheet_.ColCount(); ++column) {

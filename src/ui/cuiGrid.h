@@ -129,6 +129,9 @@ public:
 
     /// Moves the cursor by dx whole selectable cells (else by dy), scrolling it into view.
     void MoveCursor(int dx, int dy);
+    /// Puts the cursor on the cell of a category, cell logic and record index, scrolled into
+    /// view; false when the sheet has no such cell.
+    bool GoToCell(int32_t category, int32_t logic, int32_t index);
     /// Makes (column, row) current; returns false when the cell may not be selected.
     bool SetCurrent(int32_t column, int32_t row, bool scrollIntoView = true);
     /// Returns to a remembered position: the current cell, when it may still be selected, and

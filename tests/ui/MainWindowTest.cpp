@@ -760,4 +760,31 @@ TEST_F(ChannelKeysTest, TheEditorTakesWhatTheCellStoresAndRefusesWhatIsNoNumber)
     EXPECT_EQ(Frequency(3), 146500000u);
 }
 
+// Undo and Redo show where their step was made: its sheet, the cursor on its cell, a word in
+// the status bar.
+TEST_F(ChannelKeysTest, UndoAndRedoShowTheSheetAndCellOfTheirStep) {
+    OpenChannels(3);
+    QTest::keyClick(grid_, Qt::Key_1);
+    QTest::keyClicks(grid_->Editor(), "46.5");
+    QTest::keyClick(grid_->Editor(), Qt::Key_Return);
+    ASSERT_EQ(Frequency(3), 146500000u);
+    const QString caption = Node(kChannelSheet)->text(0).trimmed();
+
+    Select(kScanEdgeSheet);
+    grid_ = window_->Grid();
+    Press(Qt::Key_Z, 1, Qt::ControlModifier);
+    EXPECT_EQ(Frequency(3), 145075000u);
+    ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kChannelSheet), kSettle);
+    grid_ = window_->Grid();
+    EXPECT_EQ(grid_->Current(), CellOf(CL_Mch_Freq, 3));
+    ASSERT_EVENTUALLY_EQ(main_->StatusText(), " Undone: " + caption, kSettle);
+
+    const QPoint elsewhere = CellOf(CL_Mch_Freq, 15);
+    ASSERT_TRUE(grid_->SetCurrent(elsewhere.x(), elsewhere.y()));
+    Press(Qt::Key_Y, 1, Qt::ControlModifier);
+    EXPECT_EQ(Frequency(3), 146500000u);
+    EXPECT_EQ(grid_->Current(), CellOf(CL_Mch_Freq, 3)) << "the same sheet: the cursor moves";
+    ASSERT_EVENTUALLY_EQ(main_->StatusText(), " Redone: " + caption, kSettle);
+}
+
 }  // namespace
