@@ -61,10 +61,14 @@ void indMain::ShowStepPlace(const EditPlace& place, const QString& what) {
     cuiWindowPort* window = Window();
     const QString sheet = window != nullptr && !place.sheet.isEmpty() ? window->ShowPlace(place)
                                                                       : QString();
-    const QString text = QLatin1Char(' ') + what + (sheet.isEmpty() ? QString() : ": " + sheet);
-    // The text colour travels as the pointer, the background as the integer.
+    ShowStatus(what + (sheet.isEmpty() ? QString() : ": " + sheet));
+}
+
+void indMain::ShowStatus(const QString& text) {
+    // The text colour travels as the pointer, the background as the integer; the bar's texts
+    // start with a blank.
     Bus().Post(kMsgStatusText, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace),
-               text.toLatin1());
+               (QLatin1Char(' ') + text).toLatin1());
 }
 
 void indMain::RestoreDocument(const DocumentState& state) {

@@ -18,7 +18,8 @@ constexpr qint64 kLargestCsv = 1024 * 1024;
 
 }  // namespace
 
-QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall) {
+QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
+                               int* changedCells) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("%1: cannot be read.").arg(QFileInfo(path).fileName());
@@ -35,6 +36,9 @@ QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall)
     const SheetImportResult result = ImportSheetCsv(csv, *sheet, DispatchTarget());
     if (!result.ok) {
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.error);
+    }
+    if (changedCells != nullptr) {
+        *changedCells = result.enteredCells;
     }
     return {};
 }
@@ -54,13 +58,20 @@ void indMain::ImportCsv() {
     if (path.isEmpty()) {
         return;
     }
-    const QString problem = ImportCsvFile(path, call);
+    int changed = 0;
+    const QString problem = ImportCsvFile(path, call, &changed);
     if (!problem.isEmpty()) {
         Ui().Message(AppTitle(), problem, UserInteraction::Icon::Warning,
                      UserInteraction::Buttons::Ok);
         return;
     }
-    // The shown sheet is rebuilt from the changed image by the periodic task.
-    CloseSheet();
+    // The sheet shows the new values where the user left it: cursor, selection and scroll
+    // position stay (an import changes values, never which lines a sheet has).
+    Bus().Post(kMsgRepaintLogic);
     RecomputeWarnings();
+    const QString name = QFileInfo(path).fileName();
+    ShowStatus(changed == 0 ? QStringLiteral("Imported %1: no cell changed.").arg(name)
+               : changed == 1
+                   ? QStringLiteral("Imported %1: 1 cell changed.").arg(name)
+                   : QStringLiteral("Imported %1: %2 cells changed.").arg(name).arg(changed));
 }

@@ -164,9 +164,13 @@ public:
     /// File > Import CSV...: asks for a CSV file and reads it into the shown sheet; a refused
     /// text is shown and changes nothing.
     void ImportCsv();
-    /// Reads the CSV file at path into the sheet of sheetCall; empty when it was taken, else
-    /// why it was refused (naming the line and the column where there is one).
-    QString ImportCsvFile(const QString& path, const QByteArray& sheetCall);
+    /// Reads the CSV file at path into the sheet of sheetCall; empty when it was taken (with
+    /// the number of cells it changed in changedCells), else why it was refused (naming the
+    /// line and the column where there is one).
+    QString ImportCsvFile(const QString& path, const QByteArray& sheetCall,
+                          int* changedCells = nullptr);
+    /// Shows a text of ours in the status bar (in its usual colours).
+    void ShowStatus(const QString& text);
 
     /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
     CellDispatcher& Dispatcher() { return *dispatcher_; }

@@ -12,6 +12,30 @@ int ParsePortNumber(const QString& text) {
     return ok ? value : 0;
 }
 
+bool IsPortNumberText(const QString& text) {
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+QString PortNumberProblem(const QString& text) {
+    const QString range = QStringLiteral("type a COM port number from %1 to %2.")
+                              .arg(kMinComPort)
+                              .arg(kMaxComPort);
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
+        return range.left(1).toUpper() + range.mid(1);
+    }
+    if (!IsPortNumberText(typed)) {
+        return QStringLiteral("\"%1\" is not a number: ").arg(typed) + range;
+    }
+    const int number = ParsePortNumber(typed);
+    if (number < kMinComPort || number > kMaxComPort) {
+        return QStringLiteral("There is no COM %1: ").arg(number) + range;
+    }
+    return QString();
+}
+
 indPortChoice CurrentPortChoice(const indEnviron& environ) {
     indPortChoice choice;
     choice.number = environ.comPort;

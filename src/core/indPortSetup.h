@@ -23,6 +23,13 @@ struct indPortChoice {
 /// reads as 0 (which is out of range).
 int ParsePortNumber(const QString& text);
 
+/// What is wrong with a typed port number, for the line under the edit: "" when it names a
+/// port; else that nothing was typed, that the text is no number, or that no such port is
+/// offered, each with the range to type.
+QString PortNumberProblem(const QString& text);
+/// True when the typed text is a decimal number (in range or not).
+bool IsPortNumberText(const QString& text);
+
 /// The stored port and the device the user chose for it (empty when none was chosen).
 indPortChoice CurrentPortChoice(const indEnviron& environ);
 

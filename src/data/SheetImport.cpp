@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "data/CellDispatcher.h"
+#include "data/ChannelRecord.h"
 #include "data/Converters.h"
 #include "data/CsvReader.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 #include "data/SheetExport.h"
 #include "text/cmcCellObj.h"
+#include "text/NameTable.h"
 #include "text/cmcFCache.h"
 #include "text/cuiSheet.h"
 
@@ -191,6 +193,7 @@ private:
     int GroupedColumn(int field, const QString& caption, const std::vector<bool>& named) const;
     bool ReadLine(const CsvRecord& record);
     bool ApplyRow(const CsvRecord& record, std::size_t shownRow);
+    bool EmptiesChannel(const CsvRecord& record, int32_t row);
     bool ApplyField(int line, const Field& field, const Probe& probe);
     bool Enter(int line, const Field& field);
     bool Choose(int line, const Field& field, const Probe& probe);
@@ -496,8 +499,67 @@ bool Importer::ReadLine(const CsvRecord& record) {
     return ApplyRow(record, rows->second[used++]);
 }
 
+// A memory channel's line with nothing but its number, its frequency column included, is how
+// the export writes an empty channel: over a channel in use it empties the channel, as Clear
+// does (the record of the default data, not in use). Typed cell by cell it could not be
+// taken: an empty entry leaves a number as it is, and no choice is empty. A text without the
+// frequency column empties nothing (an empty name there only clears the name).
+bool Importer::EmptiesChannel(const CsvRecord& record, int32_t row) {
+    bool frequencyGiven = false;
+    for (int f = 0; f < record.fields.size(); ++f) {
+        if (f != keyField_ && !record.fields[f].trimmed().isEmpty()) {
+            return false;
+        }
+        const int column = f < static_cast<int>(fieldColumn_.size())
+                               ? fieldColumn_[static_cast<std::size_t>(f)]
+                               : -1;
+        if (column >= 0 &&
+            sheet_.CellAt(shown_.columns[static_cast<std::size_t>(column)], row).cellLogic ==
+                CL_Mch_Freq) {
+            frequencyGiven = true;
+        }
+    }
+    if (!frequencyGiven) {
+        return false;
+    }
+    for (const int32_t column : shown_.columns) {
+        const cmcCellObj& cell = sheet_.CellAt(column, row);
+        if (cell.category != CT_Conv || cell.cellLogic != CL_Mch_Freq ||
+            !IsChannelIndex(cell.index)) {
+            continue;
+        }
+        const int kind = ChannelKindForModel(work_.Setup().modelIndex);
+        ChannelRecord channel;
+        DecodeRecord(work_.image, channel, kind, cell.index);
+        if (channel.inUse == 0) {
+            return false;  // already empty: nothing to change
+        }
+        // Every shown cell of the line that changes counts.
+        std::vector<QByteArray> before;
+        for (const int32_t c : shown_.columns) {
+            before.push_back(Paint(sheet_.CellAt(c, row)));
+        }
+        ChannelRecord cleared;
+        DecodeRecord(work_.DefaultImage(), cleared, kind, cell.index);
+        cleared.inUse = 0;
+        cleared.kind = kind;
+        cleared.index = cell.index;
+        EncodeRecord(work_.image, cleared);
+        for (std::size_t c = 0; c < shown_.columns.size(); ++c) {
+            if (!SameText(before[c], Paint(sheet_.CellAt(shown_.columns[c], row)))) {
+                ++entered_;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
 bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
     const int32_t row = shown_.rows[shownRow];
+    if (EmptiesChannel(record, row)) {
+        return true;
+    }
     std::vector<Field> fields;
     for (int f = 0; f < record.fields.size() && f < static_cast<int>(fieldColumn_.size()); ++f) {
         const int column = fieldColumn_[static_cast<std::size_t>(f)];

@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "core/WindowPlacement.h"
 
 // The pages live in a static library; its resource object is linked in only when something
 // refers to it, which this call does. It must stand outside any namespace.
@@ -149,6 +153,25 @@ void HelpViewer::Open(const QUrl& url) {
 
 void HelpViewer::Present() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!placed_) {
+        // Centred over its owner and wholly on the owner's screen, frame included (the owner's
+        // frame tells how much the window manager adds); a smaller screen makes it smaller.
+        placed_ = true;
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QScreen* screen = owner != nullptr && owner->screen() != nullptr
+                                    ? owner->screen()
+                                    : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect work = screen->availableGeometry();
+            const QSize decoration = owner != nullptr && owner->isVisible()
+                                         ? owner->frameGeometry().size() - owner->size()
+                                         : QSize(0, 0);
+            resize(size().boundedTo(work.size() - decoration));
+            const QRect over = owner != nullptr && owner->isVisible() ? owner->frameGeometry()
+                                                                      : work;
+            move(CentreInWorkArea(size() + decoration, over, work).topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();

@@ -44,4 +44,5 @@ private:
     QTextBrowser* browser_;
     QToolButton* back_;
     QToolButton* forward_;
+    bool placed_ = false;  // placed over its owner at its first showing; the user's moves stay
 };

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 bool WidgetInteraction::Headless() {
@@ -34,7 +37,26 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
     }
     // The owner may go while the box is open (a dialog closed by a termination signal): the box
     // then goes with it, so it lives on the heap and is watched.
-    QPointer<QMessageBox> box = new QMessageBox(owner);
+    QPointer<QMessageBox> box = MessageBox(owner, caption, text, icon, buttons);
+    QPointer<QWidget> watchedOwner = owner;
+    const int answer = box->exec();
+    delete box.data();
+    ReturnTo(watchedOwner);
+    switch (answer) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+QMessageBox* WidgetInteraction::MessageBox(QWidget* owner, const QString& caption,
+                                           const QString& text, Icon icon, Buttons buttons) {
+    auto* box = new QMessageBox(owner);
     box->setWindowTitle(caption);
     box->setText(text);
     box->setIcon(icon == Icon::Error     ? QMessageBox::Critical
@@ -51,20 +73,17 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
-    QPointer<QWidget> watchedOwner = owner;
-    const int answer = box->exec();
-    delete box.data();
-    ReturnTo(watchedOwner);
-    switch (answer) {
-        case QMessageBox::Ok:
-            return Answer::Ok;
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        default:
-            return Answer::Cancel;
+    // A short text ("File error. Illegal data.") would make a box narrower than its title bar
+    // needs: the title, the window's icon and its three buttons. QMessageBox sizes itself to
+    // its layout, so the width goes in as a spacer across the layout's last row.
+    const QFontMetrics metrics(box->font());
+    const int width = std::max(metrics.horizontalAdvance(caption) + 8 * metrics.height(),
+                               40 * metrics.averageCharWidth());
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
+    return box;
 }
 
 QString WidgetInteraction::QtFilter(const QString& filter) {

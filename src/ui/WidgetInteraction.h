@@ -3,6 +3,7 @@
 #include "base/Fatal.h"
 #include "base/UserInteraction.h"
 
+class QMessageBox;
 class QWidget;
 
 /// Message boxes, file dialogs and the busy cursor with widgets. Under a platform without a
@@ -25,6 +26,10 @@ public:
     /// After a modal window closed: its owner's window is made the active one again, so that
     /// the control that had the keyboard there has it again (not every platform does it).
     static void ReturnTo(QWidget* owner);
+    /// The box Message shows, not yet shown: never so narrow that the window manager must cut
+    /// its title, however short the text.
+    static QMessageBox* MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                   Icon icon, Buttons buttons);
     /// The dialogs' filter "Data files (*.qcf)|*.qcf|All files (*.*)|*.*" in Qt's form
     /// "Data files (*.qcf);;All files (*.*)".
     static QString QtFilter(const QString& filter);

@@ -173,6 +173,7 @@ cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispa
     UpdateScrollBars();
     if (start) {
         ScrollTo(start->x(), start->y());
+        startScrollPending_ = true;
     }
 }
 
@@ -339,6 +340,14 @@ void cuiGrid::scrollContentsBy(int, int) {
 void cuiGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    if (startScrollPending_ && current_.x() >= 0) {
+        // Scrolled from the top again at the real size: a sheet whose first line is a heading
+        // opens with the heading in view.
+        startScrollPending_ = false;
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+        ScrollTo(current_.x(), current_.y());
+    }
 }
 
 // --- Painting -----------------------------------------------------------------------------
@@ -695,6 +704,7 @@ bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
 }
 
 void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
+    startScrollPending_ = false;
     UpdateScrollBars();
     if (SetCurrent(column, row, false)) {
         // A remembered position selects nothing, even with Shift held as the sheet opens.

@@ -248,6 +248,9 @@ private:
     cuiFBitsR* fbits_ = nullptr;     // likewise
 
     bool moving_ = false;
+    /// The start cell waits to be scrolled into view until the grid has its real size (a grid
+    /// is built before its panel lays it out, when its viewport is only a few pixels high).
+    bool startScrollPending_ = false;
     bool selectionActive_ = false;
     bool mouseSelecting_ = false;
     bool linesClear_ = true;

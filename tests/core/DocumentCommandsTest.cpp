@@ -554,6 +554,9 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
         EXPECT_FALSE(main_->IsModified());
         if (c.problem == nullptr) {
             EXPECT_TRUE(ui_.asked.empty());
+            bus_.DeliverPosted();
+            ASSERT_FALSE(log_.statusTexts.empty());
+            EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: no cell changed.");
         } else {
             ASSERT_EQ(ui_.asked.size(), 1u);
             EXPECT_TRUE(ui_.asked[0].text.contains(c.problem)) << ui_.asked[0].text.toStdString();
@@ -569,6 +572,9 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
     EXPECT_TRUE(ui_.asked.empty());
     EXPECT_FALSE(main_->WorkingImage.SameAs(before));
     EXPECT_TRUE(main_->IsModified());
+    bus_.DeliverPosted();
+    EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: 1 cell changed.");
+    EXPECT_TRUE(log_.Saw(kMsgRepaintLogic)) << "the sheet repaints where the user left it";
     main_->Undo();
     EXPECT_TRUE(main_->WorkingImage.SameAs(before));
     EXPECT_FALSE(main_->CanUndo());

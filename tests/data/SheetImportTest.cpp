@@ -283,6 +283,61 @@ TEST(SheetImportTest, ANewChannelTakesTheOtherFieldsOfItsLine) {
     EXPECT_EQ(std::string(r.name.begin(), r.name.end()), "RPT  ");
 }
 
+// An empty channel's line as the export writes it (its number and nothing else) empties a
+// channel in use; without the frequency column an empty field changes only its own cell.
+TEST(SheetImportTest, AnEmptyChannelLineEmptiesTheChannel) {
+    struct Case {
+        const char* what;
+        int line;  // the channel whose line is made empty; -1: the text below
+        const char* text;
+        bool inUse;  // channel 1 afterwards
+    };
+    const Case cases[] = {
+        {"the export's line of an empty channel over one in use", 1, nullptr, false},
+        {"over an empty channel it changes nothing", 7, nullptr, true},
+        {"no frequency column: only the name is cleared", -1, "CH,Name\r\n1,\r\n", true},
+        {"a frequency column and nothing else", -1, "CH,Operating Freq\r\n1,\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document document(Plain(0), kMemorySheet);
+        document.Edit(1, [](ChannelRecord& r) {
+            r.inUse = 1;
+            r.rxFrequency = 146000000;
+            r.duplex = 2;
+            r.name = {'O', 'L', 'D', ' ', ' '};
+        });
+        document.Prepare();
+        QByteArray text = c.text != nullptr ? QByteArray(c.text) : QByteArray();
+        if (c.line >= 0) {
+            CsvText csv(document.Export());
+            for (QStringList& line : csv.Lines()) {
+                if (line.value(0) == QString::number(c.line)) {
+                    for (int f = 1; f < line.size(); ++f) {
+                        line[f].clear();
+                    }
+                }
+            }
+            text = csv.Text();
+        }
+        const SheetImportResult result = document.Import(text);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        ChannelRecord r;
+        DecodeRecord(document.Image(), r, kKindModel0Channel, 1);
+        EXPECT_EQ(r.inUse != 0, c.inUse);
+        CsvText after(document.Export());
+        if (!c.inUse) {
+            EXPECT_EQ(after.At("1", "Operating\nFreq"), "");
+            EXPECT_GT(result.enteredCells, 1) << "every cell of the line that changed counts";
+        } else if (c.line == 7) {
+            EXPECT_EQ(result.enteredCells, 0);
+        } else {
+            EXPECT_EQ(after.At("1", "Name"), "");
+            EXPECT_EQ(after.At("1", "Operating\nFreq"), "146.0000");
+        }
+    }
+}
+
 TEST(SheetImportTest, APartialReorderedTextChangesOnlyWhatItNames) {
     Document document(Plain(0), kMemorySheet);
     FillEveryRecord(document, 7);

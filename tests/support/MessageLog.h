@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -15,9 +16,13 @@ struct MessageLog {
         if (m.type == kMsgOperationEnded) {
             self->success.push_back(m.pointer);
         }
+        if (m.type == kMsgStatusText) {
+            self->statusTexts.push_back(QString::fromLatin1(m.payload));
+        }
     }
     bool Saw(int type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
 
     std::vector<int> types;         ///< every message's number, in order
     std::vector<intptr_t> success;  ///< the success argument of every operation-ended message
+    std::vector<QString> statusTexts;  ///< the text of every status-bar message
 };

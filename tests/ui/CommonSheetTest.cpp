@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -150,6 +151,17 @@ TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) 
     const EepromImage written = radio_.Saved();
     EXPECT_EQ(written.GetByte(kBankLinkC), bankC ^ 1);
     EXPECT_EQ(written.GetByte(kBeep), nextBeep);
+}
+
+// The sheet's first line is a heading: it opens with that heading in view, the cursor on the
+// first setting below it (the grid is built before its panel gives it its size).
+TEST_F(CommonSheetTest, TheSheetOpensWithItsFirstHeadingInView) {
+    SelectCommonSheet();
+    cuiGrid* grid = window_->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->Current(), window_->Sheet()->FirstSelectableCell().value_or(QPoint()));
+    EXPECT_GT(grid->Current().y(), 0) << "the first line is no setting";
 }
 
 TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -232,6 +234,39 @@ TEST(HelpViewerTest, WhatTheHelpLacksShowsTheContents) {
         EXPECT_FALSE(c.show());
         EXPECT_EQ(viewer.CurrentUrl(), contents);
         EXPECT_TRUE(viewer.isVisible());
+    }
+}
+
+
+// The help window opens over its owner and wholly on the screen, wherever the owner stands;
+// after that it stays where the user put it.
+TEST(HelpViewerTest, OpensOverItsOwnerAndWhollyOnTheScreen) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* where;
+        QPoint ownerTopLeft;
+    };
+    const Case cases[] = {
+        {"centred", work.center() - QPoint(200, 150)},
+        {"bottom right", work.bottomRight() - QPoint(150, 100)},
+        {"top left, partly off", work.topLeft() - QPoint(100, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QWidget owner;
+        owner.setGeometry(QRect(c.ownerTopLeft, QSize(400, 300)));
+        owner.show();
+        HelpViewer viewer(&owner);
+        viewer.ShowContents();
+        EXPECT_TRUE(work.contains(viewer.frameGeometry()))
+            << viewer.frameGeometry().x() << "," << viewer.frameGeometry().y();
+        if (work.contains(owner.frameGeometry())) {
+            EXPECT_LE((viewer.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+        }
+        viewer.move(work.topLeft() + QPoint(5, 5));
+        viewer.close();
+        viewer.ShowContents();
+        EXPECT_EQ(viewer.pos(), work.topLeft() + QPoint(5, 5)) << "shown again where it was";
     }
 }
 

@@ -367,6 +367,55 @@ TEST_F(InitialSetupDialogTest, TheComPortDialogChecksTheRangeAndMoreIsCheckedAft
     EXPECT_TRUE(ui_.asked.empty());
 }
 
+// The line under the port list follows every change of the typed number: a text that names
+// no port says why, selects no row and takes no choice; OK tells a text that is no number from
+// a number out of range.
+TEST_F(InitialSetupDialogTest, TheComPortDialogSaysWhatIsWrongWithTheTypedText) {
+    window_->show();
+    ComPortDialog dialog(window_.get(), gtex_, ui_, indPortChoice{3, {}}, true);
+    SerialPortChooser* chooser = dialog.Chooser();
+    ASSERT_NE(chooser, nullptr);
+    std::vector<cmcSerialPortEntry> ports(1);
+    ports[0].device = "/dev/ttyUSB7";
+    chooser->SetLister([&] { return ports; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+
+    struct Case {
+        const char* typed;
+        const char* line;  // the start of the line under the list
+        const char* okMessage;
+    };
+    const Case cases[] = {
+        {"ab", "\"ab\" is not a number: type a COM port number from 1 to 256.",
+         "\"ab\" is not a number: type a COM port number from 1 to 256."},
+        {"300", "There is no COM 300: type a COM port number from 1 to 256.",
+         "The numerical value is outside the range."},
+        {"", "Type a COM port number from 1 to 256.", "Type a COM port number from 1 to 256."},
+        {"7", "COM 7 is ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialog.PortEdit()->setText("6");
+        dialog.PortEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(chooser->CurrentLabel()->text().startsWith(QString::fromLatin1(c.line)))
+            << chooser->CurrentLabel()->text().toStdString();
+        if (c.okMessage == nullptr) {
+            EXPECT_TRUE(chooser->List()->isEnabled());
+            continue;
+        }
+        EXPECT_TRUE(chooser->List()->selectedItems().isEmpty());
+        EXPECT_FALSE(chooser->List()->isEnabled()) << "no row is chosen for no port";
+        chooser->List()->setCurrentItem(chooser->List()->topLevelItem(0));
+        EXPECT_EQ(chooser->ChosenDevice(6), "");
+        ui_.asked.clear();
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        ASSERT_EQ(ui_.asked.size(), 1u);
+        EXPECT_EQ(ui_.asked[0].text, QString::fromLatin1(c.okMessage));
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
 TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
     std::vector<cmcSerialPortEntry> ports(3);
     ports[0].device = "/dev/ttyS0";

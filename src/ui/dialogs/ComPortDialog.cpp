@@ -65,9 +65,11 @@ ComPortDialog::ComPortDialog(QWidget* parent, cmcGTex& gtex, UserInteraction& ui
         chooserBottom = chooser_->geometry().bottom() + 1;
         right = std::max(right, chooser_->geometry().right() + 1);
         connect(edit_, &QLineEdit::textChanged, this, [this] {
-            const int number = ParsePortNumber(edit_->text());
-            if (number >= kMinComPort && number <= kMaxComPort) {
-                chooser_->ShowComNumber(number);
+            const QString problem = PortNumberProblem(edit_->text());
+            if (problem.isEmpty()) {
+                chooser_->ShowComNumber(ParsePortNumber(edit_->text()));
+            } else {
+                chooser_->ShowNoNumber(problem);
             }
         });
         chooser_->ShowComNumber(current.number);
@@ -122,8 +124,11 @@ void ComPortDialog::PlaceOver(const QWidget* owner) {
 void ComPortDialog::OkClicked() {
     const int number = ParsePortNumber(edit_->text());
     if (number < kMinComPort || number > kMaxComPort) {
-        ui_.Message(QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle")),
-                    FirstLine(gtex_, "GI_AppInd_Opt_ComSel_OutofRange"),
+        // A number out of range gets the range message; text that is no number says so.
+        const QString text = IsPortNumberText(edit_->text())
+                                 ? FirstLine(gtex_, "GI_AppInd_Opt_ComSel_OutofRange")
+                                 : PortNumberProblem(edit_->text());
+        ui_.Message(QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle")), text,
                     UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
         edit_->setFocus();
         return;

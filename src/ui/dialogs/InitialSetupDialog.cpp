@@ -234,9 +234,14 @@ int InitialSetupDialog::ShownPort() const {
 }
 
 void InitialSetupDialog::PortShownChanged() {
+    if (chooser_ == nullptr) {
+        return;
+    }
     const int port = ShownPort();
-    if (chooser_ != nullptr && port >= kMinComPort && port <= kMaxComPort) {
+    if (port >= kMinComPort && port <= kMaxComPort) {
         chooser_->ShowComNumber(port);
+    } else {
+        chooser_->ShowNoNumber(PortNumberProblem(portEdit_->text()));
     }
 }
 

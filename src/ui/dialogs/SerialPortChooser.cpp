@@ -85,7 +85,17 @@ QString SerialPortChooser::ChosenDevice(int number) const {
 
 void SerialPortChooser::ShowComNumber(int number) {
     number_ = number;
+    problem_.clear();
+    list_->setEnabled(true);
     SelectDevice(DeviceOf(number));
+    ShowCurrent();
+}
+
+void SerialPortChooser::ShowNoNumber(const QString& problem) {
+    number_ = 0;
+    problem_ = problem;
+    SelectDevice(QString());
+    list_->setEnabled(false);
     ShowCurrent();
 }
 
@@ -112,7 +122,7 @@ void SerialPortChooser::Refresh() {
         list_->resizeColumnToContents(c);
     }
     filling_ = false;
-    SelectDevice(DeviceOf(number_));
+    SelectDevice(number_ != 0 ? DeviceOf(number_) : QString());
     ShowCurrent();
 }
 
@@ -139,7 +149,7 @@ void SerialPortChooser::RowChosen() {
         return;
     }
     const QList<QTreeWidgetItem*> rows = list_->selectedItems();
-    if (rows.isEmpty()) {
+    if (rows.isEmpty() || number_ == 0) {
         return;
     }
     chosen_[number_] = rows.front()->text(kDevice);
@@ -147,6 +157,10 @@ void SerialPortChooser::RowChosen() {
 }
 
 void SerialPortChooser::ShowCurrent() {
+    if (number_ == 0) {
+        current_->setText(problem_);
+        return;
+    }
     const QString device = DeviceOf(number_);
     QString how;
     if (chosen_.count(number_) != 0) {

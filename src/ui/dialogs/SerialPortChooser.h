@@ -28,6 +28,9 @@ public:
     /// Shows the device of COM number: the one chosen in this dialog, else the one the number
     /// stands for now; its row is selected when listed.
     void ShowComNumber(int number);
+    /// The edit above names no port: the line says why (problem), no row is selected and the
+    /// list takes no choice until a port number is shown again.
+    void ShowNoNumber(const QString& problem);
     /// The device chosen in this dialog for number; empty when none was chosen.
     QString ChosenDevice(int number) const;
     /// Lists the ports again, keeping the selection where the device is still there.
@@ -56,7 +59,8 @@ private:
     QTreeWidget* list_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QLabel* current_ = nullptr;
-    int number_ = 1;
+    int number_ = 1;  // 0 while the edit names no port
+    QString problem_;  // why it names none
     std::map<int, QString> chosen_;  // COM number -> device chosen in this dialog
     bool filling_ = false;
     QFileSystemWatcher watcher_;
