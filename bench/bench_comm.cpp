@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcCloneDrv.h"
 #include "comm/cmcPortNaming.h"
 #include "core/indCloneRules.h"
@@ -42,7 +42,7 @@ struct WireClock {
     double seconds = 0;
     int64_t bytes = 0;
 
-    static void Trace(void* context, const cmcEvAns& m) {
+    static void Trace(void* context, const EventMessage& m) {
         auto* self = static_cast<WireClock*>(context);
         if (m.type != 22 || !m.payload.startsWith("Tr-> ")) {
             return;
@@ -80,8 +80,8 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
     }
     cmcPortNaming::Instance().SetDevicePath(kCom, QString::fromLocal8Bit(ready.mid(6)));
 
-    cmcEvMan bus;
-    cmcEvMan::SetInstance(&bus);
+    EventBus bus;
+    EventBus::SetInstance(&bus);
     cmcCloneDrv engine;
     WireClock wire{&engine};
     bus.Register(&WireClock::Trace, &wire);
@@ -143,7 +143,7 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
     state.counters["wall_s"] = wall;
     state.counters["wall_per_bound"] = bound > 0 ? wall / bound : 0;
 
-    cmcEvMan::SetInstance(nullptr);
+    EventBus::SetInstance(nullptr);
     cmcPortNaming::Instance().SetDevicePath(kCom, {});
     sim.terminate();
     sim.waitForFinished(3000);

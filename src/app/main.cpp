@@ -14,7 +14,7 @@
 #endif
 
 #include "base/Fatal.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcPortNaming.h"
 #include "core/CloneBackup.h"
 #include "core/FileHandover.h"
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     environ.PassPortDevices(cmcPortNaming::Instance());
     cmcGTex mainGtex;
     cmcHelpGTex helpGtex;
-    cmcEvMan bus;
-    cmcEvMan::SetInstance(&bus);
+    EventBus bus;
+    EventBus::SetInstance(&bus);
     int status = 0;
     try {
         indMain controller(environ, mainGtex, helpGtex, bus, ui);
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                    UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
         status = 1;
     }
-    cmcEvMan::SetInstance(nullptr);
+    EventBus::SetInstance(nullptr);
     SetFatalReporter(nullptr);
     return status;
 }

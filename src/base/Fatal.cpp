@@ -25,7 +25,7 @@ void SetFatalReporter(FatalReporter* reporter) {
     g_reporter = reporter;
 }
 
-void cmcFatal(const QString& text) {
+void FatalError(const QString& text) {
     const QString caption = ExecutableFileName();
     std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
                  text.toLocal8Bit().constData());

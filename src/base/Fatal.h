@@ -7,7 +7,7 @@
 // at once (no settings are written, no destructors run).
 
 /// Shows a fatal error through the installed reporter and ends the process with status 3.
-[[noreturn]] void cmcFatal(const QString& text);
+[[noreturn]] void FatalError(const QString& text);
 
 /// The executable's file name without its directory: the caption of fatal error boxes.
 QString ExecutableFileName();

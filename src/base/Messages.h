@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-/// The messages of the event bus (cmcEvMan). Sending delivers at once to every subscriber;
+/// The messages of the event bus (EventBus). Sending delivers at once to every subscriber;
 /// posting queues the message for the bus's next delivery. The numbers are fixed: windows,
 /// the controller and the clone engine agree on them.
 enum BusMessage : uint8_t {

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "base/UserInteraction.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
 #include "comm/cmcCloneCodec.h"
@@ -127,7 +127,7 @@ private:
 // warnings goes on; warnings need --yes.
 class CliController : public indMain {
 public:
-    CliController(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
+    CliController(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
                   UserInteraction& ui, bool yes)
         : indMain(environ, gtex, helpGtex, bus, ui), yes_(yes) {
         SetPortChooser(indPortChooser::CommandLine);
@@ -355,7 +355,7 @@ QString ApplyOptions(const QCommandLineParser& parser, indEnviron& settings) {
 int RunWithController(const CloneRun& run, const QStringList& arguments, indEnviron& settings) {
     cmcGTex gtex;
     cmcHelpGTex helpGtex;
-    cmcEvMan bus;
+    EventBus bus;
     CliCloneInteraction ui;
     CliController controller(settings, gtex, helpGtex, bus, ui, run.yes);
     controller.BuildDocument();

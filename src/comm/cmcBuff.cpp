@@ -61,7 +61,7 @@ void cmcBuff::SetLength(int n) {
 }
 
 void cmcBuff::OutOfElement() {
-    cmcFatal(QStringLiteral("Out of cmcBuff element !"));
+    FatalError(QStringLiteral("Out of cmcBuff element !"));
 }
 
 uint8_t& cmcBuff::At(int index) {

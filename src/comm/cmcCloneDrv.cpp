@@ -6,7 +6,7 @@
 #include "comm/cmcCloneCodec.h"
 
 cmcCloneDrv::cmcCloneDrv(std::unique_ptr<cmcSerialLine> line)
-    : port_(std::move(line)), task_(cmcTaskCreate()) {
+    : port_(std::move(line)), task_(CreatePeriodicTask()) {
     task_->SetCallback(&cmcCloneDrv::EngineTick, this);
 }
 
@@ -111,7 +111,7 @@ bool cmcCloneDrv::StartWrite(const EepromImage& image, std::span<const AddressRa
             break;
         }
         if (!image.InRange(r.first) || !image.InRange(r.last)) {
-            cmcFatal(QStringLiteral("Clone write range %1-%2 outside the image")
+            FatalError(QStringLiteral("Clone write range %1-%2 outside the image")
                          .arg(r.first, 4, 16, QLatin1Char('0'))
                          .arg(r.last, 4, 16, QLatin1Char('0')));
         }
@@ -162,7 +162,7 @@ void cmcCloneDrv::SetCode(uint8_t code) {
     }
 }
 
-void cmcCloneDrv::EngineTick(void* context, cmcTask*) {
+void cmcCloneDrv::EngineTick(void* context, PeriodicTask*) {
     static_cast<cmcCloneDrv*>(context)->Tick();
 }
 

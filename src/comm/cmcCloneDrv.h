@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "base/cmcTask.h"
-#include "base/cmcTick.h"
+#include "base/PeriodicTask.h"
+#include "base/Deadline.h"
 #include "comm/cmcBuff.h"
 #include "comm/cmcComm.h"
 #include "data/EepromImage.h"
@@ -113,7 +113,7 @@ public:
     const cmcComm& Port() const { return port_; }
 
 private:
-    static void EngineTick(void* context, cmcTask* task);
+    static void EngineTick(void* context, PeriodicTask* task);
     void Tick();
     void Step();
     void Begin(uint8_t mode, std::span<const AddressRange> ranges, cmcCloneCallback callback,
@@ -165,15 +165,15 @@ private:
     cmcCloneCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;
     uint8_t state_ = kIdle;
-    cmcTick inactivity_;
-    cmcTick scriptPause_;
-    cmcTick writePause_;
+    Deadline inactivity_;
+    Deadline scriptPause_;
+    Deadline writePause_;
     int inactivityTimeout_ = 1000;
     int scriptStepTimeout_ = 1000;
     int finalAnswerTimeout_ = 2000;
     int pauseAfterScript_ = 0;
     int pauseAfterWriteRequest_ = 0;
-    cmcTaskPtr task_;
+    PeriodicTaskPtr task_;
 
     // Set up by Step() for the state actions.
     uint8_t next_ = 0;

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/cmcEvMan.h"
-#include "base/cmcTick.h"
+#include "base/EventBus.h"
+#include "base/Deadline.h"
 #include "comm/cmcPortNaming.h"
 #include "text/ScriptText.h"
 
@@ -44,7 +44,7 @@ const char* OpenErrorWord(cmcOpenError error) {
 }  // namespace
 
 cmcComm::cmcComm(std::unique_ptr<cmcSerialLine> line)
-    : line_(line != nullptr ? std::move(line) : cmcCreateSerialLine()), writer_(cmcTaskCreate()) {
+    : line_(line != nullptr ? std::move(line) : cmcCreateSerialLine()), writer_(CreatePeriodicTask()) {
     writer_->SetCallback(&cmcComm::WriterTick, this);
 }
 
@@ -129,7 +129,7 @@ void cmcComm::Send(const uint8_t* bytes, int count) {
     writer_->Schedule(0);
 }
 
-void cmcComm::WriterTick(void* context, cmcTask*) {
+void cmcComm::WriterTick(void* context, PeriodicTask*) {
     static_cast<cmcComm*>(context)->Write();
 }
 
@@ -181,10 +181,10 @@ int cmcComm::OutputPending() {
 }
 
 void cmcComm::FlushInput() {
-    cmcTick settle;
+    Deadline settle;
     settle.start(kFlushWaitMs);
     while (settle.remaining() > 0) {
-        if (cmcTick::ClockIsReal()) {
+        if (Deadline::ClockIsReal()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -194,7 +194,7 @@ void cmcComm::FlushInput() {
 }
 
 void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
-    cmcEvMan* bus = cmcEvMan::Instance();
+    EventBus* bus = EventBus::Instance();
     if (bus == nullptr) {
         return;
     }
@@ -209,7 +209,7 @@ void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
 }
 
 void cmcComm::TraceText(const QString& text) {
-    if (cmcEvMan* bus = cmcEvMan::Instance()) {
+    if (EventBus* bus = EventBus::Instance()) {
         bus->Send(kMsgTraceLine, 0, 0, text.toLocal8Bit().append('\0'));
     }
 }

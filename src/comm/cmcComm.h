@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/cmcTask.h"
+#include "base/PeriodicTask.h"
 #include "comm/cmcBuff.h"
 #include "comm/cmcSerialLine.h"
 
@@ -31,7 +31,7 @@ struct cmcLineFlags {
 /// device that is) and a settings string like "9600,N,8,1". Writes go through an out-queue
 /// that the writer task hands to the driver in slices of at most 1024 bytes, each only once
 /// the driver has transmitted the previous one; reads never block. Every send and every
-/// receive poll leaves a trace line (message 22 on cmcEvMan).
+/// receive poll leaves a trace line (message 22 on EventBus).
 class cmcComm {
 public:
     static constexpr int kInputBufferSize = 32000;
@@ -86,7 +86,7 @@ public:
     }
 
 private:
-    static void WriterTick(void* context, cmcTask* task);
+    static void WriterTick(void* context, PeriodicTask* task);
     void Write();
     bool Configure();
     void Trace(const char* prefix, const uint8_t* bytes, int count);
@@ -108,7 +108,7 @@ private:
     uint8_t errorChar_ = 0x3F;
     uint8_t eofChar_ = 0xFD;  // the clone protocol's end-of-frame byte
     uint8_t evtChar_ = 0xFE;  // the clone protocol's preamble byte
-    cmcTaskPtr writer_;
+    PeriodicTaskPtr writer_;
     QString deviceName_;
     cmcOpenError openError_ = cmcOpenError::None;
 };

@@ -4,12 +4,12 @@
 
 #include "base/Messages.h"
 #include "base/UserInteraction.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellRequest.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 
-ChannelListCommands::ChannelListCommands(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui,
+ChannelListCommands::ChannelListCommands(cmcGTex& gtex, EventBus& bus, UserInteraction& ui,
                                          EepromImage& working, const EepromImage& defaults)
     : gtex_(gtex), bus_(bus), ui_(ui), working_(working), defaults_(defaults) {}
 

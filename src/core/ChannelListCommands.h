@@ -8,7 +8,7 @@
 
 class EepromImage;
 class UserInteraction;
-class cmcEvMan;
+class EventBus;
 class cmcGTex;
 
 /// The sheets' popup commands Copy to Insert over whole channel lines, with the channel
@@ -17,7 +17,7 @@ class cmcGTex;
 class ChannelListCommands : public ChannelListEditor, public ListEditConfirmation {
 public:
     /// The images are the controller's and must outlive the commands.
-    ChannelListCommands(cmcGTex& gtex, cmcEvMan& bus, UserInteraction& ui, EepromImage& working,
+    ChannelListCommands(cmcGTex& gtex, EventBus& bus, UserInteraction& ui, EepromImage& working,
                         const EepromImage& defaults);
 
     void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
@@ -28,7 +28,7 @@ public:
 
 private:
     cmcGTex& gtex_;
-    cmcEvMan& bus_;
+    EventBus& bus_;
     UserInteraction& ui_;
     EepromImage& working_;
     const EepromImage& defaults_;

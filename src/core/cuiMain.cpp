@@ -10,7 +10,7 @@
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 
-cuiMain::cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus, UserInteraction& ui,
+cuiMain::cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus, UserInteraction& ui,
                  int imageSize)
     : gtex_(gtex),
       helpGtex_(helpGtex),
@@ -102,7 +102,7 @@ void cuiMain::AttachWindow(cuiWindowPort* window) {
 
 void cuiMain::SelfCheck() const {
     if (imageSize_ < kMinimumImageSize) {
-        cmcFatal(QStringLiteral("Self Check Error.\nEEPROM Map is too large."));
+        FatalError(QStringLiteral("Self Check Error.\nEEPROM Map is too large."));
     }
 }
 
@@ -133,11 +133,11 @@ void cuiMain::PeriodicStep() {
     }
 }
 
-void cuiMain::EvCallback(void* context, const cmcEvAns& message) {
+void cuiMain::EvCallback(void* context, const EventMessage& message) {
     static_cast<cuiMain*>(context)->OnMessage(message);
 }
 
-void cuiMain::OnMessage(const cmcEvAns& message) {
+void cuiMain::OnMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgRefreshToolbar:
             if (window_ != nullptr) {

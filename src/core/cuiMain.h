@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "base/UserInteraction.h"
-#include "base/cmcEvMan.h"
-#include "base/cmcTick.h"
+#include "base/EventBus.h"
+#include "base/Deadline.h"
 #include "core/AboutBox.h"
 #include "core/UndoHistory.h"
 #include "data/EepromImage.h"
@@ -97,7 +97,7 @@ public:
 /// particular transceiver.
 class cuiMain {
 public:
-    cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus, UserInteraction& ui, int imageSize);
+    cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
     virtual ~cuiMain();
     cuiMain(const cuiMain&) = delete;
     cuiMain& operator=(const cuiMain&) = delete;
@@ -154,7 +154,7 @@ public:
 
     cmcGTex& MainGtex() const { return gtex_; }
     cmcGTex& HelpGtex() const { return helpGtex_; }
-    cmcEvMan& Bus() const { return bus_; }
+    EventBus& Bus() const { return bus_; }
     UserInteraction& Ui() const { return ui_; }
 
     EepromImage WorkingImage;
@@ -164,7 +164,7 @@ public:
 
 protected:
     /// Handles one event-manager message; the base handles messages 2 to 8.
-    virtual void OnMessage(const cmcEvAns& message);
+    virtual void OnMessage(const EventMessage& message);
     /// Recomputes the warning marks; then message 23 is posted.
     virtual void RecomputeWarningsNow() {}
 
@@ -172,11 +172,11 @@ protected:
     int subNumber_ = 0;
 
 private:
-    static void EvCallback(void* context, const cmcEvAns& message);
+    static void EvCallback(void* context, const EventMessage& message);
 
     cmcGTex& gtex_;
     cmcGTex& helpGtex_;
-    cmcEvMan& bus_;
+    EventBus& bus_;
     UserInteraction& ui_;
     const int imageSize_;
     cuiWindowPort* window_ = nullptr;
@@ -186,6 +186,6 @@ private:
     QString statusText_;
     QColor statusTextColour_;
     QColor statusBackColour_;
-    cmcTick warningCountdown_;
+    Deadline warningCountdown_;
     QTimer periodic_;
 };

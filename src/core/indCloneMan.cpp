@@ -1,7 +1,7 @@
 #include "core/indCloneMan.h"
 #include "base/Messages.h"
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
 #include "text/cmcGTex.h"
@@ -68,14 +68,14 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
                             expectedBytes);
 }
 
-indCloneMan::indCloneMan(cmcGTex& gtex, cmcEvMan& bus, int32_t& comPort, int32_t& highSpeed,
+indCloneMan::indCloneMan(cmcGTex& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                          std::unique_ptr<cmcSerialLine> line)
     : gtex_(gtex),
       bus_(bus),
       comPort_(comPort),
       highSpeed_(highSpeed),
       engine_(std::move(line)),
-      progressTask_(cmcTaskCreate()) {
+      progressTask_(CreatePeriodicTask()) {
     progressTask_->SetCallback(&indCloneMan::ProgressTick, this);
 }
 
@@ -235,7 +235,7 @@ void indCloneMan::CloseProgress() {
     }
 }
 
-void indCloneMan::ProgressTick(void* context, cmcTask* task) {
+void indCloneMan::ProgressTick(void* context, PeriodicTask* task) {
     auto* self = static_cast<indCloneMan*>(context);
     if (self->progressShown_ && self->progressView_ != nullptr) {
         self->progressView_->PaintProgress(self->LitCells());

@@ -5,11 +5,11 @@
 #include <memory>
 #include <span>
 
-#include "base/cmcTask.h"
+#include "base/PeriodicTask.h"
 #include "comm/cmcCloneDrv.h"
 #include "data/EepromImage.h"
 
-class cmcEvMan;
+class EventBus;
 class cmcGTex;
 
 /// The progress bar has this many cells; all are lit at 32/33 of the data.
@@ -44,7 +44,7 @@ public:
     /// comPort and highSpeed are the application's shared settings (read before every
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
-    indCloneMan(cmcGTex& gtex, cmcEvMan& bus, int32_t& comPort, int32_t& highSpeed,
+    indCloneMan(cmcGTex& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                 std::unique_ptr<cmcSerialLine> line = nullptr);
     ~indCloneMan();
     indCloneMan(const indCloneMan&) = delete;
@@ -88,14 +88,14 @@ public:
 
 private:
     static void EndOfOperation(void* context, dst_CDrv_Result& result);
-    static void ProgressTick(void* context, cmcTask* task);
+    static void ProgressTick(void* context, PeriodicTask* task);
     void Configure(bool high);
     void Begin(uint8_t mode, cmcCloneCallback callback, void* context);
     void ShowProgress();
     void CloseProgress();
 
     cmcGTex& gtex_;
-    cmcEvMan& bus_;
+    EventBus& bus_;
     int32_t& comPort_;
     int32_t& highSpeed_;
     indCloneProgressView* progressView_ = nullptr;
@@ -111,5 +111,5 @@ private:
     int expectedBytes_ = 0;
     uint8_t mode_ = 0;
     bool adjust_ = false;
-    cmcTaskPtr progressTask_;
+    PeriodicTaskPtr progressTask_;
 };

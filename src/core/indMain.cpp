@@ -74,7 +74,7 @@ using Answer = UserInteraction::Answer;
 
 }  // namespace
 
-indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
+indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
                  UserInteraction& ui)
     : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
       environ_(environ),
@@ -275,7 +275,7 @@ void indMain::AdoptSetup() {
     Bus().Send(kMsgStoreRadioInformation);
 }
 
-void indMain::OnMessage(const cmcEvAns& message) {
+void indMain::OnMessage(const EventMessage& message) {
     cuiMain::OnMessage(message);
     cuiWindowPort* window = Window();
     switch (message.type) {

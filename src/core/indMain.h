@@ -46,7 +46,7 @@ public:
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
-    indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, cmcEvMan& bus,
+    indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
             UserInteraction& ui);
     ~indMain() override;
 
@@ -236,7 +236,7 @@ public:
     const CloneWritePlan& LastWritePlan() const { return writePlan_; }
 
 protected:
-    void OnMessage(const cmcEvAns& message) override;
+    void OnMessage(const EventMessage& message) override;
     void RecomputeWarningsNow() override { RecomputeWarnings(); }
 
 private:

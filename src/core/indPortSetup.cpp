@@ -101,11 +101,11 @@ bool indInitialSetup::Ok(const indPortChoice& choice) {
     return true;
 }
 
-void indInitialSetup::OnBusMessage(void* context, const cmcEvAns& message) {
+void indInitialSetup::OnBusMessage(void* context, const EventMessage& message) {
     static_cast<indInitialSetup*>(context)->OnMessage(message);
 }
 
-void indInitialSetup::OnMessage(const cmcEvAns& message) {
+void indInitialSetup::OnMessage(const EventMessage& message) {
     if (closed_ || !view_.SetupVisible()) {
         return;
     }

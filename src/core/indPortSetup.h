@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 
 class indEnviron;
 class indMain;
@@ -90,8 +90,8 @@ public:
     bool Succeeded() const { return succeeded_; }
 
 private:
-    static void OnBusMessage(void* context, const cmcEvAns& message);
-    void OnMessage(const cmcEvAns& message);
+    static void OnBusMessage(void* context, const EventMessage& message);
+    void OnMessage(const EventMessage& message);
     void SetupReadSucceeded();
     void Unsubscribe();
 

@@ -83,7 +83,7 @@ CellDispatcher::CellDispatcher(DispatchContext& context) : context_(context) {}
 
 int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     if (request.cell == nullptr) {
-        cmcFatal(QStringLiteral("Cell request without a cell."));
+        FatalError(QStringLiteral("Cell request without a cell."));
     }
     const cmcCellObj& cell = *request.cell;
 
@@ -95,7 +95,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     request.move = 0;
     request.replayKey = 0;
     if (cell.category < CT_Null || cell.category > CT_None) {
-        cmcFatal(QStringLiteral("Unknown Cell Category."));
+        FatalError(QStringLiteral("Unknown Cell Category."));
     }
     Work work{request, ChannelRecord{}};
     if (cell.category == CT_Conv) {

@@ -15,14 +15,14 @@ using BandBytes = std::array<uint8_t, kBandRecordSize>;
 // single-byte address, so it takes the same fatal path instead of the blocks' silent guard.
 void ReadChecked(const EepromImage& image, int32_t address, uint8_t* bytes, int32_t length) {
     if (!image.InRange(address) || !image.InRange(address + length - 1)) {
-        cmcFatal(QStringLiteral("Out of EEPROM image address (GetByte)."));
+        FatalError(QStringLiteral("Out of EEPROM image address (GetByte)."));
     }
     image.ReadBlock(address, bytes, length);
 }
 
 void WriteChecked(EepromImage& image, int32_t address, const uint8_t* bytes, int32_t length) {
     if (!image.InRange(address) || !image.InRange(address + length - 1)) {
-        cmcFatal(QStringLiteral("Out of EEPROM image address (SetByte)."));
+        FatalError(QStringLiteral("Out of EEPROM image address (SetByte)."));
     }
     image.WriteBlock(address, bytes, length);
 }

@@ -25,14 +25,14 @@ void EepromImage::Fill(uint8_t value) {
 
 void EepromImage::SetByte(int32_t address, uint8_t value) {
     if (!InRange(address)) {
-        cmcFatal(QStringLiteral("Out of EEPROM image address (SetByte)."));
+        FatalError(QStringLiteral("Out of EEPROM image address (SetByte)."));
     }
     bytes_[static_cast<size_t>(address)] = value;
 }
 
 uint8_t EepromImage::GetByte(int32_t address) const {
     if (!InRange(address)) {
-        cmcFatal(QStringLiteral("Out of EEPROM image address (GetByte)."));
+        FatalError(QStringLiteral("Out of EEPROM image address (GetByte)."));
     }
     return bytes_[static_cast<size_t>(address)];
 }

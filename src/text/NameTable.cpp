@@ -71,7 +71,7 @@ bool g_cellLogicsRegistered = false;
 int32_t Lookup(QByteArrayView name, const char* message) {
     const cmcHash::Entry* entry = NameTable().Lookup(name);
     if (entry == nullptr) {
-        cmcFatal(QString::fromLatin1(message).arg(QString::fromLatin1(name)));
+        FatalError(QString::fromLatin1(message).arg(QString::fromLatin1(name)));
     }
     return static_cast<int32_t>(entry->value);
 }

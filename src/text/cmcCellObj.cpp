@@ -93,7 +93,7 @@ int32_t Percentage(int32_t value, int32_t percent) {
 }
 
 [[noreturn]] void ChNoError() {
-    cmcFatal(QStringLiteral("Ch No. Error"));
+    FatalError(QStringLiteral("Ch No. Error"));
 }
 
 // The slot of the variable "@chN" at the start of text; its length is 4. Anything else, or

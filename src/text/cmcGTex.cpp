@@ -180,6 +180,6 @@ GtexIndexNode* cmcGTex::Find(QByteArrayView key) {
 }
 
 void cmcGTex::Fail(QByteArrayView key) {
-    cmcFatal(QString("GTEX Error !\nThe index '%1' was not found.")
+    FatalError(QString("GTEX Error !\nThe index '%1' was not found.")
                  .arg(QString::fromLatin1(key.data(), key.size())));
 }

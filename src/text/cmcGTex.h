@@ -29,7 +29,7 @@ struct GtexIndexNode {
 /// every table line once.
 ///
 /// A request for a missing key, or for a line beyond the end of the table, is a broken
-/// script and ends the program through cmcFatal. Not thread-safe: the index and the cursors
+/// script and ends the program through FatalError. Not thread-safe: the index and the cursors
 /// change on every read.
 class cmcGTex {
 public:

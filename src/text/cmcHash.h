@@ -46,7 +46,7 @@ public:
 
     void Insert(QByteArrayView name, Value value) {
         if (Lookup(name) != nullptr) {
-            cmcFatal(QString::fromLatin1(overlapMessage_));
+            FatalError(QString::fromLatin1(overlapMessage_));
         }
         std::unique_ptr<Entry>& head = buckets_[NameHash(name, BucketCount())];
         auto entry = std::make_unique<Entry>(Entry{name.toByteArray(), value, std::move(head)});

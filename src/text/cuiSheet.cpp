@@ -91,7 +91,7 @@ bool cuiSheet::IsCutCell(const cmcCellObj& /*cell*/) const {
 
 std::size_t cuiSheet::CellIndex(int32_t column, int32_t row) const {
     if (!built_ || column < 0 || column >= colCount_ || row < 0 || row >= RowCount()) {
-        cmcFatal(QStringLiteral("Illegal Cell selection"));
+        FatalError(QStringLiteral("Illegal Cell selection"));
     }
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_) +
            static_cast<std::size_t>(column);
@@ -307,7 +307,7 @@ void cuiSheet::ScanRows(QByteArrayView entry) {
         }
     }
     if (maxCells_ == 0 || rows_.empty()) {
-        cmcFatal(QStringLiteral("Illegal Cell assign"));
+        FatalError(QStringLiteral("Illegal Cell assign"));
     }
     colCount_ = maxCells_;
 }

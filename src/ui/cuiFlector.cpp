@@ -9,7 +9,7 @@
 
 // A Qt::Popup window closes by itself when the user clicks elsewhere (deactivation).
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "text/cuiSheet.h"
 #include "ui/cuiGrid.h"
 
@@ -34,13 +34,13 @@ cuiFlector::cuiFlector(cuiGrid* owner, const SheetEnvironment& environment,
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(grid_);
     setFocusProxy(grid_);
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Register(&cuiFlector::OnMessage, this);
     }
 }
 
 cuiFlector::~cuiFlector() {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Unregister(&cuiFlector::OnMessage, this);
     }
     delete grid_;  // before the sheet it shows
@@ -111,7 +111,7 @@ void cuiFlector::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void cuiFlector::OnMessage(void* context, const cmcEvAns& message) {
+void cuiFlector::OnMessage(void* context, const EventMessage& message) {
     auto* self = static_cast<cuiFlector*>(context);
     if (message.type == kMsgCommitEdit ||
         (message.type == kMsgOwnerDestroyed &&

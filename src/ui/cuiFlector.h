@@ -14,7 +14,7 @@
 class CellDispatcher;
 class cuiGrid;
 class cuiSheet;
-struct cmcEvAns;
+struct EventMessage;
 
 /// The selection popup: a borderless window below the edited cell with a dialog sheet of the
 /// list's values. Choosing a value hands the edited cell's request back to its grid with the
@@ -44,7 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static void OnMessage(void* context, const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
     void Answer(CellRequest& request);
 
     cuiGrid* owner_;

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "data/CellLook.h"
 #include "data/SheetLines.h"
@@ -124,7 +124,7 @@ cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispa
       sheet_(sheet),
       environment_(environment),
       dispatcher_(dispatcher),
-      events_(cmcEvMan::Instance()),
+      events_(EventBus::Instance()),
       painter_(std::make_unique<SheetPainter>(
           sheet, [this](int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
               LookOfCell(column, row, rect, look);
@@ -1354,11 +1354,11 @@ void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32
 
 // --- Messages -----------------------------------------------------------------------------
 
-void cuiGrid::OnMessage(void* context, const cmcEvAns& message) {
+void cuiGrid::OnMessage(void* context, const EventMessage& message) {
     static_cast<cuiGrid*>(context)->HandleMessage(message);
 }
 
-void cuiGrid::HandleMessage(const cmcEvAns& message) {
+void cuiGrid::HandleMessage(const EventMessage& message) {
     cmcCellObj probe;
     const auto refresh = [&](int32_t bits) {
         CellRequest request;

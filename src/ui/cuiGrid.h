@@ -22,12 +22,12 @@
 class CellDispatcher;
 class QMenu;
 class QPainter;
-class cmcEvMan;
+class EventBus;
 class cuiFBitsR;
 class cuiFlector;
 class cuiMenu;
 class cuiSheet;
-struct cmcEvAns;
+struct EventMessage;
 
 /// Images of menus, toolbars, trees and sheet marks, by image index.
 using cuiImageList = std::vector<QPixmap>;
@@ -180,8 +180,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    static void OnMessage(void* context, const cmcEvAns& message);
-    void HandleMessage(const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
+    void HandleMessage(const EventMessage& message);
     void FillRequest(CellRequest& request, int32_t column, int32_t row);
     /// The cell handler, else the dispatcher; returns the converter's out byte.
     int Dispatch(CellRequest& request, bool notify);
@@ -217,7 +217,7 @@ private:
     cuiSheet& sheet_;
     SheetEnvironment environment_;
     CellDispatcher& dispatcher_;
-    cmcEvMan* events_;
+    EventBus* events_;
     const cuiImageList* images_ = nullptr;
     CellHandler cellHandler_;
     bool mirrorsPopup_ = true;

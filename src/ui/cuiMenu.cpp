@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
@@ -20,7 +20,7 @@ QString DisplayText(const QByteArray& text) {
 
 // Copies the current sheet cell that owner's component answers to message 12, if any.
 std::unique_ptr<cmcCellObj> AskCurrentCell(const void* component) {
-    cmcEvMan* events = cmcEvMan::Instance();
+    EventBus* events = EventBus::Instance();
     if (events == nullptr) {
         return nullptr;
     }
@@ -62,13 +62,13 @@ cuiMenu::cuiMenu(QWidget* owner, QWidget* root, cmcGTex& database, QByteArrayVie
       key_(key.toByteArray()),
       dispatcher_(dispatcher),
       click_(std::move(click)) {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Register(&cuiMenu::OnMessage, this);
     }
 }
 
 cuiMenu::~cuiMenu() {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Unregister(&cuiMenu::OnMessage, this);
     }
     // The items go with the root's actions; the root itself belongs to the caller.
@@ -280,11 +280,11 @@ void cuiMenu::Query(QAction* action) {
     }
 }
 
-void cuiMenu::OnMessage(void* context, const cmcEvAns& message) {
+void cuiMenu::OnMessage(void* context, const EventMessage& message) {
     static_cast<cuiMenu*>(context)->HandleMessage(message);
 }
 
-void cuiMenu::HandleMessage(const cmcEvAns& message) {
+void cuiMenu::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgRefreshMenus:
             RefreshState();

@@ -15,7 +15,7 @@ class QWidget;
 class cmcCellObj;
 class cmcGTex;
 struct CellRequest;
-struct cmcEvAns;
+struct EventMessage;
 
 /// What clicking a script-built item does; the default runs the item's cell logic.
 using cuiClickHandler = std::function<void(const cmcCellObj& cell)>;
@@ -63,8 +63,8 @@ private:
         std::unique_ptr<cmcCellObj> cell;
         cuiMenu* clickThrough;  // the builder whose click handler runs (mirrored items)
     };
-    static void OnMessage(void* context, const cmcEvAns& message);
-    void HandleMessage(const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
+    void HandleMessage(const EventMessage& message);
     size_t BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
                       const cmcCellObj& basic, cuiMenu* clickThrough);
     QAction* AddItem(QWidget* parent, const QByteArray& text, const cmcCellObj& basic,

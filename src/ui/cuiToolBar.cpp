@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
@@ -25,13 +25,13 @@ cuiToolBar::cuiToolBar(QWidget* owner, cmcGTex& database, QByteArrayView key,
       key_(key.toByteArray()),
       images_(images),
       dispatcher_(dispatcher) {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Register(&cuiToolBar::OnMessage, this);
     }
 }
 
 cuiToolBar::~cuiToolBar() {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Unregister(&cuiToolBar::OnMessage, this);
     }
 }
@@ -142,7 +142,7 @@ void cuiToolBar::RefreshState() {
     }
 }
 
-void cuiToolBar::OnMessage(void* context, const cmcEvAns& message) {
+void cuiToolBar::OnMessage(void* context, const EventMessage& message) {
     if (message.type == kMsgRefreshToolbarItems) {
         static_cast<cuiToolBar*>(context)->RefreshState();
     }

@@ -14,7 +14,7 @@ class QToolBar;
 class QWidget;
 class cmcCellObj;
 class cmcGTex;
-struct cmcEvAns;
+struct EventMessage;
 
 /// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
 /// 8-pixel separator, "/" the start of a new row. Message 20 refreshes the button states.
@@ -47,7 +47,7 @@ private:
         QAction* action = nullptr;
         int row = 0;
     };
-    static void OnMessage(void* context, const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
     void Clicked(const cmcCellObj& cell);
 
     QWidget* owner_;

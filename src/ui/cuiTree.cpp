@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "text/cmcCellObj.h"
 #include "text/cmcGTex.h"
 #include "ui/cuiMenu.h"
@@ -42,13 +42,13 @@ cuiTree::cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cu
     };
     QObject::connect(tree_, &QTreeWidget::itemExpanded, selectionDelay_.get(), expanded);
     QObject::connect(tree_, &QTreeWidget::itemCollapsed, selectionDelay_.get(), expanded);
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Register(&cuiTree::OnMessage, this);
     }
 }
 
 cuiTree::~cuiTree() {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Unregister(&cuiTree::OnMessage, this);
     }
     selectionDelay_.reset();
@@ -312,11 +312,11 @@ int cuiTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Ov
     return count;
 }
 
-void cuiTree::OnMessage(void* context, const cmcEvAns& message) {
+void cuiTree::OnMessage(void* context, const EventMessage& message) {
     static_cast<cuiTree*>(context)->HandleMessage(message);
 }
 
-void cuiTree::HandleMessage(const cmcEvAns& message) {
+void cuiTree::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgOwnerDestroyed:
             // The control goes with its owner; the builder stays valid for whoever holds it.

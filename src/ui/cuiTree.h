@@ -15,7 +15,7 @@ class QTreeWidgetItem;
 class QWidget;
 class cmcCellObj;
 class cmcGTex;
-struct cmcEvAns;
+struct EventMessage;
 
 /// Builds the navigation tree from the K_BasicCell and K_Body scripts: each node owns its
 /// cell, whose argument is the sheet call. Error and warning marks are overlay images.
@@ -72,8 +72,8 @@ private:
         QTreeWidgetItem* item;
         std::unique_ptr<cmcCellObj> cell;
     };
-    static void OnMessage(void* context, const cmcEvAns& message);
-    void HandleMessage(const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
+    void HandleMessage(const EventMessage& message);
     size_t BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
                       const std::vector<int>& levels, size_t first);
     void SetOverlay(QTreeWidgetItem* node, int overlay);

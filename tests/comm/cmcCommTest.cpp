@@ -10,7 +10,7 @@
 
 #include "FakeSerialLine.h"
 #include "RunEvents.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcPortNaming.h"
 
 namespace {
@@ -19,20 +19,20 @@ namespace {
 class TraceRecorder {
 public:
     TraceRecorder() {
-        cmcEvMan::SetInstance(&bus_);
+        EventBus::SetInstance(&bus_);
         bus_.Register(&TraceRecorder::Callback, this);
     }
-    ~TraceRecorder() { cmcEvMan::SetInstance(nullptr); }
+    ~TraceRecorder() { EventBus::SetInstance(nullptr); }
 
     std::vector<QByteArray> lines;
 
 private:
-    static void Callback(void* context, const cmcEvAns& m) {
+    static void Callback(void* context, const EventMessage& m) {
         if (m.type == kMsgTraceLine) {
             static_cast<TraceRecorder*>(context)->lines.push_back(m.payload);
         }
     }
-    cmcEvMan bus_;
+    EventBus bus_;
 };
 
 class cmcCommTest : public ::testing::Test {

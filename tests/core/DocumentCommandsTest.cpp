@@ -116,7 +116,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     TitleWindow window_;
     MessageLog log_;

@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     MarkingWindow window_;
     MessageLog log_;

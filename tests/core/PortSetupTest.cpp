@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     MessageLog log_;
@@ -264,7 +264,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     std::unique_ptr<indMain> main_;

@@ -309,7 +309,7 @@ protected:
     QTemporaryDir dir_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     ScriptedPrint print_;
     PrintWindow window_;

@@ -9,7 +9,7 @@
 
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
 #include "data/ImageMap.h"
@@ -96,7 +96,7 @@ protected:
 
     QTemporaryDir dir;
     cmcGTex gtex;
-    cmcEvMan bus;
+    EventBus bus;
     int32_t comPort = kCom;
     int32_t highSpeed = 0;
     indCloneMan man{gtex, bus, comPort, highSpeed};

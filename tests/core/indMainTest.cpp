@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     MessageLog log_;
@@ -306,7 +306,7 @@ uint32_t FakeClock() {
 }
 
 TEST_F(indMainTest, WarningRecheckPostsMessage23OnceAfter250ms) {
-    cmcTick::SetClock(&FakeClock);
+    Deadline::SetClock(&FakeClock);
     g_now = 1000;
     main_->RestartWarningCountdown();
     g_now = 1249;
@@ -318,14 +318,14 @@ TEST_F(indMainTest, WarningRecheckPostsMessage23OnceAfter250ms) {
     main_->PeriodicStep();
     bus_.DeliverPosted();
     EXPECT_EQ(log_.types, std::vector<int>{kMsgWarningsRecomputed});
-    cmcTick::SetClock(nullptr);
+    Deadline::SetClock(nullptr);
 }
 
 // A controller whose image is one byte too small for the memory map.
 void RunSelfCheckOnSmallImage() {
     cmcGTex gtex;
     cmcGTex help;
-    cmcEvMan bus;
+    EventBus bus;
     ScriptedInteraction ui;
     cuiMain small(gtex, help, bus, ui, kMinimumImageSize - 1);
     small.SelfCheck();

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "FakeSerialLine.h"
-#include "base/cmcTick.h"
+#include "base/Deadline.h"
 #include "comm/cmcCloneCodec.h"
 #include "comm/cmcCloneDrv.h"
 #include "data/ImageMap.h"
@@ -79,7 +79,7 @@ bool RequestSent(const FakeLineState& line, uint8_t command) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
-    cmcTick::SetClock(&FakeClock);
+    Deadline::SetClock(&FakeClock);
     return 0;
 }
 

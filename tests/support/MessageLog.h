@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 
 /// Collects the messages that went over an event bus while it is registered.
 struct MessageLog {
-    static void Callback(void* context, const cmcEvAns& m) {
+    static void Callback(void* context, const EventMessage& m) {
         auto* self = static_cast<MessageLog*>(context);
         self->types.push_back(m.type);
         if (m.type == kMsgOperationEnded) {

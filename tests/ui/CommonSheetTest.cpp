@@ -17,7 +17,7 @@
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
@@ -46,7 +46,7 @@ constexpr int32_t kBankLinkC = 0x18FE;
 class CommonSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cmcEvMan::SetInstance(&bus_);
+        EventBus::SetInstance(&bus_);
         env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->comPort = kCom;
@@ -65,7 +65,7 @@ protected:
     void TearDown() override {
         window_.reset();
         main_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     void SelectCommonSheet() {
@@ -107,7 +107,7 @@ protected:
     QTemporaryDir dir_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
     std::unique_ptr<indMain> main_;

@@ -23,7 +23,7 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "comm/cmcPortNaming.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -48,12 +48,12 @@ constexpr int kChosenCom = 26;  // a number whose device is chosen in the dialog
 class InitialSetupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cmcEvMan::SetInstance(&bus_);
+        EventBus::SetInstance(&bus_);
         Start();
     }
     void TearDown() override {
         Stop();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     // A program start on the settings of the temporary folder, the main window not shown.
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<indEnviron> env_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     MessageLog log_;
     std::unique_ptr<indMain> main_;

@@ -25,7 +25,7 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
@@ -73,11 +73,11 @@ protected:
         window_->show();
         QApplication::processEvents();
     }
-    void SetUp() override { cmcEvMan::SetInstance(&bus_); }
+    void SetUp() override { EventBus::SetInstance(&bus_); }
     void TearDown() override {
         window_.reset();
         main_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     // A change to the document (a byte that the output preparation leaves alone).
@@ -143,7 +143,7 @@ protected:
     QTemporaryDir dir_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
     std::unique_ptr<indMain> main_;

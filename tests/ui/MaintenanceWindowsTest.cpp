@@ -22,7 +22,7 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
@@ -65,11 +65,11 @@ QList<W*> Windows() {
 
 class MaintenanceWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override { cmcEvMan::SetInstance(&bus_); }
+    void SetUp() override { EventBus::SetInstance(&bus_); }
     void TearDown() override {
         window_.reset();
         main_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     // The main window for a transceiver with the given option code and digital flag.
@@ -136,7 +136,7 @@ protected:
     QTemporaryDir dir_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
     std::unique_ptr<indMain> main_;

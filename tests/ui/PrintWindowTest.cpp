@@ -14,7 +14,7 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/NameTable.h"
@@ -31,7 +31,7 @@ constexpr char kTitlePage[] = "GI_Sheet_TopPage";
 class PrintWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cmcEvMan::SetInstance(&bus_);
+        EventBus::SetInstance(&bus_);
         env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         window_.reset();
         main_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     // Selects the tree node of a sheet and waits until the sheet is shown.
@@ -73,7 +73,7 @@ protected:
     QTemporaryDir dir_;
     cmcGTex gtex_;
     cmcHelpGTex help_;
-    cmcEvMan bus_;
+    EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
     std::unique_ptr<indMain> main_;

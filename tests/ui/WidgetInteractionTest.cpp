@@ -15,7 +15,7 @@ TEST(FatalPaths, TheWidgetReporterDoesNotBlockWithoutADisplay) {
         {
             WidgetInteraction ui;
             SetFatalReporter(&ui);
-            cmcFatal("Out of EEPROM image address (GetByte).");
+            FatalError("Out of EEPROM image address (GetByte).");
         },
         ::testing::ExitedWithCode(3),
         "tlr55-test-ui: Out of EEPROM image address \\(GetByte\\)\\.");

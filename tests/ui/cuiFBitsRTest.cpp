@@ -11,7 +11,7 @@
 
 #include "MainDatabase.h"
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -48,7 +48,7 @@ public:
 class BitSetEditorTest : public ::testing::Test {
 protected:
     BitSetEditorTest() : dispatcher_(context_) {
-        cmcEvMan::SetInstance(&events_);
+        EventBus::SetInstance(&events_);
         // A transceiver with the digital unit, so that the GPS rows are on the sheet.
         context_.setup.modelIndex = 0;
         context_.setup.destinationCode = 1;
@@ -76,7 +76,7 @@ protected:
     }
     ~BitSetEditorTest() override {
         grid_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     // Enter on the setting's cell; the editor it opened.
@@ -177,7 +177,7 @@ protected:
         }
     }
 
-    cmcEvMan events_;
+    EventBus events_;
     CountingContext context_;
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;

@@ -8,7 +8,7 @@
 
 #include "MainDatabase.h"
 #include "MessageLog.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
@@ -33,7 +33,7 @@ public:
 class GridTest : public ::testing::Test {
 protected:
     GridTest() : dispatcher_(context_) {
-        cmcEvMan::SetInstance(&events_);
+        EventBus::SetInstance(&events_);
         context_.setup.modelIndex = 0;
         context_.setup.destinationCode = 1;
         context_.defaults = EepromImage(kImageSize);
@@ -55,7 +55,7 @@ protected:
     }
     ~GridTest() override {
         grid_.reset();
-        cmcEvMan::SetInstance(nullptr);
+        EventBus::SetInstance(nullptr);
     }
 
     void PutChannel(int index, uint32_t frequency) {
@@ -91,7 +91,7 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
-    cmcEvMan events_;
+    EventBus events_;
     CountingContext context_;
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;

@@ -9,7 +9,7 @@
 
 #include "MainDatabase.h"
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "data/CellRequest.h"
 #include "text/GtexTables.h"
 #include "text/cmcCellObj.h"
@@ -109,8 +109,8 @@ TEST(MenuTest, QueryStatesHideDisableCheckAndRename) {
 }
 
 TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
-    cmcEvMan events;
-    cmcEvMan::SetInstance(&events);
+    EventBus events;
+    EventBus::SetInstance(&events);
     {
         QMenuBar main;
         cuiMenu mainBuilder(nullptr, &main, MainDatabase(), "GI_Menu_Main", nullptr);
@@ -141,7 +141,7 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
         events.Send(kMsgClearMirror, CL_Menu_Edit_Top);
         EXPECT_EQ(Texts(edit->menu()->actions()), own) << "Undo and Redo stay";
     }
-    cmcEvMan::SetInstance(nullptr);
+    EventBus::SetInstance(nullptr);
 }
 
 TEST(ToolBarTest, TwoDashLinesGiveTwoEightPixelSeparators) {

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "ui/dialogs/MaintenanceWindow.h"
 
-cuiDebugWin* cuiDebugWin::Open(QWidget* owner, cmcEvMan& bus) {
+cuiDebugWin* cuiDebugWin::Open(QWidget* owner, EventBus& bus) {
     auto* form = new cuiDebugWin(owner, bus);
     AttachToOwner(form, owner);
     const int ownerHeight = owner != nullptr ? owner->height() : 0;
@@ -19,7 +19,7 @@ cuiDebugWin* cuiDebugWin::Open(QWidget* owner, cmcEvMan& bus) {
     return form;
 }
 
-cuiDebugWin::cuiDebugWin(QWidget* /*owner*/, cmcEvMan& bus)
+cuiDebugWin::cuiDebugWin(QWidget* /*owner*/, EventBus& bus)
     : QWidget(nullptr, Qt::Window), bus_(bus) {
     setWindowTitle(QStringLiteral("Free Debug Window"));
     memo_ = new QPlainTextEdit(this);
@@ -42,7 +42,7 @@ cuiDebugWin::~cuiDebugWin() {
     bus_.Unregister(&cuiDebugWin::OnMessage, this);
 }
 
-void cuiDebugWin::OnMessage(void* context, const cmcEvAns& message) {
+void cuiDebugWin::OnMessage(void* context, const EventMessage& message) {
     if (message.type != kMsgTraceLine) {
         return;
     }

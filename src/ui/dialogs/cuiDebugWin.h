@@ -4,8 +4,8 @@
 #include <QWidget>
 
 class QPlainTextEdit;
-class cmcEvMan;
-struct cmcEvAns;
+class EventBus;
+struct EventMessage;
 
 /// The communication trace window ("Free Debug Window"): every block the serial port sends
 /// and receives (message 22), one line each, in a memo. It keeps the newest kMaxLines lines.
@@ -19,9 +19,9 @@ public:
     static constexpr int kMinimumHeight = 100;
 
     /// Opens a new trace window over owner (the main window) and shows it.
-    static cuiDebugWin* Open(QWidget* owner, cmcEvMan& bus);
+    static cuiDebugWin* Open(QWidget* owner, EventBus& bus);
 
-    cuiDebugWin(QWidget* owner, cmcEvMan& bus);
+    cuiDebugWin(QWidget* owner, EventBus& bus);
     ~cuiDebugWin() override;
 
     QPlainTextEdit* Memo() const { return memo_; }
@@ -31,10 +31,10 @@ public:
     void AddLine(const QString& line);
 
 private:
-    static void OnMessage(void* context, const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
     void SelectionChanged();
 
-    cmcEvMan& bus_;
+    EventBus& bus_;
     QPlainTextEdit* memo_;
     QStringList queued_;
 };

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "text/GtexTables.h"
 #include "text/cuiSheet.h"
 #include "ui/dialogs/MaintenanceWindow.h"
@@ -31,7 +31,7 @@ QFrame* Bevel(QWidget* parent, int shadow, int margin) {
 
 }  // namespace
 
-cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
                                    const SheetEnvironment& environment,
                                    CellDispatcher& dispatcher) {
     auto* form = new cuiEeDebugWin(owner, bus, mainGtex, environment, dispatcher);
@@ -43,7 +43,7 @@ cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainG
     return form;
 }
 
-cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
                              const SheetEnvironment& environment, CellDispatcher& dispatcher)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -120,11 +120,11 @@ cuiEeDebugWin::~cuiEeDebugWin() {
     grid_.reset();
 }
 
-void cuiEeDebugWin::OnMessage(void* context, const cmcEvAns& message) {
+void cuiEeDebugWin::OnMessage(void* context, const EventMessage& message) {
     static_cast<cuiEeDebugWin*>(context)->HandleMessage(message);
 }
 
-void cuiEeDebugWin::HandleMessage(const cmcEvAns& message) {
+void cuiEeDebugWin::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgWarningsRecomputed:
             Redraw();

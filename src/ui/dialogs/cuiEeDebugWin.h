@@ -11,9 +11,9 @@
 class CellDispatcher;
 class QFrame;
 class QPushButton;
-class cmcEvMan;
+class EventBus;
 class cuiSheet;
-struct cmcEvAns;
+struct EventMessage;
 
 /// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
 /// row, built from a generated script, every byte editable and shown in red where it differs
@@ -30,10 +30,10 @@ public:
     /// Opens a new window over owner (the main window) and shows it. environment: the
     /// configured transceiver and font size (its database is replaced by the window's own);
     /// mainGtex: the main database, for the caption and the button texts.
-    static cuiEeDebugWin* Open(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+    static cuiEeDebugWin* Open(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
                                const SheetEnvironment& environment, CellDispatcher& dispatcher);
 
-    cuiEeDebugWin(QWidget* owner, cmcEvMan& bus, cmcGTex& mainGtex,
+    cuiEeDebugWin(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
                   const SheetEnvironment& environment, CellDispatcher& dispatcher);
     ~cuiEeDebugWin() override;
 
@@ -44,11 +44,11 @@ public:
     QPushButton* RedrawButton() const { return redraw_; }
 
 private:
-    static void OnMessage(void* context, const cmcEvAns& message);
-    void HandleMessage(const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
+    void HandleMessage(const EventMessage& message);
     void Redraw();
 
-    cmcEvMan& bus_;
+    EventBus& bus_;
     // The generated script over the main database, its reader, the sheet and its grid: the grid
     // goes first, the script last.
     EeDebugScript script_;

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "base/Messages.h"
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 #include "text/NameTable.h"
 #include "text/cuiSheet.h"
 #include "ui/cuiFlector.h"
@@ -139,13 +139,13 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     setFixedSize(width, height);
     setFocusProxy(grid_);
 
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Register(&cuiFBitsR::OnMessage, this);
     }
 }
 
 cuiFBitsR::~cuiFBitsR() {
-    if (cmcEvMan* events = cmcEvMan::Instance()) {
+    if (EventBus* events = EventBus::Instance()) {
         events->Unregister(&cuiFBitsR::OnMessage, this);
     }
     delete grid_;  // before the sheet it shows
@@ -254,7 +254,7 @@ bool cuiFBitsR::HandleCheckCell(CellRequest& request) {
         value_ ^= bit;
         if (labelType_ == kBitSetLabelSentence) {
             ok_->setEnabled(Acceptable());
-            if (cmcEvMan* events = cmcEvMan::Instance()) {
+            if (EventBus* events = EventBus::Instance()) {
                 events->Post(kMsgRepaintLogic);
             }
         }
@@ -355,7 +355,7 @@ bool cuiFBitsR::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void cuiFBitsR::OnMessage(void* context, const cmcEvAns& message) {
+void cuiFBitsR::OnMessage(void* context, const EventMessage& message) {
     auto* self = static_cast<cuiFBitsR*>(context);
     if (message.type == kMsgCommitEdit) {
         self->close();

@@ -16,7 +16,7 @@ class CellDispatcher;
 class QPushButton;
 class cuiGrid;
 class cuiSheet;
-struct cmcEvAns;
+struct EventMessage;
 
 /// The bit-set editor: a borderless popup below the edited cell with one check cell per flag,
 /// an OK and a Cancel button. Space or a double click flips a flag; OK, Enter or a click
@@ -72,7 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static void OnMessage(void* context, const cmcEvAns& message);
+    static void OnMessage(void* context, const EventMessage& message);
     /// The handler of the check cells; other cells go to the dispatcher.
     bool HandleCheckCell(CellRequest& request);
     int CheckCount() const { return last_ - first_ + 1; }

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 /// The millisecond tick counter: monotonic, wraps around after 2^32 ms.
-uint32_t cmcTickNow();
+uint32_t MillisecondsNow();
 
 /// A millisecond deadline: started with a duration, it reports the rest until it expires and
 /// stops itself once the time has passed.
-class cmcTick {
+class Deadline {
 public:
     void start(uint32_t ms);
     void stop() { running_ = false; }

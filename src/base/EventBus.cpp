@@ -1,15 +1,15 @@
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 
 #include <algorithm>
 
-cmcEvMan* cmcEvMan::instance_ = nullptr;
+EventBus* EventBus::instance_ = nullptr;
 
-cmcEvMan::cmcEvMan() {
+EventBus::EventBus() {
     deliveryTimer_.setInterval(10);
     QObject::connect(&deliveryTimer_, &QTimer::timeout, [this] { DeliverPosted(); });
 }
 
-void cmcEvMan::Register(cmcEvCallback callback, void* context) {
+void EventBus::Register(EventCallback callback, void* context) {
     for (Subscriber& s : subscribers_) {
         if (s.callback == callback && s.context == context) {
             s.removed = false;
@@ -19,7 +19,7 @@ void cmcEvMan::Register(cmcEvCallback callback, void* context) {
     subscribers_.push_back({callback, context, false});
 }
 
-void cmcEvMan::Unregister(cmcEvCallback callback, void* context) {
+void EventBus::Unregister(EventCallback callback, void* context) {
     for (Subscriber& s : subscribers_) {
         if (s.callback == callback && s.context == context) {
             s.removed = true;
@@ -28,19 +28,19 @@ void cmcEvMan::Unregister(cmcEvCallback callback, void* context) {
     Compact();
 }
 
-size_t cmcEvMan::SubscriberCount() const {
+size_t EventBus::SubscriberCount() const {
     return static_cast<size_t>(std::count_if(subscribers_.begin(), subscribers_.end(),
                                              [](const Subscriber& s) { return !s.removed; }));
 }
 
-void cmcEvMan::Compact() {
+void EventBus::Compact() {
     if (deliveryDepth_ > 0) {
         return;
     }
     std::erase_if(subscribers_, [](const Subscriber& s) { return s.removed; });
 }
 
-void cmcEvMan::Send(const cmcEvAns& message) {
+void EventBus::Send(const EventMessage& message) {
     ++deliveryDepth_;
     // Subscribers registered during this delivery start with the next message; indices stay
     // valid because entries are only marked, never erased, while a delivery runs.
@@ -54,26 +54,26 @@ void cmcEvMan::Send(const cmcEvAns& message) {
     Compact();
 }
 
-void cmcEvMan::Send(uint8_t type, intptr_t pointer, int integer, QByteArray payload) {
-    Send(cmcEvAns{type, pointer, integer, std::move(payload)});
+void EventBus::Send(uint8_t type, intptr_t pointer, int integer, QByteArray payload) {
+    Send(EventMessage{type, pointer, integer, std::move(payload)});
 }
 
-void cmcEvMan::Post(const cmcEvAns& message) {
+void EventBus::Post(const EventMessage& message) {
     queue_.push_back(message);
     if (!deliveryTimer_.isActive()) {
         deliveryTimer_.start();
     }
 }
 
-void cmcEvMan::Post(uint8_t type, intptr_t pointer, int integer, QByteArray payload) {
-    Post(cmcEvAns{type, pointer, integer, std::move(payload)});
+void EventBus::Post(uint8_t type, intptr_t pointer, int integer, QByteArray payload) {
+    Post(EventMessage{type, pointer, integer, std::move(payload)});
 }
 
-void cmcEvMan::DeliverPosted() {
+void EventBus::DeliverPosted() {
     // Messages posted by a subscriber during this round wait for the next one.
     size_t count = queue_.size();
     while (count-- > 0 && !queue_.empty()) {
-        cmcEvAns message = std::move(queue_.front());
+        EventMessage message = std::move(queue_.front());
         queue_.pop_front();
         Send(message);
     }

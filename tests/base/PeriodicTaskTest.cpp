@@ -1,4 +1,4 @@
-#include "base/cmcTask.h"
+#include "base/PeriodicTask.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct Counter {
     bool disposeSelf = false;
     bool* destroyed = nullptr;
 
-    static void Tick(void* context, cmcTask* task) {
+    static void Tick(void* context, PeriodicTask* task) {
         auto* self = static_cast<Counter*>(context);
         ++self->ticks;
         self->deepest = std::max(self->deepest, ++self->depth);
@@ -33,7 +33,7 @@ struct Counter {
     }
 };
 
-TEST(cmcTask, ScheduleAndStopSetTheIdleFlag) {
+TEST(PeriodicTask, ScheduleAndStopSetTheIdleFlag) {
     struct Case {
         int interval;
         bool idle;
@@ -45,16 +45,16 @@ TEST(cmcTask, ScheduleAndStopSetTheIdleFlag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcTaskPtr task = cmcTaskCreate();
+        PeriodicTaskPtr task = CreatePeriodicTask();
         task->Schedule(c.interval);
         EXPECT_EQ(task->Idle(), c.idle);
     }
 }
 
-TEST(cmcTask, TicksUntilStoppedAndNeverReentersItsCallback) {
+TEST(PeriodicTask, TicksUntilStoppedAndNeverReentersItsCallback) {
     Counter counter;
     counter.nestLoop = true;
-    cmcTaskPtr task = cmcTaskCreate();
+    PeriodicTaskPtr task = CreatePeriodicTask();
     task->SetCallback(&Counter::Tick, &counter);
     task->Schedule(1);
     RunEventsUntil([&] { return counter.ticks >= 3; });
@@ -67,12 +67,12 @@ TEST(cmcTask, TicksUntilStoppedAndNeverReentersItsCallback) {
     EXPECT_EQ(counter.ticks, ticks);
 }
 
-TEST(cmcTask, DisposedFromItsOwnCallbackGoesAwayOnTheNextTick) {
+TEST(PeriodicTask, DisposedFromItsOwnCallbackGoesAwayOnTheNextTick) {
     bool destroyed = false;
     Counter counter;
     counter.disposeSelf = true;
     counter.destroyed = &destroyed;
-    cmcTask* task = cmcTaskCreate().release();
+    PeriodicTask* task = CreatePeriodicTask().release();
     QObject::connect(task, &QObject::destroyed, [&] { destroyed = true; });
     task->SetCallback(&Counter::Tick, &counter);
     task->Schedule(1);
@@ -81,21 +81,21 @@ TEST(cmcTask, DisposedFromItsOwnCallbackGoesAwayOnTheNextTick) {
     EXPECT_EQ(counter.ticks, 1) << "the callback was cleared by the disposal";
 }
 
-TEST(cmcTask, StoppedThenDisposedFromItsOwnCallbackIsStillDeferred) {
+TEST(PeriodicTask, StoppedThenDisposedFromItsOwnCallbackIsStillDeferred) {
     // Stopping first makes the task idle; deleting it at once would free the object whose
     // callback is still running.
     bool destroyed = false;
     struct Context {
         bool* destroyed;
         bool sawAlive = false;
-        static void Tick(void* c, cmcTask* task) {
+        static void Tick(void* c, PeriodicTask* task) {
             auto* self = static_cast<Context*>(c);
             task->Schedule(-1);
             task->Dispose();
             self->sawAlive = !*self->destroyed;
         }
     } context{&destroyed};
-    cmcTask* task = cmcTaskCreate().release();
+    PeriodicTask* task = CreatePeriodicTask().release();
     QObject::connect(task, &QObject::destroyed, [&] { destroyed = true; });
     task->SetCallback(&Context::Tick, &context);
     task->Schedule(1);
@@ -104,12 +104,12 @@ TEST(cmcTask, StoppedThenDisposedFromItsOwnCallbackIsStillDeferred) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(cmcTask, OutsideItsCallbackATaskIsDeletedAtOnce) {
+TEST(PeriodicTask, OutsideItsCallbackATaskIsDeletedAtOnce) {
     // Also a scheduled one: waiting for its tick would leak it once no event loop runs.
     for (int interval : {-1, 10}) {
         SCOPED_TRACE(interval);
         bool destroyed = false;
-        cmcTaskPtr task = cmcTaskCreate();
+        PeriodicTaskPtr task = CreatePeriodicTask();
         task->Schedule(interval);
         QObject::connect(task.get(), &QObject::destroyed, [&] { destroyed = true; });
         task.reset();

@@ -1,4 +1,4 @@
-#include "base/cmcTick.h"
+#include "base/Deadline.h"
 
 #include <QElapsedTimer>
 
@@ -11,33 +11,33 @@ uint32_t RealClock() {
     }();
     return static_cast<uint32_t>(timer.elapsed());
 }
-cmcTick::Clock g_clock = &RealClock;
+Deadline::Clock g_clock = &RealClock;
 }  // namespace
 
-bool cmcTick::ClockIsReal() {
+bool Deadline::ClockIsReal() {
     return g_clock == &RealClock;
 }
 
-uint32_t cmcTickNow() {
+uint32_t MillisecondsNow() {
     return g_clock();
 }
 
-void cmcTick::SetClock(Clock clock) {
+void Deadline::SetClock(Clock clock) {
     g_clock = clock != nullptr ? clock : &RealClock;
 }
 
-void cmcTick::start(uint32_t ms) {
+void Deadline::start(uint32_t ms) {
     duration_ = ms;
-    startTick_ = cmcTickNow();
+    startTick_ = MillisecondsNow();
     running_ = true;
 }
 
-uint32_t cmcTick::remaining() {
+uint32_t Deadline::remaining() {
     if (!running_) {
         return 0;
     }
     // Unsigned subtraction stays correct across the counter's wrap-around.
-    const uint32_t elapsed = cmcTickNow() - startTick_;
+    const uint32_t elapsed = MillisecondsNow() - startTick_;
     if (elapsed < duration_) {
         return duration_ - elapsed;
     }

@@ -4,23 +4,23 @@
 #include <QObject>
 #include <memory>
 
-class cmcTask;
+class PeriodicTask;
 
 /// What a task calls on every tick: callback(user data, task).
-using cmcTaskCallback = void (*)(void* context, cmcTask* task);
+using PeriodicTaskCallback = void (*)(void* context, PeriodicTask* task);
 
 /// A message-driven periodic timer with a callback, delivered through the event loop of the
 /// thread that created it. A tick that finds the callback still running (a message loop inside
 /// the callback) does nothing. Always created on the heap and ended through dispose(), which
 /// may be called from inside the task's own callback: the task then deletes itself on its next
 /// tick instead of at once.
-class cmcTask : public QObject {
+class PeriodicTask : public QObject {
 public:
-    cmcTask() = default;
-    cmcTask(const cmcTask&) = delete;
-    cmcTask& operator=(const cmcTask&) = delete;
+    PeriodicTask() = default;
+    PeriodicTask(const PeriodicTask&) = delete;
+    PeriodicTask& operator=(const PeriodicTask&) = delete;
 
-    void SetCallback(cmcTaskCallback callback, void* context);
+    void SetCallback(PeriodicTaskCallback callback, void* context);
     /// interval < 0 stops the timer; otherwise it runs every max(interval, 1) ms.
     void Schedule(int interval);
     /// Clears the callback and stops.
@@ -37,10 +37,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    ~cmcTask() override = default;
+    ~PeriodicTask() override = default;
     void Tick();
 
-    cmcTaskCallback callback_ = nullptr;
+    PeriodicTaskCallback callback_ = nullptr;
     void* context_ = nullptr;
     int interval_ = 0;
     bool busy_ = false;
@@ -50,12 +50,12 @@ private:
 };
 
 /// Ownership of a task: the owner's end disposes of it (deferred while it runs).
-struct cmcTaskDisposer {
-    void operator()(cmcTask* task) const { task->Dispose(); }
+struct PeriodicTaskDisposer {
+    void operator()(PeriodicTask* task) const { task->Dispose(); }
 };
-using cmcTaskPtr = std::unique_ptr<cmcTask, cmcTaskDisposer>;
+using PeriodicTaskPtr = std::unique_ptr<PeriodicTask, PeriodicTaskDisposer>;
 
 /// A new stopped task without a callback.
-inline cmcTaskPtr cmcTaskCreate() {
-    return cmcTaskPtr(new cmcTask);
+inline PeriodicTaskPtr CreatePeriodicTask() {
+    return PeriodicTaskPtr(new PeriodicTask);
 }

@@ -1,14 +1,14 @@
-#include "base/cmcTask.h"
+#include "base/PeriodicTask.h"
 
 #include <QTimerEvent>
 #include <algorithm>
 
-void cmcTask::SetCallback(cmcTaskCallback callback, void* context) {
+void PeriodicTask::SetCallback(PeriodicTaskCallback callback, void* context) {
     callback_ = callback;
     context_ = context;
 }
 
-void cmcTask::Schedule(int interval) {
+void PeriodicTask::Schedule(int interval) {
     interval_ = interval;
     if (interval < 0) {
         timer_.stop();
@@ -20,13 +20,13 @@ void cmcTask::Schedule(int interval) {
     idle_ = !timer_.isActive();
 }
 
-void cmcTask::Stop() {
+void PeriodicTask::Stop() {
     callback_ = nullptr;
     context_ = nullptr;
     Schedule(-1);
 }
 
-void cmcTask::Dispose() {
+void PeriodicTask::Dispose() {
     // A task disposed of from inside its own callback is never deleted at once, even when the
     // callback stopped it first: the callback is still running on this object. Outside its
     // callback nothing runs on it, so even a scheduled task goes at once (waiting for a tick
@@ -40,7 +40,7 @@ void cmcTask::Dispose() {
     Schedule(1);
 }
 
-void cmcTask::timerEvent(QTimerEvent* event) {
+void PeriodicTask::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timer_.timerId()) {
         QObject::timerEvent(event);
         return;
@@ -48,7 +48,7 @@ void cmcTask::timerEvent(QTimerEvent* event) {
     Tick();
 }
 
-void cmcTask::Tick() {
+void PeriodicTask::Tick() {
     if (deletePending_) {
         // The timer system copes with a receiver that goes away inside its own timer event.
         delete this;

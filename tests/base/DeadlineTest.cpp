@@ -1,4 +1,4 @@
-#include "base/cmcTick.h"
+#include "base/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@ uint32_t FakeClock() {
     return g_now;
 }
 
-class cmcTickTest : public ::testing::Test {
+class DeadlineTest : public ::testing::Test {
 protected:
-    void SetUp() override { cmcTick::SetClock(&FakeClock); }
-    void TearDown() override { cmcTick::SetClock(nullptr); }
+    void SetUp() override { Deadline::SetClock(&FakeClock); }
+    void TearDown() override { Deadline::SetClock(nullptr); }
 };
 
-TEST_F(cmcTickTest, CountsDownAndStopsItselfOnExpiry) {
+TEST_F(DeadlineTest, CountsDownAndStopsItselfOnExpiry) {
     struct Case {
         uint32_t start;
         uint32_t later;
@@ -31,7 +31,7 @@ TEST_F(cmcTickTest, CountsDownAndStopsItselfOnExpiry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcTick tick;
+        Deadline tick;
         g_now = c.start;
         tick.start(250);
         g_now = c.later;
@@ -40,8 +40,8 @@ TEST_F(cmcTickTest, CountsDownAndStopsItselfOnExpiry) {
     }
 }
 
-TEST_F(cmcTickTest, NotStartedReportsZero) {
-    cmcTick tick;
+TEST_F(DeadlineTest, NotStartedReportsZero) {
+    Deadline tick;
     EXPECT_FALSE(tick.running());
     EXPECT_EQ(tick.remaining(), 0u);
 }

@@ -1,4 +1,4 @@
-#include "base/cmcEvMan.h"
+#include "base/EventBus.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@ namespace {
 struct Recorder {
     std::string name;
     std::vector<std::string>* log;
-    cmcEvMan* manager = nullptr;
+    EventBus* manager = nullptr;
     bool unregisterSelf = false;
     bool postOnFirst = false;
 
-    static void Callback(void* context, const cmcEvAns& m) {
+    static void Callback(void* context, const EventMessage& m) {
         auto* self = static_cast<Recorder*>(context);
         self->log->push_back(self->name + ":" + std::to_string(m.type) + ":" +
                              std::to_string(m.integer) + ":" + m.payload.toStdString());
@@ -31,8 +31,8 @@ struct Recorder {
     }
 };
 
-TEST(cmcEvMan, SendDeliversAtOnceToEverySubscriberInRegistrationOrder) {
-    cmcEvMan bus;
+TEST(EventBus, SendDeliversAtOnceToEverySubscriberInRegistrationOrder) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log}, b{"b", &log};
     bus.Register(&Recorder::Callback, &a);
@@ -41,8 +41,8 @@ TEST(cmcEvMan, SendDeliversAtOnceToEverySubscriberInRegistrationOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:4:7:text", "b:4:7:text"}));
 }
 
-TEST(cmcEvMan, RegisteringTheSamePairTwiceDeliversOnce) {
-    cmcEvMan bus;
+TEST(EventBus, RegisteringTheSamePairTwiceDeliversOnce) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log};
     bus.Register(&Recorder::Callback, &a);
@@ -52,8 +52,8 @@ TEST(cmcEvMan, RegisteringTheSamePairTwiceDeliversOnce) {
     EXPECT_EQ(bus.SubscriberCount(), 1u);
 }
 
-TEST(cmcEvMan, PostQueuesUntilDeliveryAndCopiesThePayload) {
-    cmcEvMan bus;
+TEST(EventBus, PostQueuesUntilDeliveryAndCopiesThePayload) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log};
     bus.Register(&Recorder::Callback, &a);
@@ -69,8 +69,8 @@ TEST(cmcEvMan, PostQueuesUntilDeliveryAndCopiesThePayload) {
     EXPECT_EQ(bus.PendingCount(), 0u);
 }
 
-TEST(cmcEvMan, PostedMessagesArriveThroughTheDeliveryTask) {
-    cmcEvMan bus;
+TEST(EventBus, PostedMessagesArriveThroughTheDeliveryTask) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log};
     bus.Register(&Recorder::Callback, &a);
@@ -83,8 +83,8 @@ TEST(cmcEvMan, PostedMessagesArriveThroughTheDeliveryTask) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:23:0:"}));
 }
 
-TEST(cmcEvMan, SubscriberMayUnregisterInsideItsOwnCallback) {
-    cmcEvMan bus;
+TEST(EventBus, SubscriberMayUnregisterInsideItsOwnCallback) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log, &bus, /*unregisterSelf=*/true};
     Recorder b{"b", &log};
@@ -96,8 +96,8 @@ TEST(cmcEvMan, SubscriberMayUnregisterInsideItsOwnCallback) {
     EXPECT_EQ(bus.SubscriberCount(), 1u);
 }
 
-TEST(cmcEvMan, UnregisteredSubscriberMissesQueuedMessagesAndReRegisteringRevivesIt) {
-    cmcEvMan bus;
+TEST(EventBus, UnregisteredSubscriberMissesQueuedMessagesAndReRegisteringRevivesIt) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log};
     bus.Register(&Recorder::Callback, &a);
@@ -110,8 +110,8 @@ TEST(cmcEvMan, UnregisteredSubscriberMissesQueuedMessagesAndReRegisteringRevives
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(cmcEvMan, MessagesPostedDuringDeliveryWaitForTheNextRound) {
-    cmcEvMan bus;
+TEST(EventBus, MessagesPostedDuringDeliveryWaitForTheNextRound) {
+    EventBus bus;
     std::vector<std::string> log;
     Recorder a{"a", &log, &bus};
     a.postOnFirst = true;
