@@ -12,8 +12,8 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void FillChannels(EepromImage& image) {
 }
 
 void BM_PaintMemoryChannelSheet(benchmark::State& state) {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
     FillDefaultDocument(context);
@@ -54,7 +54,7 @@ void BM_PaintMemoryChannelSheet(benchmark::State& state) {
     environment.destinationCode = 1;
     environment.optionCode = 3;
     environment.digital = true;
-    std::unique_ptr<cuiSheet> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
+    std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
 
     CellDispatcher dispatcher(context);
@@ -63,7 +63,7 @@ void BM_PaintMemoryChannelSheet(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t row = 0; row < sheet->RowCount(); ++row) {
             for (int32_t column = 0; column < sheet->ColCount(); ++column) {
-                const cmcCellObj& cell = sheet->CellAt(column, row);
+                const ScriptCell& cell = sheet->CellAt(column, row);
                 if (cell.cellLogic == CL_None) {
                     continue;
                 }

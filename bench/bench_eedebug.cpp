@@ -15,8 +15,8 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/cuiGrid.h"
 
 namespace {
@@ -35,11 +35,11 @@ void BM_BuildEepromSheet(benchmark::State& state) {
         // What opening a window does: the script over the main database, a fresh reader, the
         // sheet.
         EeDebugScript script(MainGtexTable());
-        cmcGTex reader;
+        GtexDatabase reader;
         reader.SetLineTable(script.Table());
         SheetEnvironment environment;
         environment.database = &reader;
-        cuiSheet sheet(environment, kEeDebugSheet);
+        SheetModel sheet(environment, kEeDebugSheet);
         sheet.Build();
         if (sheet.RowCount() != 3 + kEeDebugRows || sheet.ColCount() != 35) {
             state.SkipWithError("the script does not give a 771 x 35 sheet");
@@ -52,7 +52,7 @@ BENCHMARK(BM_BuildEepromSheet)->Unit(benchmark::kMillisecond);
 
 void BM_PaintEepromSheet(benchmark::State& state) {
     BenchApplication();
-    static cmcGTex database;
+    static GtexDatabase database;
     database.SetLineTable(MainGtexTable());
     SnapshotContext context(database);
     FillDefaultDocument(context);
@@ -62,11 +62,11 @@ void BM_PaintEepromSheet(benchmark::State& state) {
     }
     CellDispatcher dispatcher(context);
     EeDebugScript script(MainGtexTable());
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(script.Table());
     SheetEnvironment environment;
     environment.database = &reader;
-    cuiSheet sheet(environment, kEeDebugSheet);
+    SheetModel sheet(environment, kEeDebugSheet);
     sheet.Build();
     cuiGrid grid(sheet, environment, dispatcher);
     // The window's grid area: the sheet's width, half of a full-HD screen's height.

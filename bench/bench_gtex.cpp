@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ const SyntheticDatabase& Synthetic() {
 
 // A key that is already at the head of the index.
 void BM_GtexHotKey(benchmark::State& state) {
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(MainGtexTable());
     reader.GetFirstLine("GI_Sys_AppTitle");
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void BM_GtexColdKey(benchmark::State& state) {
     const QByteArray last =
         QByteArray::fromStdString(Synthetic().Key(SyntheticDatabase::kEntries - 1));
     for (auto _ : state) {
-        cmcGTex reader;
+        GtexDatabase reader;
         reader.SetLineTable(table);
         benchmark::DoNotOptimize(reader.GetFirstLine(last));
     }
@@ -76,7 +76,7 @@ void BM_GtexAllKeysInTurn(benchmark::State& state) {
     for (int i = 0; i < SyntheticDatabase::kEntries; ++i) {
         keys.push_back(QByteArray::fromStdString(Synthetic().Key(i)));
     }
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(Synthetic().Table());
     reader.GetFirstLine(keys.back());
     std::size_t next = 0;
@@ -89,7 +89,7 @@ BENCHMARK(BM_GtexAllKeysInTurn);
 
 // Reading one entry line by line, as the clone error box and the sheet builder do.
 void BM_GtexSequentialLines(benchmark::State& state) {
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(MainGtexTable());
     for (auto _ : state) {
         for (int n = 0; n < 18; ++n) {
@@ -101,7 +101,7 @@ void BM_GtexSequentialLines(benchmark::State& state) {
 BENCHMARK(BM_GtexSequentialLines);
 
 void BM_GtexGetText(benchmark::State& state) {
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(MainGtexTable());
     for (auto _ : state) {
         benchmark::DoNotOptimize(reader.GetText("GI_Mess_CloneWrite_Succeeded"));

@@ -14,8 +14,8 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/cuiGrid.h"
 
 // The one application object of the benchmark program (offscreen); the sheet benchmarks use
@@ -35,7 +35,7 @@ namespace {
 
 void BM_PaintMemorySheet(benchmark::State& state) {
     BenchApplication();
-    static cmcGTex database;
+    static GtexDatabase database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
     FillDefaultDocument(context);
@@ -53,7 +53,7 @@ void BM_PaintMemorySheet(benchmark::State& state) {
     SheetEnvironment environment;
     environment.database = &database;
     environment.destinationCode = 1;
-    std::unique_ptr<cuiSheet> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
+    std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
     cuiGrid grid(*sheet, environment, dispatcher);
     grid.resize(1920, 1080);  // maximised on a full-HD screen

@@ -15,13 +15,13 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
 void BM_PrintAllSheetsToPdf(benchmark::State& state) {
     BenchApplication();
-    static cmcGTex database;
+    static GtexDatabase database;
     database.SetLineTable(MainGtexTable());
     ImageDispatchContext context(database);
     FillDefaultDocument(context);

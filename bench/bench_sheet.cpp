@@ -9,8 +9,8 @@
 
 #include "BenchSupport.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 class QApplication;
 
@@ -93,7 +93,7 @@ private:
 void BM_BuildMemorySheet(benchmark::State& state) {
     Application();
     static const MemorySheetDatabase script;
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(script.Table());
     SheetEnvironment environment;
     environment.database = &database;

@@ -20,7 +20,7 @@
 #include "core/FileHandover.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetInteraction.h"
 #include "ui/dialogs/InitialSetupDialog.h"
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
     }
     handover.Take();  // notes left behind when no copy was running are stale
     environ.PassPortDevices(cmcPortNaming::Instance());
-    cmcGTex mainGtex;
-    cmcHelpGTex helpGtex;
+    GtexDatabase mainGtex;
+    GtexDatabase helpGtex;
     EventBus bus;
     EventBus::SetInstance(&bus);
     int status = 0;

@@ -26,7 +26,7 @@
 #include "data/ImagePrep.h"
 #include "data/TransceiverNames.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ private:
 // warnings goes on; warnings need --yes.
 class CliController : public indMain {
 public:
-    CliController(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
+    CliController(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                   UserInteraction& ui, bool yes)
         : indMain(environ, gtex, helpGtex, bus, ui), yes_(yes) {
         SetPortChooser(indPortChooser::CommandLine);
@@ -162,7 +162,7 @@ TransceiverSetup TransceiverOf(const RadioInformation& info) {
     return transceiver;
 }
 
-QByteArray ModelName(cmcGTex& gtex, int model) {
+QByteArray ModelName(GtexDatabase& gtex, int model) {
     return gtex.GetLine("GI_AppInd_Model", model == 1 ? 1 : 0);
 }
 
@@ -174,13 +174,13 @@ QString DestinationText(int code) {
 }
 
 // "RT-B20, destination 17 THA JPN_b_0001".
-QString Identity(cmcGTex& gtex, const TransceiverSetup& transceiver) {
+QString Identity(GtexDatabase& gtex, const TransceiverSetup& transceiver) {
     return QString::fromLatin1(ModelName(gtex, transceiver.modelIndex)) + QStringLiteral(", ") +
            DestinationText(transceiver.destinationCode);
 }
 
 // Model, destination, option and flags: what the settings keep of a transceiver.
-void PrintTransceiver(cmcGTex& gtex, const TransceiverSetup& transceiver) {
+void PrintTransceiver(GtexDatabase& gtex, const TransceiverSetup& transceiver) {
     std::printf("Model: %s\n", ModelName(gtex, transceiver.modelIndex).constData());
     std::printf("Destination: %d %s\n", transceiver.destinationCode,
                 DestinationName(transceiver.destinationCode).constData());
@@ -198,7 +198,7 @@ void PrintInformation(indMain& controller) {
 }
 
 // The stored setup: the transceiver, then the port and line speed the window clones with.
-void PrintSetup(cmcGTex& gtex, const indEnviron& settings) {
+void PrintSetup(GtexDatabase& gtex, const indEnviron& settings) {
     PrintTransceiver(gtex, settings);
     const auto device = settings.portDevices.find(settings.comPort);
     std::printf(
@@ -353,8 +353,8 @@ QString ApplyOptions(const QCommandLineParser& parser, indEnviron& settings) {
 }
 
 int RunWithController(const CloneRun& run, const QStringList& arguments, indEnviron& settings) {
-    cmcGTex gtex;
-    cmcHelpGTex helpGtex;
+    GtexDatabase gtex;
+    GtexDatabase helpGtex;
     EventBus bus;
     CliCloneInteraction ui;
     CliController controller(settings, gtex, helpGtex, bus, ui, run.yes);
@@ -437,7 +437,7 @@ int ShowSetup() {
             "and stores it.\n");
         return 0;
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     PrintSetup(gtex, settings);
     return 0;

@@ -38,7 +38,7 @@ QString FileCause(const QString& path, bool writing) {
 // The line a data-file error prints: the file, the reason of the code and, where the file
 // system tells it, why the file could not be opened or written ("dir.qcf: cannot open the
 // file: it is a directory"). Empty for success.
-QString FileErrorLine(const QString& path, int code, bool writing, cmcGTex& gtex) {
+QString FileErrorLine(const QString& path, int code, bool writing, GtexDatabase& gtex) {
     QString reason = ImageFile::FileErrorText(gtex, code).section(QStringLiteral("\n\n"), 1);
     if (reason.isEmpty()) {
         return {};
@@ -57,7 +57,7 @@ QString FileErrorLine(const QString& path, int code, bool writing, cmcGTex& gtex
     return line;
 }
 
-int Reported(const QString& path, int code, bool writing, cmcGTex& gtex) {
+int Reported(const QString& path, int code, bool writing, GtexDatabase& gtex) {
     const QString line = FileErrorLine(path, code, writing, gtex);
     if (!line.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(line));
@@ -67,12 +67,12 @@ int Reported(const QString& path, int code, bool writing, cmcGTex& gtex) {
 
 }  // namespace
 
-int ReadDataFile(const QString& path, EepromImage& image, cmcGTex& gtex) {
+int ReadDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
     return Reported(path, ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex), false,
                     gtex);
 }
 
-int WriteDataFile(const QString& path, EepromImage& image, cmcGTex& gtex) {
+int WriteDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
     return Reported(path, WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex), true,
                     gtex);
 }

@@ -24,8 +24,8 @@
 #include "data/SheetImport.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ int CheckCommand(const QStringList& arguments) {
     if (arguments.size() != 1) {
         return Usage("check takes one FILE");
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     EepromImage image(kImageSize);
     const int result = ReadDataFile(arguments[0], image, gtex);
@@ -120,7 +120,7 @@ int NewCommand(const QCommandLineParser& parser, const QStringList& arguments) {
         destination > 32) {
         return Usage("new needs --destination 0 to 32");
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     // The New command: the default image for the model and destination ...
     EepromImage defaultImage(kImageSize);
@@ -186,7 +186,7 @@ QByteArrayView SheetName(QByteArrayView call) {
 // The sheet the command works on: --sheet, or the memory channels. A call must name a sheet
 // of the navigation tree (the text database holds nothing else a user could mean); otherwise
 // the problem lists the tree's sheets.
-QString SheetCallOf(const QCommandLineParser& parser, cmcGTex& gtex, QByteArray& call) {
+QString SheetCallOf(const QCommandLineParser& parser, GtexDatabase& gtex, QByteArray& call) {
     call = parser.isSet(QStringLiteral("sheet"))
                ? parser.value(QStringLiteral("sheet")).toLocal8Bit()
                : QByteArray(kDefaultExportSheet);
@@ -216,11 +216,11 @@ QString SheetCallOf(const QCommandLineParser& parser, cmcGTex& gtex, QByteArray&
 struct LoadedSheet {
     int status = 0;  // not 0: the exit status (a file error, or a wrong command line)
     std::unique_ptr<ImageDispatchContext> context;
-    std::unique_ptr<cuiSheet> sheet;
+    std::unique_ptr<SheetModel> sheet;
 };
 
 LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, const QString& path,
-                      cmcGTex& gtex) {
+                      GtexDatabase& gtex) {
     LoadedSheet loaded;
     QByteArray call;
     const QString sheetProblem = SheetCallOf(parser, gtex, call);
@@ -262,7 +262,7 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
     if (arguments.size() != 1) {
         return Usage("export takes one FILE");
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     LoadedSheet loaded = LoadSheet(parser, QStringLiteral("export"), arguments[0], gtex);
     if (loaded.status != 0) {
@@ -281,7 +281,7 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     if (!parser.isSet(QStringLiteral("output"))) {
         return Usage("import needs -o OUT");
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     LoadedSheet loaded = LoadSheet(parser, QStringLiteral("import"), arguments[0], gtex);
     if (loaded.status != 0) {
@@ -330,7 +330,7 @@ int PrintCommand(const QCommandLineParser& parser, const QStringList& arguments)
     if (all && parser.isSet(QStringLiteral("sheet"))) {
         return Usage("print takes --all or --sheet, not both");
     }
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     LoadedSheet loaded = LoadSheet(parser, QStringLiteral("print"), arguments[0], gtex);
     if (loaded.status != 0) {

@@ -5,7 +5,7 @@
 #include "core/indMain.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 void indMain::AddAboutCommands() {
     commands_.Add(CL_Help_About, [this](CellRequest&) { ShowAbout(); });

@@ -6,10 +6,10 @@
 #include "base/UserInteraction.h"
 #include "base/EventBus.h"
 #include "data/CellRequest.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
-ChannelListCommands::ChannelListCommands(cmcGTex& gtex, EventBus& bus, UserInteraction& ui,
+ChannelListCommands::ChannelListCommands(GtexDatabase& gtex, EventBus& bus, UserInteraction& ui,
                                          EepromImage& working, const EepromImage& defaults)
     : gtex_(gtex), bus_(bus), ui_(ui), working_(working), defaults_(defaults) {}
 

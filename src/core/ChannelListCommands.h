@@ -9,7 +9,7 @@
 class EepromImage;
 class UserInteraction;
 class EventBus;
-class cmcGTex;
+class GtexDatabase;
 
 /// The sheets' popup commands Copy to Insert over whole channel lines, with the channel
 /// clipboard they share for the whole run: asks through the user interaction, shows the status
@@ -17,7 +17,7 @@ class cmcGTex;
 class ChannelListCommands : public ChannelListEditor, public ListEditConfirmation {
 public:
     /// The images are the controller's and must outlive the commands.
-    ChannelListCommands(cmcGTex& gtex, EventBus& bus, UserInteraction& ui, EepromImage& working,
+    ChannelListCommands(GtexDatabase& gtex, EventBus& bus, UserInteraction& ui, EepromImage& working,
                         const EepromImage& defaults);
 
     void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
@@ -27,7 +27,7 @@ public:
     const ChannelBuffer& Clipboard() const { return clipboard_; }
 
 private:
-    cmcGTex& gtex_;
+    GtexDatabase& gtex_;
     EventBus& bus_;
     UserInteraction& ui_;
     EepromImage& working_;

@@ -66,7 +66,7 @@ QString CloneBackupFolder() {
 }
 
 QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
-                        const QDateTime& when, int modelNumber, int subNumber, cmcGTex& gtex) {
+                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex) {
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return {};
     }

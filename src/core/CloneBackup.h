@@ -4,7 +4,7 @@
 #include <QString>
 
 class EepromImage;
-class cmcGTex;
+class GtexDatabase;
 
 /// How many backups of transceivers the backup folder keeps; older ones are removed.
 constexpr int kKeptCloneBackups = 50;
@@ -18,4 +18,4 @@ QString CloneBackupFolder();
 /// kKeptCloneBackups. Files whose names are not of that form are never touched. Returns the
 /// path written, or an empty path when the file could not be written.
 QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
-                        const QDateTime& when, int modelNumber, int subNumber, cmcGTex& gtex);
+                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex);

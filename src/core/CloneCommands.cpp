@@ -12,7 +12,7 @@
 #include "core/indPortSetup.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 

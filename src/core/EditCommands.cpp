@@ -6,7 +6,7 @@
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 const ChannelBuffer& indMain::ChannelClipboard() const {
     return listEditor_->Clipboard();

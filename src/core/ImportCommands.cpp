@@ -8,8 +8,8 @@
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
 #include "data/SheetImport.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
         return QStringLiteral("%1: larger than 1 MB.").arg(QFileInfo(path).fileName());
     }
     const QByteArray csv = file.readAll();
-    std::unique_ptr<cuiSheet> sheet =
+    std::unique_ptr<SheetModel> sheet =
         CreateSheet(sheetCall, environ_.Transceiver().Sheets(MainGtex()));
     sheet->Build();
     // The whole import is one undo step, however many cells it enters.

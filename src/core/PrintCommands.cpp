@@ -10,7 +10,7 @@
 #include "core/indMain.h"
 #include "data/DispatchContext.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 void indMain::AddPrintCommands() {
     commands_.Add(

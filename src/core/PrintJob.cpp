@@ -17,9 +17,9 @@
 #include "text/NameTable.h"
 #include "text/ScriptText.h"
 #include "text/SheetPainter.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int Sum(const std::vector<int32_t>& sizes, std::size_t first, std::size_t end) {
     return total;
 }
 
-std::vector<int32_t> Widths(const cuiSheet& sheet) {
+std::vector<int32_t> Widths(const SheetModel& sheet) {
     std::vector<int32_t> widths;
     for (int32_t column = 0; column < sheet.ColCount(); ++column) {
         widths.push_back(sheet.ColumnWidth(column));
@@ -49,7 +49,7 @@ std::vector<int32_t> Widths(const cuiSheet& sheet) {
     return widths;
 }
 
-std::vector<int32_t> Heights(const cuiSheet& sheet) {
+std::vector<int32_t> Heights(const SheetModel& sheet) {
     std::vector<int32_t> heights;
     for (int32_t row = 0; row < sheet.RowCount(); ++row) {
         heights.push_back(sheet.RowHeight(row));
@@ -67,7 +67,7 @@ std::vector<int32_t> PageEntries(int32_t fixedCount, const PrintBand& band) {
     return entries;
 }
 
-QSize NeededSize(const cuiSheet& sheet, const std::vector<int32_t>& columns,
+QSize NeededSize(const SheetModel& sheet, const std::vector<int32_t>& columns,
                  const std::vector<int32_t>& rows) {
     int width = 0;
     int height = 0;
@@ -104,7 +104,7 @@ std::unique_ptr<PrintOutput> MakePdfOutput(const QString& path, int resolution) 
     return std::make_unique<PdfOutput>(path, resolution);
 }
 
-PrintSettings PrintSettings::FromDatabase(cmcGTex& database) {
+PrintSettings PrintSettings::FromDatabase(GtexDatabase& database) {
     PrintSettings s;
     const QList<QByteArray> margins = database.GetFirstLine("GI_Sys_Printer_Margins").split(',');
     int* fields[] = {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom};
@@ -173,7 +173,7 @@ std::vector<PrintBand> SplitBands(const std::vector<int32_t>& sizes, int32_t fix
     return bands;
 }
 
-std::vector<PrintBand> ColumnBands(const cuiSheet& sheet, int bodyWidth) {
+std::vector<PrintBand> ColumnBands(const SheetModel& sheet, int bodyWidth) {
     return SplitBands(Widths(sheet), sheet.FixedCols(), bodyWidth, [&sheet](int32_t column) {
         for (int32_t row = 0; row < sheet.FixedRows(); ++row) {
             if ((sheet.CellAt(column, row).layout & kMergeLeft) != 0) {
@@ -184,7 +184,7 @@ std::vector<PrintBand> ColumnBands(const cuiSheet& sheet, int bodyWidth) {
     });
 }
 
-std::vector<PrintBand> RowBands(const cuiSheet& sheet, int bodyHeight) {
+std::vector<PrintBand> RowBands(const SheetModel& sheet, int bodyHeight) {
     return SplitBands(Heights(sheet), sheet.FixedRows(), bodyHeight, {});
 }
 
@@ -231,17 +231,17 @@ SheetPrinter::~SheetPrinter() {
     }
 }
 
-std::unique_ptr<cuiSheet> SheetPrinter::BuildSheet(const QByteArray& callString,
+std::unique_ptr<SheetModel> SheetPrinter::BuildSheet(const QByteArray& callString,
                                                    int fontHeight) const {
     SheetEnvironment environment = environment_;
     environment.fixedFontHeight = fontHeight;
-    std::unique_ptr<cuiSheet> sheet = CreateSheet(callString, environment);
+    std::unique_ptr<SheetModel> sheet = CreateSheet(callString, environment);
     sheet->Build();
     return sheet;
 }
 
 int SheetPrinter::CountPages(const QByteArray& callString) {
-    const std::unique_ptr<cuiSheet> sheet = BuildSheet(callString, fontHeight_);
+    const std::unique_ptr<SheetModel> sheet = BuildSheet(callString, fontHeight_);
     if (!sheet->IsPrintable()) {
         return 0;
     }
@@ -266,7 +266,7 @@ int SheetPrinter::PrintSheet(const QByteArray& callString) {
     }
     // Every sheet starts at the configured size: a reduction belongs to its own sheet.
     int fontHeight = fontHeight_;
-    std::unique_ptr<cuiSheet> sheet = BuildSheet(callString, fontHeight);
+    std::unique_ptr<SheetModel> sheet = BuildSheet(callString, fontHeight);
     if (!sheet->IsPrintable()) {
         return 0;
     }
@@ -312,12 +312,12 @@ int SheetPrinter::PrintSheet(const QByteArray& callString) {
     return pages;
 }
 
-void SheetPrinter::DrawPage(QPainter& painter, const cuiSheet& sheet,
+void SheetPrinter::DrawPage(QPainter& painter, const SheetModel& sheet,
                             const std::vector<int32_t>& columns, const std::vector<int32_t>& rows) {
     DrawFrame(painter, sheet);
     SheetPainter cells(
         sheet, [this, &sheet](int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
-            const cmcCellObj& cell = sheet.CellAt(column, row);
+            const ScriptCell& cell = sheet.CellAt(column, row);
             if (cell.cellLogic == CL_None) {
                 return;
             }
@@ -334,11 +334,11 @@ void SheetPrinter::DrawPage(QPainter& painter, const cuiSheet& sheet,
     painter.restore();
 }
 
-void SheetPrinter::DrawFrame(QPainter& painter, const cuiSheet& sheet) {
+void SheetPrinter::DrawFrame(QPainter& painter, const SheetModel& sheet) {
     const int h = frameHeight_;
     const int a = static_cast<int>(h * 0.1) + 1;
     QFont font;
-    if (const cmcFont* title = sheet.TitleFont(); title != nullptr) {
+    if (const ScriptFont* title = sheet.TitleFont(); title != nullptr) {
         font = title->ToQFont();
     }
     font.setPixelSize(h);
@@ -413,8 +413,8 @@ struct TreeNode {
     std::array<bool, kTreeOptionFlags> flags{};
 };
 
-QList<TreeNode> TreeNodes(cmcGTex& database) {
-    cmcCellObj basic;
+QList<TreeNode> TreeNodes(GtexDatabase& database) {
+    ScriptCell basic;
     ParseCell(basic, database.GetFirstLine("GI_Tree_Main_BasicCell"), database, nullptr, nullptr);
     QList<TreeNode> nodes;
     for (int n = 0;; ++n) {
@@ -426,7 +426,7 @@ QList<TreeNode> TreeNodes(cmcGTex& database) {
         if (plus < 0) {
             continue;
         }
-        cmcCellObj cell;
+        ScriptCell cell;
         ParseCell(cell, QByteArrayView(line).sliced(plus + 1), database, nullptr, &basic);
         TreeNode node;
         node.sheet.caption = cell.Caption().trimmed();
@@ -443,7 +443,7 @@ QList<TreeNode> TreeNodes(cmcGTex& database) {
 
 }  // namespace
 
-QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options) {
+QList<QByteArray> TreeSheetCalls(GtexDatabase& database, const TreeOptions& options) {
     const bool shown[kTreeOptionFlags] = {options.makerReserved, options.optionCode == 1,
                                           options.optionCode == 3 && options.digital};
     QList<QByteArray> calls;
@@ -459,7 +459,7 @@ QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options) 
     return calls;
 }
 
-QList<TreeSheet> AllTreeSheets(cmcGTex& database) {
+QList<TreeSheet> AllTreeSheets(GtexDatabase& database) {
     QList<TreeSheet> sheets;
     for (const TreeNode& node : TreeNodes(database)) {
         if (!node.sheet.call.isEmpty()) {

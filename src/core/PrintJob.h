@@ -15,8 +15,8 @@
 class CellDispatcher;
 class QPagedPaintDevice;
 class QPainter;
-class cmcGTex;
-class cuiSheet;
+class GtexDatabase;
+class SheetModel;
 
 /// The printer's side of a job: the paged device pages are drawn on, and how a job that is
 /// given up ends. The GUI's printer and the PDF file of Export PDF and tlr55-cli implement it.
@@ -45,7 +45,7 @@ struct PrintSettings {
     QByteArray appTitleRev;    ///< right-hand header text
     QByteArray maker;          ///< right-hand footer text
 
-    static PrintSettings FromDatabase(cmcGTex& database);
+    static PrintSettings FromDatabase(GtexDatabase& database);
 };
 
 /// The smallest cell font a reduction gives, in points: smaller would not be read, and a
@@ -71,9 +71,9 @@ std::vector<PrintBand> SplitBands(const std::vector<int32_t>& sizes, int32_t fix
                                   const std::function<bool(int32_t)>& mayStart);
 /// The column bands of a built sheet for a body width: a band never ends inside a merged
 /// header (before a column with a mergeLeft cell among the fixed rows).
-std::vector<PrintBand> ColumnBands(const cuiSheet& sheet, int bodyWidth);
+std::vector<PrintBand> ColumnBands(const SheetModel& sheet, int bodyWidth);
 /// The row bands of a built sheet for a body height.
-std::vector<PrintBand> RowBands(const cuiSheet& sheet, int bodyHeight);
+std::vector<PrintBand> RowBands(const SheetModel& sheet, int bodyHeight);
 
 /// The font height that makes needed fit into room, from the current height: |height| times
 /// the smaller ratio, truncated, but never below minimum.
@@ -127,9 +127,9 @@ public:
     const std::vector<int>& PageFontHeights() const { return pageFontHeights_; }
 
 private:
-    std::unique_ptr<cuiSheet> BuildSheet(const QByteArray& callString, int fontHeight) const;
-    void DrawFrame(QPainter& painter, const cuiSheet& sheet);
-    void DrawPage(QPainter& painter, const cuiSheet& sheet, const std::vector<int32_t>& columns,
+    std::unique_ptr<SheetModel> BuildSheet(const QByteArray& callString, int fontHeight) const;
+    void DrawFrame(QPainter& painter, const SheetModel& sheet);
+    void DrawPage(QPainter& painter, const SheetModel& sheet, const std::vector<int32_t>& columns,
                   const std::vector<int32_t>& rows);
 
     PrintOutput& output_;
@@ -179,7 +179,7 @@ struct PrintRun {
 struct TreeOptions;
 /// The call strings of the navigation tree's nodes in tree order, as the window builds the
 /// tree for options: an empty entry for a node without a sheet.
-QList<QByteArray> TreeSheetCalls(cmcGTex& database, const TreeOptions& options);
+QList<QByteArray> TreeSheetCalls(GtexDatabase& database, const TreeOptions& options);
 
 /// A sheet of the navigation tree: its call string and the caption of its node.
 struct TreeSheet {
@@ -187,4 +187,4 @@ struct TreeSheet {
     QByteArray caption;
 };
 /// Every sheet the navigation tree can show, whatever the options, in tree order.
-QList<TreeSheet> AllTreeSheets(cmcGTex& database);
+QList<TreeSheet> AllTreeSheets(GtexDatabase& database);

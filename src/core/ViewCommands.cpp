@@ -3,7 +3,7 @@
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 void indMain::AddViewCommands() {
     commands_.Add(

@@ -7,10 +7,10 @@
 #include "base/Fatal.h"
 #include "data/ImageCompare.h"
 #include "data/ImageMap.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
-cuiMain::cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus, UserInteraction& ui,
+cuiMain::cuiMain(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui,
                  int imageSize)
     : gtex_(gtex),
       helpGtex_(helpGtex),

@@ -15,7 +15,7 @@
 #include "core/UndoHistory.h"
 #include "data/EepromImage.h"
 
-class cmcGTex;
+class GtexDatabase;
 
 /// What decides which nodes the navigation tree shows besides those it always has.
 struct TreeOptions {
@@ -97,7 +97,7 @@ public:
 /// particular transceiver.
 class cuiMain {
 public:
-    cuiMain(cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
+    cuiMain(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
     virtual ~cuiMain();
     cuiMain(const cuiMain&) = delete;
     cuiMain& operator=(const cuiMain&) = delete;
@@ -152,8 +152,8 @@ public:
     QColor StatusTextColour() const { return statusTextColour_; }
     QColor StatusBackColour() const { return statusBackColour_; }
 
-    cmcGTex& MainGtex() const { return gtex_; }
-    cmcGTex& HelpGtex() const { return helpGtex_; }
+    GtexDatabase& MainGtex() const { return gtex_; }
+    GtexDatabase& HelpGtex() const { return helpGtex_; }
     EventBus& Bus() const { return bus_; }
     UserInteraction& Ui() const { return ui_; }
 
@@ -174,8 +174,8 @@ protected:
 private:
     static void EvCallback(void* context, const EventMessage& message);
 
-    cmcGTex& gtex_;
-    cmcGTex& helpGtex_;
+    GtexDatabase& gtex_;
+    GtexDatabase& helpGtex_;
     EventBus& bus_;
     UserInteraction& ui_;
     const int imageSize_;

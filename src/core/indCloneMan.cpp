@@ -4,7 +4,7 @@
 #include "base/EventBus.h"
 #include "comm/cmcCloneCodec.h"
 #include "core/indCloneRules.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
                             expectedBytes);
 }
 
-indCloneMan::indCloneMan(cmcGTex& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
+indCloneMan::indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                          std::unique_ptr<cmcSerialLine> line)
     : gtex_(gtex),
       bus_(bus),

@@ -10,7 +10,7 @@
 #include "data/EepromImage.h"
 
 class EventBus;
-class cmcGTex;
+class GtexDatabase;
 
 /// The progress bar has this many cells; all are lit at 32/33 of the data.
 constexpr int kCloneProgressCells = 32;
@@ -44,7 +44,7 @@ public:
     /// comPort and highSpeed are the application's shared settings (read before every
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
-    indCloneMan(cmcGTex& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
+    indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                 std::unique_ptr<cmcSerialLine> line = nullptr);
     ~indCloneMan();
     indCloneMan(const indCloneMan&) = delete;
@@ -94,7 +94,7 @@ private:
     void ShowProgress();
     void CloseProgress();
 
-    cmcGTex& gtex_;
+    GtexDatabase& gtex_;
     EventBus& bus_;
     int32_t& comPort_;
     int32_t& highSpeed_;

@@ -19,9 +19,9 @@
 #include "text/GtexTables.h"
 #include "text/HelpTopics.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcFCache.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/ValueTextCache.h"
+#include "text/GtexDatabase.h"
 
 /// Context help: the cell's topic in the help database, shown by the window.
 class indMain::HelpOpener : public ContextHelp {
@@ -51,8 +51,8 @@ public:
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
     const EepromImage* CompareImage() const override { return &owner_.CompareSnapshot; }
     TransceiverSetup Setup() const override { return owner_.environ_.Transceiver(); }
-    cmcGTex& Database() override { return owner_.MainGtex(); }
-    cmcFCache& ValueTexts() override { return *owner_.valueTexts_; }
+    GtexDatabase& Database() override { return owner_.MainGtex(); }
+    ValueTextCache& ValueTexts() override { return *owner_.valueTexts_; }
     RadioInformation LastInformation() const override { return owner_.information_; }
     GatewayMarks& Gateways() override { return owner_.gatewayMarks_; }
     void Post(uint8_t type) override { owner_.Bus().Post(type); }
@@ -74,7 +74,7 @@ using Answer = UserInteraction::Answer;
 
 }  // namespace
 
-indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
+indMain::indMain(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                  UserInteraction& ui)
     : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
       environ_(environ),
@@ -91,7 +91,7 @@ indMain::indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus
         directory = QDir::currentPath();
     }
     SetCurrentDirectory(directory);
-    valueTexts_ = std::make_unique<cmcFCache>(gtex);
+    valueTexts_ = std::make_unique<ValueTextCache>(gtex);
     helpOpener_ = std::make_unique<HelpOpener>(*this);
     listEditor_ = std::make_unique<ChannelListCommands>(gtex, bus, ui, WorkingImage, DefaultImage);
     dispatchContext_ = std::make_unique<DocumentContext>(*this);

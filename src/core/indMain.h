@@ -19,7 +19,7 @@ struct PrintRun;
 class ChannelBuffer;
 class ChannelListCommands;
 class DispatchContext;
-class cmcFCache;
+class ValueTextCache;
 class indEnviron;
 class indPortDialogs;
 struct CellRequest;
@@ -46,7 +46,7 @@ public:
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
-    indMain(indEnviron& environ, cmcGTex& gtex, cmcGTex& helpGtex, EventBus& bus,
+    indMain(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
             UserInteraction& ui);
     ~indMain() override;
 
@@ -306,7 +306,7 @@ private:
     indPortChooser portChooser_ = indPortChooser::Menu;
     QString backupFolder_;
     QString lastBackupPath_;
-    std::unique_ptr<cmcFCache> valueTexts_;
+    std::unique_ptr<ValueTextCache> valueTexts_;
     std::unique_ptr<HelpOpener> helpOpener_;
     std::unique_ptr<ChannelListCommands> listEditor_;
     UndoHistory undo_;

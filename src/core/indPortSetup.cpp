@@ -4,7 +4,7 @@
 #include "comm/cmcPortNaming.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 int ParsePortNumber(const QString& text) {
     bool ok = false;
@@ -86,7 +86,7 @@ indInitialSetup::Opening indInitialSetup::OpeningFor(int storedPort) {
 
 bool indInitialSetup::Ok(const indPortChoice& choice) {
     if (choice.number < kMinComPort || choice.number > kMaxComPort) {
-        cmcGTex& gtex = controller_.MainGtex();
+        GtexDatabase& gtex = controller_.MainGtex();
         controller_.Ui().Message(
             QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle")),
             QString::fromLatin1(gtex.GetLine("GI_AppInd_Opt_ComSel_Notice", 0)),

@@ -13,8 +13,8 @@
 #include "data/ListCodec.h"
 #include "data/SettingChecks.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     if (request.cell == nullptr) {
         FatalError(QStringLiteral("Cell request without a cell."));
     }
-    const cmcCellObj& cell = *request.cell;
+    const ScriptCell& cell = *request.cell;
 
     // A fresh answer, and the record the cell addresses.
     request.text.clear();
@@ -415,13 +415,13 @@ void CellDispatcher::CheckRecords(Work& work, int32_t first, int32_t last) {
 
 CheckListResult CellDispatcher::RunCheckList() {
     CheckListResult result;
-    cmcGTex& database = context_.Database();
+    GtexDatabase& database = context_.Database();
     for (int32_t line = 0;; ++line) {
         const QByteArray text = database.GetLine("GI_WarningCheckList", line);
         if (text.startsWith('#')) {
             break;
         }
-        cmcCellObj cell;
+        ScriptCell cell;
         ParseCell(cell, text, database, nullptr, nullptr);
         CellRequest request;
         request.cell = &cell;

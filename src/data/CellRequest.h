@@ -9,7 +9,7 @@
 
 #include "data/RefreshBits.h"
 
-class cmcCellObj;
+class ScriptCell;
 struct CellRequest;
 
 // What the grid, the menus and the dialogs hand to the cell-logic dispatcher for every paint,
@@ -120,7 +120,7 @@ struct CellRequest {
     // --- in ---
     const CellRequest* answer = nullptr;  ///< the chosen list cell when a selection returns
     CellEditorHost* grid = nullptr;       ///< none when only the text is wanted
-    const cmcCellObj* cell = nullptr;     ///< the cell: category, cell logic, index, caption
+    const ScriptCell* cell = nullptr;     ///< the cell: category, cell logic, index, caption
     CellCanvas* canvas = nullptr;         ///< present while painting
     QRect rect;                           ///< the cell's rectangle on canvas
     int32_t key = kKeyNone;

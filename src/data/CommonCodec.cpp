@@ -8,8 +8,8 @@
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
-#include "text/cmcFCache.h"
-#include "text/cmcGTex.h"
+#include "text/ValueTextCache.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 

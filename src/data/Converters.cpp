@@ -11,8 +11,8 @@
 
 #include "data/CellRequest.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcFCache.h"
+#include "text/ScriptCell.h"
+#include "text/ValueTextCache.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ bool TakeAnswer(const CellRequest& request, int32_t& value) {
     return true;
 }
 
-bool SelectionKeys(CellRequest& request, cmcFCache& cache, QByteArrayView list, int32_t& value) {
+bool SelectionKeys(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value) {
     if (IsStepKey(request.key)) {
         // A value the list does not hold steps to the list's first value either way.
         cache.ValueText(list, Flex0, value);  // builds the table on first use
@@ -240,7 +240,7 @@ bool SelectionKeys(CellRequest& request, cmcFCache& cache, QByteArrayView list, 
 }
 
 // The list's cells in script order (line by line), for typed entries.
-std::vector<ValueTextItem> ScriptOrder(cmcFCache& cache, QByteArrayView list) {
+std::vector<ValueTextItem> ScriptOrder(ValueTextCache& cache, QByteArrayView list) {
     cache.ValueText(list, Flex0, 0);  // builds the table on first use
     const ValueTextTable* table = cache.Find(list, Flex0);
     std::vector<ValueTextItem> items = table->byValue;
@@ -251,7 +251,7 @@ std::vector<ValueTextItem> ScriptOrder(cmcFCache& cache, QByteArrayView list) {
     return items;
 }
 
-std::optional<int32_t> MatchEntry(cmcFCache& cache, QByteArrayView list, QByteArrayView typed,
+std::optional<int32_t> MatchEntry(ValueTextCache& cache, QByteArrayView list, QByteArrayView typed,
                                   ListMatch mode) {
     const QByteArray entry = typed.toByteArray().trimmed().toUpper();
     if (entry.isEmpty()) {
@@ -421,7 +421,7 @@ QByteArray ChannelNumberText(int32_t value) {
     return QByteArray::number(value - 1);
 }
 
-bool SelectionConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list,
+bool SelectionConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list,
                         int32_t& value) {
     bool changed = TakeAnswer(request, value);
     ShowText(request, cache.ValueText(list, Flex0, value));
@@ -432,7 +432,7 @@ bool SelectionConverter(CellRequest& request, cmcFCache& cache, QByteArrayView l
     return changed;
 }
 
-bool ListEntryConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list, int32_t& value,
+bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value,
                         ListMatch mode) {
     bool changed = TakeAnswer(request, value);
     if (request.commit == kCommitEntry) {
@@ -458,7 +458,7 @@ bool ListEntryConverter(CellRequest& request, cmcFCache& cache, QByteArrayView l
     return changed;
 }
 
-bool PickConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list, int32_t& index,
+bool PickConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& index,
                    std::span<const uint8_t> detail, PickDetail kind) {
     bool changed = TakeAnswer(request, index);
     const auto pickText = [&] {

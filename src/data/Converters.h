@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-class cmcFCache;
+class ValueTextCache;
 struct CellRequest;
 
 /// A bit-set value travels to and from the bit-set editor shifted so that its first flag is
@@ -59,15 +59,15 @@ enum class TextRule {
 };
 
 /// A value from a selection sheet (its Flex0 cells), shown through the value-text cache.
-bool SelectionConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list,
+bool SelectionConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list,
                         int32_t& value);
 
 /// A selection that also takes a typed entry, matched by number or by prefix.
-bool ListEntryConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list, int32_t& value,
+bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value,
                         ListMatch mode);
 
 /// A selection shown with a detail of the picked entry (a call sign or a pager code).
-bool PickConverter(CellRequest& request, cmcFCache& cache, QByteArrayView list, int32_t& index,
+bool PickConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& index,
                    std::span<const uint8_t> detail, PickDetail kind);
 
 /// A decimal number with a fixed number of decimals (frequencies and offsets).

@@ -9,8 +9,8 @@
 #include "text/SheetEnvironment.h"
 
 class EepromImage;
-class cmcFCache;
-class cmcGTex;
+class ValueTextCache;
+class GtexDatabase;
 struct CellRequest;
 struct ChannelRecord;
 
@@ -46,8 +46,8 @@ public:
     /// there is no such snapshot (the bytes then show no difference marks).
     virtual const EepromImage* CompareImage() const { return nullptr; }
     virtual TransceiverSetup Setup() const = 0;
-    virtual cmcGTex& Database() = 0;
-    virtual cmcFCache& ValueTexts() = 0;
+    virtual GtexDatabase& Database() = 0;
+    virtual ValueTextCache& ValueTexts() = 0;
     /// The information block of the last information read (all zero before the first one).
     virtual RadioInformation LastInformation() const = 0;
     /// The repeater call signs' gateway marks, kept beside the working image.

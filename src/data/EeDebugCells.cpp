@@ -9,7 +9,7 @@
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 namespace {
 

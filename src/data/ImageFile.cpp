@@ -6,7 +6,7 @@
 
 #include "data/ByteAccess.h"
 #include "data/ImageMap.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool NextLine(QIODevice& in, FileLine& line) {
 
 }  // namespace
 
-ImageFile::ImageFile(cmcGTex& gtex) : gtex_(gtex) {}
+ImageFile::ImageFile(GtexDatabase& gtex) : gtex_(gtex) {}
 
 void ImageFile::Attach(EepromImage& image) {
     image_ = &image;
@@ -293,7 +293,7 @@ QByteArray CommentFromImage(const EepromImage& image) {
 }
 
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
-                     cmcGTex& gtex) {
+                     GtexDatabase& gtex) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
         return kFileErrOpen;
@@ -302,7 +302,7 @@ int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, 
 }
 
 int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber,
-                 cmcGTex& gtex) {
+                 GtexDatabase& gtex) {
     EepromImage image;
     image.Resize(target.Size());
     ImageFile file(gtex);
@@ -326,7 +326,7 @@ int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNum
 }
 
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      cmcGTex& gtex) {
+                      GtexDatabase& gtex) {
     ImageFile file(gtex);
     file.Attach(image);
     file.SetHeader(modelNumber, subNumber);

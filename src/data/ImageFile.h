@@ -9,7 +9,7 @@
 
 #include "data/EepromImage.h"
 
-class cmcGTex;
+class GtexDatabase;
 
 // A data file (.qcf) holds one whole image as text:
 //   51700001                      model number and sub-number, four hex digits each
@@ -38,7 +38,7 @@ enum ImageFileResult : int {
 class ImageFile {
 public:
     /// gtex supplies the message texts.
-    explicit ImageFile(cmcGTex& gtex);
+    explicit ImageFile(GtexDatabase& gtex);
 
     /// Attaches image: the span 0..size-1 becomes the needed coverage.
     void Attach(EepromImage& image);
@@ -58,7 +58,7 @@ public:
     /// "File error.", a blank line and the code's text; empty for codes outside 1 to 9.
     QString FileErrorText(int code);
     /// The same for a caller without a reader at hand.
-    static QString FileErrorText(cmcGTex& gtex, int code) {
+    static QString FileErrorText(GtexDatabase& gtex, int code) {
         return ImageFile(gtex).FileErrorText(code);
     }
 
@@ -71,7 +71,7 @@ private:
     int DecodeRecord(QByteArrayView line);
     int WriteRecords(QIODevice& out, std::span<const AddressRange> ranges);
 
-    cmcGTex& gtex_;
+    GtexDatabase& gtex_;
     EepromImage* image_ = nullptr;
     int modelNumber_ = 0;
     int subNumber_ = 0;
@@ -94,12 +94,12 @@ QByteArray CommentFromImage(const EepromImage& image);
 /// check and the coverage of the whole image. Copies the result into target only on success;
 /// a failure is returned.
 int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, int subNumber,
-                     cmcGTex& gtex);
+                     GtexDatabase& gtex);
 
 /// ReadDocumentFile() from an open device (the file's contents).
-int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, cmcGTex& gtex);
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, GtexDatabase& gtex);
 
 /// The Save command's writing of an image already prepared for output: header, the comment
 /// taken from the image, every record of the whole image.
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      cmcGTex& gtex);
+                      GtexDatabase& gtex);

@@ -11,8 +11,8 @@
 #include "data/EepromImage.h"
 #include "data/ImagePrep.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcFCache.h"
+#include "text/ScriptCell.h"
+#include "text/ValueTextCache.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "data/CellDispatcher.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 
-ImageDispatchContext::ImageDispatchContext(cmcGTex& database)
+ImageDispatchContext::ImageDispatchContext(GtexDatabase& database)
     : database_(database), cache_(database) {}
 
 QByteArray CsvField(QByteArrayView text) {
@@ -28,7 +28,7 @@ QByteArray Utf8(const QByteArray& text) {
 }
 
 // The text the grid paints for a cell.
-QByteArray PaintText(const cmcCellObj& cell, CellDispatcher& dispatcher) {
+QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher) {
     if (cell.cellLogic == CL_None) {
         return cell.Caption();
     }
@@ -38,7 +38,7 @@ QByteArray PaintText(const cmcCellObj& cell, CellDispatcher& dispatcher) {
     return request.text;
 }
 
-bool IsCutColumn(cuiSheet& sheet, int32_t column) {
+bool IsCutColumn(SheetModel& sheet, int32_t column) {
     if (sheet.ColumnWidth(column) == 0) {
         return true;
     }
@@ -52,7 +52,7 @@ bool IsCutColumn(cuiSheet& sheet, int32_t column) {
 
 }  // namespace
 
-SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher) {
+SheetTexts ShownTexts(SheetModel& sheet, CellDispatcher& dispatcher) {
     const int32_t rows = sheet.RowCount();
     const int32_t columns = sheet.ColCount();
     std::vector<std::vector<QByteArray>> texts(static_cast<std::size_t>(rows),
@@ -63,7 +63,7 @@ SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher) {
             continue;
         }
         for (int32_t row = 0; row < rows; ++row) {
-            const cmcCellObj& cell = sheet.CellAt(column, row);
+            const ScriptCell& cell = sheet.CellAt(column, row);
             if ((cell.layout & kMergeLeft) != 0) {
                 continue;
             }
@@ -99,7 +99,7 @@ SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher) {
     return shown;
 }
 
-QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher) {
+QByteArray ExportSheetCsv(SheetModel& sheet, CellDispatcher& dispatcher) {
     const SheetTexts shown = ShownTexts(sheet, dispatcher);
     QByteArray csv;
     for (const std::vector<QByteArray>& line : shown.texts) {

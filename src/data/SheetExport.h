@@ -7,23 +7,23 @@
 
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
-#include "text/cmcFCache.h"
+#include "text/ValueTextCache.h"
 
 class CellDispatcher;
-class cuiSheet;
+class SheetModel;
 
 /// A dispatch context over images of its own, for work without the application controller
 /// (the command-line tool, tests): nothing to restart, no modified flag, no clipboard, no help.
 class ImageDispatchContext : public DispatchContext {
 public:
     /// The database is not owned and must outlive the context.
-    explicit ImageDispatchContext(cmcGTex& database);
+    explicit ImageDispatchContext(GtexDatabase& database);
 
     EepromImage& WorkingImage() override { return working; }
     const EepromImage& DefaultImage() const override { return defaults; }
     TransceiverSetup Setup() const override { return setup; }
-    cmcGTex& Database() override { return database_; }
-    cmcFCache& ValueTexts() override { return cache_; }
+    GtexDatabase& Database() override { return database_; }
+    ValueTextCache& ValueTexts() override { return cache_; }
     RadioInformation LastInformation() const override { return information; }
     GatewayMarks& Gateways() override { return gateways; }
     void Post(uint8_t) override {}
@@ -39,8 +39,8 @@ public:
     GatewayMarks gateways;  ///< derive them when working changes outside the dispatcher
 
 private:
-    cmcGTex& database_;
-    cmcFCache cache_;
+    GtexDatabase& database_;
+    ValueTextCache cache_;
 };
 
 /// One field of a CSV line (RFC 4180): quoted when it holds a comma, a quote or a line break.
@@ -54,9 +54,9 @@ struct SheetTexts {
     std::vector<int32_t> rows;                   ///< sheet rows, top to bottom
     std::vector<std::vector<QByteArray>> texts;  ///< [row][column], indexed as the lists above
 };
-SheetTexts ShownTexts(cuiSheet& sheet, CellDispatcher& dispatcher);
+SheetTexts ShownTexts(SheetModel& sheet, CellDispatcher& dispatcher);
 
 /// The texts a built sheet shows, as CSV in UTF-8: one CRLF-ended line per row that shows
 /// any text. Bound cells show the dispatcher's paint text, other cells their caption; merged
 /// cells, cut columns and columns without text in any row are left out.
-QByteArray ExportSheetCsv(cuiSheet& sheet, CellDispatcher& dispatcher);
+QByteArray ExportSheetCsv(SheetModel& sheet, CellDispatcher& dispatcher);

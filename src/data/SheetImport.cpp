@@ -13,10 +13,10 @@
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 #include "data/SheetExport.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 #include "text/NameTable.h"
-#include "text/cmcFCache.h"
-#include "text/cuiSheet.h"
+#include "text/ValueTextCache.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ public:
     EepromImage& WorkingImage() override { return image; }
     const EepromImage& DefaultImage() const override { return base_.DefaultImage(); }
     TransceiverSetup Setup() const override { return base_.Setup(); }
-    cmcGTex& Database() override { return base_.Database(); }
-    cmcFCache& ValueTexts() override { return base_.ValueTexts(); }
+    GtexDatabase& Database() override { return base_.Database(); }
+    ValueTextCache& ValueTexts() override { return base_.ValueTexts(); }
     RadioInformation LastInformation() const override { return base_.LastInformation(); }
     // Gateway marks follow the copy; the sheet is repainted as a whole after an import.
     GatewayMarks& Gateways() override { return gateways; }
@@ -151,7 +151,7 @@ QString Quoted(QByteArrayView latin1) {
 
 class Importer {
 public:
-    Importer(cuiSheet& sheet, DispatchContext& context)
+    Importer(SheetModel& sheet, DispatchContext& context)
         : sheet_(sheet),
           work_(context),
           probe_(context),
@@ -163,7 +163,7 @@ public:
 private:
     // One field that differs from what its cell shows.
     struct Field {
-        const cmcCellObj* cell;
+        const ScriptCell* cell;
         QByteArray text;    // Latin-1, as the grid's editor hands it on
         QByteArray before;  // what the cell showed before its line was read
         QString column;     // the column's name in error texts
@@ -199,13 +199,13 @@ private:
     bool Choose(int line, const Field& field, const Probe& probe);
     bool SetFlags(int line, const Field& field, const Probe& probe);
 
-    Probe ProbeCell(const cmcCellObj& cell, const QByteArray& text);
-    QByteArray Paint(const cmcCellObj& cell);
-    QByteArray Answer(CellDispatcher& dispatcher, const cmcCellObj& cell, int32_t listLogic,
+    Probe ProbeCell(const ScriptCell& cell, const QByteArray& text);
+    QByteArray Paint(const ScriptCell& cell);
+    QByteArray Answer(CellDispatcher& dispatcher, const ScriptCell& cell, int32_t listLogic,
                       int32_t value);
-    QByteArray Typed(CellDispatcher& dispatcher, const cmcCellObj& cell, const QByteArray& text);
+    QByteArray Typed(CellDispatcher& dispatcher, const ScriptCell& cell, const QByteArray& text);
 
-    cuiSheet& sheet_;
+    SheetModel& sheet_;
     ImageCopyContext work_;
     ImageCopyContext probe_;
     CellDispatcher workDispatcher_;
@@ -523,7 +523,7 @@ bool Importer::EmptiesChannel(const CsvRecord& record, int32_t row) {
         return false;
     }
     for (const int32_t column : shown_.columns) {
-        const cmcCellObj& cell = sheet_.CellAt(column, row);
+        const ScriptCell& cell = sheet_.CellAt(column, row);
         if (cell.category != CT_Conv || cell.cellLogic != CL_Mch_Freq ||
             !IsChannelIndex(cell.index)) {
             continue;
@@ -566,7 +566,7 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
         if (column < 0) {
             continue;
         }
-        const cmcCellObj& cell =
+        const ScriptCell& cell =
             sheet_.CellAt(shown_.columns[static_cast<std::size_t>(column)], row);
         if ((cell.layout & kMergeLeft) != 0) {
             continue;  // part of the cell to its left, which the export wrote
@@ -661,7 +661,7 @@ bool Importer::Enter(int line, const Field& field) {
 // A selection: the list value whose cell shows the text (or whose list text it is, for the
 // choices shown with a detail such as "Y1: CALLSIGN").
 bool Importer::Choose(int line, const Field& field, const Probe& probe) {
-    cmcFCache& cache = work_.ValueTexts();
+    ValueTextCache& cache = work_.ValueTexts();
     cache.ValueText(probe.list, probe.listLogic, 0);  // builds the table on first use
     const ValueTextTable* table = cache.Find(probe.list, probe.listLogic);
     const QByteArray wanted = field.text.trimmed().toUpper();
@@ -716,7 +716,7 @@ bool Importer::SetFlags(int line, const Field& field, const Probe& probe) {
         QStringLiteral("%1 is not a set of the flags of this column").arg(Quoted(field.text)));
 }
 
-Importer::Probe Importer::ProbeCell(const cmcCellObj& cell, const QByteArray& text) {
+Importer::Probe Importer::ProbeCell(const ScriptCell& cell, const QByteArray& text) {
     Probe probe;
     if (!cell.IsSelectable() || IsCaptionLogic(cell.cellLogic)) {
         return probe;  // the grid's cursor never stops there
@@ -749,7 +749,7 @@ Importer::Probe Importer::ProbeCell(const cmcCellObj& cell, const QByteArray& te
     return probe;
 }
 
-QByteArray Importer::Paint(const cmcCellObj& cell) {
+QByteArray Importer::Paint(const ScriptCell& cell) {
     if (cell.cellLogic == CL_None) {
         return cell.Caption();
     }
@@ -760,9 +760,9 @@ QByteArray Importer::Paint(const cmcCellObj& cell) {
 }
 
 // The grid's answer when a person picks the list cell of value.
-QByteArray Importer::Answer(CellDispatcher& dispatcher, const cmcCellObj& cell, int32_t listLogic,
+QByteArray Importer::Answer(CellDispatcher& dispatcher, const ScriptCell& cell, int32_t listLogic,
                             int32_t value) {
-    cmcCellObj listCell;
+    ScriptCell listCell;
     listCell.cellLogic = listLogic;
     listCell.index = value;
     CellRequest chosen;
@@ -778,7 +778,7 @@ QByteArray Importer::Answer(CellDispatcher& dispatcher, const cmcCellObj& cell, 
 }
 
 // The grid's request when the in-place editor closes with text.
-QByteArray Importer::Typed(CellDispatcher& dispatcher, const cmcCellObj& cell,
+QByteArray Importer::Typed(CellDispatcher& dispatcher, const ScriptCell& cell,
                            const QByteArray& text) {
     ProbeHost host;
     CellRequest request;
@@ -792,7 +792,7 @@ QByteArray Importer::Typed(CellDispatcher& dispatcher, const cmcCellObj& cell,
 
 }  // namespace
 
-SheetImportResult ImportSheetCsv(QByteArrayView csv, cuiSheet& sheet, DispatchContext& context) {
+SheetImportResult ImportSheetCsv(QByteArrayView csv, SheetModel& sheet, DispatchContext& context) {
     Importer importer(sheet, context);
     return importer.Run(csv, context);
 }

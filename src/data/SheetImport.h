@@ -4,7 +4,7 @@
 #include <QString>
 
 class DispatchContext;
-class cuiSheet;
+class SheetModel;
 
 /// What a CSV import did, or why it refused.
 struct SheetImportResult {
@@ -31,4 +31,4 @@ struct SheetImportResult {
 /// All or nothing: the import works on a copy of the working image and copies it back only
 /// when every line was accepted; the first error refuses the whole text and leaves the image
 /// as it was. On success the context's settle timer is restarted and its modified state tested.
-SheetImportResult ImportSheetCsv(QByteArrayView csv, cuiSheet& sheet, DispatchContext& context);
+SheetImportResult ImportSheetCsv(QByteArrayView csv, SheetModel& sheet, DispatchContext& context);

@@ -5,16 +5,16 @@
 
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/SheetModel.h"
 
 namespace {
 
 // The record a row shows: the index of its frequency cell, which every channel line has;
 // nothing for a heading.
-std::optional<int32_t> RecordOfRow(cuiSheet& sheet, int32_t row) {
+std::optional<int32_t> RecordOfRow(SheetModel& sheet, int32_t row) {
     for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-        const cmcCellObj& cell = sheet.CellAt(column, row);
+        const ScriptCell& cell = sheet.CellAt(column, row);
         if (cell.category == CT_Conv && cell.cellLogic == CL_Mch_Freq) {
             return cell.index;
         }
@@ -35,7 +35,7 @@ QString Line(const SheetTexts& shown, std::size_t rowPosition) {
 
 }  // namespace
 
-QString SheetLinesText(cuiSheet& sheet, CellDispatcher& dispatcher, int32_t first, int32_t last) {
+QString SheetLinesText(SheetModel& sheet, CellDispatcher& dispatcher, int32_t first, int32_t last) {
     const SheetTexts shown = ShownTexts(sheet, dispatcher);
     QStringList lines;
     std::optional<std::size_t> heading;

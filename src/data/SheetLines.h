@@ -4,9 +4,9 @@
 #include <cstdint>
 
 class CellDispatcher;
-class cuiSheet;
+class SheetModel;
 
 /// The texts a channel sheet shows for the lines of records first..last, tab-separated, one
 /// line per record and the heading line first, for a spreadsheet or a mail: the columns the
 /// export writes, a caption's line break as a space.
-QString SheetLinesText(cuiSheet& sheet, CellDispatcher& dispatcher, int32_t first, int32_t last);
+QString SheetLinesText(SheetModel& sheet, CellDispatcher& dispatcher, int32_t first, int32_t last);

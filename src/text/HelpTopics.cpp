@@ -1,6 +1,6 @@
 #include "text/HelpTopics.h"
 
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr const char* kContextKeyScanEdge = "GI_AppItem_Context_ID_ScanEdge";
 
 // The second field of the first line of `key` whose first field is exactly `name`; empty when
 // no line has it.
-QByteArray SecondField(cmcGTex& help, const char* key, QByteArrayView name) {
+QByteArray SecondField(GtexDatabase& help, const char* key, QByteArrayView name) {
     for (int i = 0;; ++i) {
         const QByteArray line = help.GetLine(key, i);
         if (line.startsWith('#')) {
@@ -29,7 +29,7 @@ QByteArray SecondField(cmcGTex& help, const char* key, QByteArrayView name) {
 
 }  // namespace
 
-HelpTopicRef FindHelpTopic(cmcGTex& help, QByteArrayView cellLogicName, bool scanEdge) {
+HelpTopicRef FindHelpTopic(GtexDatabase& help, QByteArrayView cellLogicName, bool scanEdge) {
     HelpTopicRef ref;
     if (cellLogicName.isEmpty()) {
         return ref;

@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 
-class cmcGTex;
+class GtexDatabase;
 
 /// Where the help explains a cell: the topic identifier ("IDH011001") and its context number.
 struct HelpTopicRef {
@@ -17,4 +17,4 @@ struct HelpTopicRef {
 /// The name must equal a line's first field exactly. An unknown name gives an invalid ref; a
 /// topic that the context table lacks (or whose number does not read as decimal) keeps
 /// context -1.
-HelpTopicRef FindHelpTopic(cmcGTex& help, QByteArrayView cellLogicName, bool scanEdge);
+HelpTopicRef FindHelpTopic(GtexDatabase& help, QByteArrayView cellLogicName, bool scanEdge);

@@ -69,7 +69,7 @@ bool g_categoriesRegistered = false;
 bool g_cellLogicsRegistered = false;
 
 int32_t Lookup(QByteArrayView name, const char* message) {
-    const cmcHash::Entry* entry = NameTable().Lookup(name);
+    const NameIndex::Entry* entry = NameTable().Lookup(name);
     if (entry == nullptr) {
         FatalError(QString::fromLatin1(message).arg(QString::fromLatin1(name)));
     }
@@ -78,8 +78,8 @@ int32_t Lookup(QByteArrayView name, const char* message) {
 
 }  // namespace
 
-cmcHash& NameTable() {
-    static cmcHash table(kDefaultHashBuckets);
+NameIndex& NameTable() {
+    static NameIndex table(kDefaultHashBuckets);
     return table;
 }
 
@@ -122,8 +122,8 @@ QByteArray CellLogicName(int32_t code) {
     return QByteArray(kCellLogicNames[code]);
 }
 
-cmcHash& ColourTable() {
-    static cmcHash table(101);
+NameIndex& ColourTable() {
+    static NameIndex table(101);
     return table;
 }
 
@@ -135,7 +135,7 @@ std::optional<uint32_t> ColourValue(QByteArrayView name) {
         return true;
     }();
     (void)registered;
-    const cmcHash::Entry* entry = ColourTable().Lookup(name);
+    const NameIndex::Entry* entry = ColourTable().Lookup(name);
     if (entry == nullptr) {
         return std::nullopt;
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/cmcHash.h"
+#include "text/NameIndex.h"
 
 // Scripts name categories, cell logics and colours by text; the parser turns the names into
 // small codes through the tables here, and the cell-logic dispatcher works with the codes.
@@ -106,7 +106,7 @@ constexpr int32_t kCellLogicEnd = CL_Menu_Edit_Redo + 1;
 static_assert(CallSheet == 48 && CL_Mch_No == 96 && CL_Common_Backlight == 156);
 
 /// The table of category and cell-logic names (1031 buckets).
-cmcHash& NameTable();
+NameIndex& NameTable();
 
 /// Category code of name: 0..3, CT_None for the empty name. An unknown name ends the
 /// program.
@@ -120,7 +120,7 @@ int32_t CellLogicCode(QByteArrayView name);
 QByteArray CellLogicName(int32_t code);
 
 /// The table of the 38 colour names (101 buckets), filled on first use.
-cmcHash& ColourTable();
+NameIndex& ColourTable();
 
 /// The colour value of a colour name (0x00BBGGRR, or 0x800000nn for system colour nn);
 /// nothing for an unknown name, which callers ignore.

@@ -4,13 +4,13 @@
 
 #include "text/TransceiverSetup.h"
 
-class cmcGTex;
+class GtexDatabase;
 
 /// What a sheet build needs from the application: the text database, the transceiver as
 /// configured (which columns and sections apply) and how the sheet is rendered. The
 /// application fills it from its settings; tests fill it directly.
 struct SheetEnvironment : TransceiverSetup {
-    cmcGTex* database = nullptr;  ///< the main text database (not owned)
+    GtexDatabase* database = nullptr;  ///< the main text database (not owned)
 
     int32_t fontPercentage = 100;  ///< View > Font Size
     bool printing = false;         ///< built for the printer
@@ -18,7 +18,7 @@ struct SheetEnvironment : TransceiverSetup {
     int32_t fixedFontHeight = 0;   ///< when not 0, the basic cell's font height in pixels
 };
 
-inline SheetEnvironment TransceiverSetup::Sheets(cmcGTex& database) const {
+inline SheetEnvironment TransceiverSetup::Sheets(GtexDatabase& database) const {
     SheetEnvironment e;
     e.Transceiver() = *this;
     e.database = &database;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "text/cmcCellObj.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool IsWhite(uint32_t colour) {
 
 }  // namespace
 
-SheetPainter::SheetPainter(const cuiSheet& sheet, LookSource source)
+SheetPainter::SheetPainter(const SheetModel& sheet, LookSource source)
     : sheet_(sheet), source_(std::move(source)) {}
 
 void SheetPainter::SetPrinting(int32_t printScale) {
@@ -37,7 +37,7 @@ void SheetPainter::SetDefaultFont(const QFont& font) {
     fonts_.erase(nullptr);
 }
 
-const QFont& SheetPainter::FontOf(const cmcFont* font) {
+const QFont& SheetPainter::FontOf(const ScriptFont* font) {
     auto found = fonts_.find(font);
     if (found == fonts_.end()) {
         found = fonts_.emplace(font, font != nullptr ? font->ToQFont() : defaultFont_).first;
@@ -56,7 +56,7 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
         --column;
         rect.setLeft(rect.left() - std::max(0, sheet_.ColumnWidth(column)));
     }
-    const cmcCellObj& cell = sheet_.CellAt(column, row);
+    const ScriptCell& cell = sheet_.CellAt(column, row);
     const int s = printing_ ? printScale_ : 1;
 
     SheetCellLook look;
@@ -70,7 +70,7 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
 
     // Background: on paper white, or dark grey with white text; on screen the cell's colour
     // unless it is highlighted.
-    const cmcFont* cellFont = cell.EffectiveFont();
+    const ScriptFont* cellFont = cell.EffectiveFont();
     uint32_t textColour =
         look.textColour.value_or(cellFont != nullptr ? cellFont->colour : clWindowText);
     uint32_t background = cell.colour;

@@ -13,8 +13,8 @@
 #include <vector>
 
 class QPainter;
-class cuiSheet;
-struct cmcFont;
+class SheetModel;
+struct ScriptFont;
 
 // System colours the grid paints with besides those of the cell records.
 inline constexpr uint32_t kSilverColour = 0xC0C0C0u;
@@ -52,7 +52,7 @@ public:
         std::function<void(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look)>;
 
     /// The sheet is not owned and must outlive the painter.
-    SheetPainter(const cuiSheet& sheet, LookSource source);
+    SheetPainter(const SheetModel& sheet, LookSource source);
 
     /// Paper: cells are black on white or white on dark grey, never highlighted, and marks
     /// are drawn as polygons; printScale is the sheet's printer dots per screen pixel.
@@ -73,14 +73,14 @@ public:
                    const std::vector<int32_t>& rows);
 
 private:
-    const QFont& FontOf(const cmcFont* font);
+    const QFont& FontOf(const ScriptFont* font);
     void DrawMark(QPainter& painter, const QRect& rect, bool error, int position, int penX);
 
-    const cuiSheet& sheet_;
+    const SheetModel& sheet_;
     LookSource source_;
     bool printing_ = false;
     int32_t printScale_ = 1;
     const std::vector<QPixmap>* images_ = nullptr;
     QFont defaultFont_;
-    std::unordered_map<const cmcFont*, QFont> fonts_;
+    std::unordered_map<const ScriptFont*, QFont> fonts_;
 };

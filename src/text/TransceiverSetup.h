@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class cmcGTex;
+class GtexDatabase;
 struct SheetEnvironment;
 
 /// What the checks need to know about the transceiver.
@@ -30,7 +30,7 @@ struct TransceiverSetup {
     /// What the band checks need of it.
     CheckContext Checks() const { return CheckContext{modelIndex, destinationCode, exp}; }
     /// What a sheet build needs of it, on database (defined with SheetEnvironment).
-    SheetEnvironment Sheets(cmcGTex& database) const;
+    SheetEnvironment Sheets(GtexDatabase& database) const;
     /// The transceiver part of a value that holds one.
     const TransceiverSetup& Transceiver() const { return *this; }
     TransceiverSetup& Transceiver() { return *this; }

@@ -19,9 +19,9 @@
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/AppImages.h"
 #include "ui/HelpViewer.h"
 #include "ui/cuiInformation.h"
@@ -68,13 +68,13 @@ QFrame* MakePanel(QWidget* parent) {
 
 MainWindow::MainWindow(indMain& controller, indEnviron& environ)
     : controller_(controller), environ_(environ) {
-    cmcGTex& gtex = controller_.MainGtex();
+    GtexDatabase& gtex = controller_.MainGtex();
     const QString caption = QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle"));
     setWindowTitle(caption);
     // The window's font is that of the cell model its script names.
-    cmcCellObj basicCell;
+    ScriptCell basicCell;
     ParseCell(basicCell, gtex.GetFirstLine("GI_Form_Main_BasicCell"), gtex, nullptr, nullptr);
-    if (const cmcFont* font = basicCell.EffectiveFont()) {
+    if (const ScriptFont* font = basicCell.EffectiveFont()) {
         setFont(font->ToQFont());
     }
     setWindowIcon(AppIcon());
@@ -193,7 +193,7 @@ int MainWindow::LeftPanelWidth() const {
 // --- The navigation tree ---------------------------------------------------------------------
 
 void MainWindow::RebuildTree(const QString& topText) {
-    cmcGTex& gtex = controller_.MainGtex();
+    GtexDatabase& gtex = controller_.MainGtex();
     tree_.reset();
     tree_ = std::make_unique<cuiTree>(leftPanel_, gtex, "GI_Tree_Main", &treeImages_);
     QTreeWidget* control = tree_->Control();
@@ -222,7 +222,7 @@ void MainWindow::RefreshTree(const TreeOptions& options) {
     int position = 0;
     const QList<QTreeWidgetItem*> nodes = tree_->Nodes();
     for (int i = 0; i < nodes.size(); ++i) {
-        const cmcCellObj* cell = tree_->CellOf(nodes[i]);
+        const ScriptCell* cell = tree_->CellOf(nodes[i]);
         if (cell != nullptr && cell->argument == QByteArray(kDtmfAutodialSheet)) {
             position = i + 1;
             break;
@@ -240,7 +240,7 @@ void MainWindow::RefreshTree(const TreeOptions& options) {
         // The folder's children are made anew, so TX Message goes right after the folder.
         tree_->DeleteChildren(folder);
         tree_->InsertBodyNode(kTxMessageSheet, tree_->AbsoluteIndex(folder) + 1);
-        cmcGTex& gtex = controller_.MainGtex();
+        GtexDatabase& gtex = controller_.MainGtex();
         for (int i = 0; i < kCallSignChildren && folder != nullptr; ++i) {
             tree_->AddNode(folder, gtex.GetLine("GI_Tree_Branch_CallSign", i));
             controller_.Bus().Post(kMsgCallSignNode, 0, i, QByteArray(kCallSignNames[i]));
@@ -268,7 +268,7 @@ void MainWindow::MarkTree(const QList<QByteArray>& errorSheets,
 }
 
 void MainWindow::TreeSelectionRested() {
-    const cmcCellObj* cell = tree_ ? tree_->SelectedCell() : nullptr;
+    const ScriptCell* cell = tree_ ? tree_->SelectedCell() : nullptr;
     if (cell == nullptr || !cell->argument.has_value()) {
         return;
     }
@@ -279,7 +279,7 @@ void MainWindow::TreeSelectionRested() {
 }
 
 void MainWindow::RunNodeCommand() {
-    const cmcCellObj* cell = tree_ ? tree_->SelectedCell() : nullptr;
+    const ScriptCell* cell = tree_ ? tree_->SelectedCell() : nullptr;
     if (cell == nullptr || !cell->argument.has_value()) {
         return;
     }
@@ -389,7 +389,7 @@ QList<QByteArray> MainWindow::TreeSheetCalls() const {
     QList<QByteArray> calls;
     if (tree_) {
         for (QTreeWidgetItem* node : tree_->Nodes()) {
-            const cmcCellObj* cell = tree_->CellOf(node);
+            const ScriptCell* cell = tree_->CellOf(node);
             calls.push_back(cell != nullptr && cell->cellLogic == CallSheet
                                 ? cell->argument.value_or(QByteArray())
                                 : QByteArray());
@@ -446,7 +446,7 @@ EditPlace MainWindow::CurrentPlace() const {
     if (!grid_ || grid_->Current().x() < 0) {
         return place;
     }
-    const cmcCellObj& cell = grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y());
+    const ScriptCell& cell = grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y());
     place.sheet = sheetCall_;
     place.category = cell.category;
     place.logic = cell.cellLogic;

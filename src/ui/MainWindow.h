@@ -16,7 +16,7 @@ class QFrame;
 class QSplitter;
 class QToolBar;
 class cuiMenu;
-class cuiSheet;
+class SheetModel;
 class cuiStatusBar;
 class cuiToolBar;
 class cuiTree;
@@ -66,7 +66,7 @@ public:
     int LeftPanelWidth() const;
     cuiTree* Tree() const { return tree_.get(); }
     cuiGrid* Grid() const { return grid_.get(); }
-    cuiSheet* Sheet() const { return sheet_.get(); }
+    SheetModel* Sheet() const { return sheet_.get(); }
     /// The call string of the shown sheet; empty when none is shown.
     const QByteArray& SheetCall() const { return sheetCall_; }
     const SheetHistory& History() const { return history_; }
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<cuiTree> tree_;
     // The shown sheet: the environment it was built in, the sheet and its grid.
     SheetEnvironment sheetEnvironment_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     std::unique_ptr<cuiGrid> grid_;
     QByteArray sheetCall_;
     SheetHistory history_;

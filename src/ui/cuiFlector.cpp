@@ -10,7 +10,7 @@
 // A Qt::Popup window closes by itself when the user clicks elsewhere (deactivation).
 
 #include "base/EventBus.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 #include "ui/cuiGrid.h"
 
 namespace {

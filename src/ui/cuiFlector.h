@@ -13,7 +13,7 @@
 
 class CellDispatcher;
 class cuiGrid;
-class cuiSheet;
+class SheetModel;
 struct EventMessage;
 
 /// The selection popup: a borderless window below the edited cell with a dialog sheet of the
@@ -48,7 +48,7 @@ private:
     void Answer(CellRequest& request);
 
     cuiGrid* owner_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     cuiGrid* grid_ = nullptr;  // child widget
     bool cancelled_ = false;
 };

@@ -20,7 +20,7 @@
 #include "data/CellLook.h"
 #include "data/SheetLines.h"
 #include "text/NameTable.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMenu.h"
 #include "ui/dialogs/cuiFBitsR.h"
@@ -118,7 +118,7 @@ void cuiCellEditor::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-cuiGrid::cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+cuiGrid::cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
                  QWidget* parent)
     : QAbstractScrollArea(parent),
       sheet_(sheet),
@@ -382,11 +382,11 @@ bool cuiGrid::IsSelectable(int32_t column, int32_t row) const {
 }
 
 bool cuiGrid::IsMultiSelectable(int32_t column, int32_t row) const {
-    return const_cast<cuiSheet&>(sheet_).CapsuleAt(column, row).multiSelectable;
+    return const_cast<SheetModel&>(sheet_).CapsuleAt(column, row).multiSelectable;
 }
 
 bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
-    cmcCellCapsule& capsule = const_cast<cuiSheet&>(sheet_).CapsuleAt(column, row);
+    CellCapsule& capsule = const_cast<SheetModel&>(sheet_).CapsuleAt(column, row);
     if (QPoint(column, row) == current_) {
         return true;
     }
@@ -397,7 +397,7 @@ bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
     if ((capsule.cell.options & kFollowsRow) != 0 && !capsule.cell.IsSelectable()) {
         int32_t c = column - 1;
         while (c >= 0) {
-            const cmcCellObj& left = sheet_.CellAt(c, row);
+            const ScriptCell& left = sheet_.CellAt(c, row);
             if ((left.options & kFollowsRow) == 0 || left.IsSelectable()) {
                 break;
             }
@@ -460,12 +460,12 @@ void cuiGrid::RefreshCells(const CellRequest& request, int32_t bits) {
     if (request.cell == nullptr) {
         return;
     }
-    const cmcCellObj& r = *request.cell;
+    const ScriptCell& r = *request.cell;
     const int32_t lastRow = LastVisibleRow();
     const int32_t lastCol = LastVisibleCol();
     for (int32_t row = 0; row <= lastRow; ++row) {
         for (int32_t column = 0; column <= lastCol; ++column) {
-            const cmcCellObj& c = sheet_.CellAt(column, row);
+            const ScriptCell& c = sheet_.CellAt(column, row);
             const bool bound = c.cellLogic != CL_None;
             const bool indexed = bound && r.category != CT_None;
             const bool hit =
@@ -515,7 +515,7 @@ bool cuiGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
 std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t index) const {
     for (int32_t row = 0; row < sheet_.RowCount(); ++row) {
         for (int32_t column = 0; column < sheet_.ColCount(); ++column) {
-            const cmcCellObj& c = sheet_.CellAt(column, row);
+            const ScriptCell& c = sheet_.CellAt(column, row);
             if (c.IsSelectable() && c.category == category && c.cellLogic == logic &&
                 c.index == index) {
                 return QPoint(column, row);
@@ -527,7 +527,7 @@ std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t
 
 void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command,
                                const QByteArray* typed) {
-    const cmcCellObj& original = sheet_.CellAt(column, row);
+    const ScriptCell& original = sheet_.CellAt(column, row);
     const int32_t originalLogic = original.cellLogic;
     const int32_t originalIndex = original.index;
     int wait = kReplayFirstWaitMs;
@@ -604,14 +604,14 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
 
     // Popup commands over channel lines keep the selected range on its new place; the anchor
     // goes to the range's end away from the caret.
-    if (sheet_.MultiSelect() != cuiSheet::kMultiSelectNone && listCommand && request.rangeActive) {
+    if (sheet_.MultiSelect() != SheetModel::kMultiSelectNone && listCommand && request.rangeActive) {
         const int32_t caretIndex =
             current_.x() >= 0 ? sheet_.CellAt(current_.x(), current_.y()).index : originalIndex;
         const int32_t otherEnd =
             request.rangeFirst == caretIndex ? request.rangeLast : request.rangeFirst;
         for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
             for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-                cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+                CellCapsule& capsule = sheet_.CapsuleAt(c, r);
                 if (!capsule.cell.IsSelectable()) {
                     continue;
                 }
@@ -663,7 +663,7 @@ bool cuiGrid::MaySelectCell(int32_t column, int32_t row) {
         return false;
     }
     if (QPoint(column, row) != current_) {
-        const cmcCellObj& cell = sheet_.CellAt(column, row);
+        const ScriptCell& cell = sheet_.CellAt(column, row);
         if (events_ != nullptr) {
             const cuiCurrentCellPayload payload{cell.category, cell.cellLogic, cell.index};
             events_->Post(kMsgNewCurrentCell, 0, 0,
@@ -745,7 +745,7 @@ void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
         anchor_ = QPoint(column, row);
         return;
     }
-    const bool takesPart = sheet_.MultiSelect() != cuiSheet::kMultiSelectNone &&
+    const bool takesPart = sheet_.MultiSelect() != SheetModel::kMultiSelectNone &&
                            (QPoint(column, row) != current_ || selectionActive_) &&
                            IsMultiSelectable(current_.x(), current_.y()) &&
                            IsMultiSelectable(column, row);
@@ -763,7 +763,7 @@ void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
         const int hiRow = std::max(anchor_.y(), row);
         for (int r = top; r <= bottom; ++r) {
             for (int c = left; c <= right; ++c) {
-                cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+                CellCapsule& capsule = sheet_.CapsuleAt(c, r);
                 if (capsule.cell.IsSelectable()) {
                     capsule.marked = c >= lo && c <= hi && r >= loRow && r <= hiRow;
                     InvalidateCell(c, r);
@@ -774,7 +774,7 @@ void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
     } else if (selectionActive_) {
         ClearMultiSelection();
     } else {
-        cmcCellCapsule& capsule = sheet_.CapsuleAt(current_.x(), current_.y());
+        CellCapsule& capsule = sheet_.CapsuleAt(current_.x(), current_.y());
         capsule.marked = false;
         capsule.lineHighlighted = false;
         InvalidateCell(current_.x(), current_.y());
@@ -784,7 +784,7 @@ void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
 }
 
 void cuiGrid::UpdateLineHighlights() {
-    if (sheet_.MultiSelect() != cuiSheet::kMultiSelectLine) {
+    if (sheet_.MultiSelect() != SheetModel::kMultiSelectLine) {
         return;
     }
     if (!selectionActive_) {
@@ -806,7 +806,7 @@ void cuiGrid::UpdateLineHighlights() {
             rowMarked = sheet_.CapsuleAt(c, r).marked;
         }
         for (int32_t c = sheet_.FixedCols(); c < sheet_.ColCount(); ++c) {
-            cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+            CellCapsule& capsule = sheet_.CapsuleAt(c, r);
             if (capsule.lineHighlighted != rowMarked) {
                 capsule.lineHighlighted = rowMarked;
                 InvalidateCell(c, r);
@@ -819,7 +819,7 @@ void cuiGrid::UpdateLineHighlights() {
 void cuiGrid::ClearMultiSelection() {
     for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
         for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-            cmcCellCapsule& capsule = sheet_.CapsuleAt(c, r);
+            CellCapsule& capsule = sheet_.CapsuleAt(c, r);
             if (capsule.marked) {
                 capsule.marked = false;
                 InvalidateCell(c, r);
@@ -1171,7 +1171,7 @@ void cuiGrid::UpdatePopup() {
         popup_ = std::make_unique<QMenu>(this);
         popupBuilder_ = std::make_unique<cuiMenu>(
             window(), popup_.get(), *environment_.database, name, &dispatcher_,
-            [this](const cmcCellObj& cell) { PopupClicked(cell); });
+            [this](const ScriptCell& cell) { PopupClicked(cell); });
         popupBuilder_->Build();
         // The shortcuts of the popup items work while the grid has the focus.
         for (QAction* action : popup_->actions()) {
@@ -1199,7 +1199,7 @@ void cuiGrid::DestroyPopup() {
     popupName_.clear();
 }
 
-void cuiGrid::PopupClicked(const cmcCellObj& cell) {
+void cuiGrid::PopupClicked(const ScriptCell& cell) {
     // A command may ask in a modal box; the grid then loses the focus and destroys the popup
     // whose item is still being handled. So the command runs once that handler has returned.
     const int32_t command = cell.cellLogic;
@@ -1237,7 +1237,7 @@ void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, in
         connect(editor_, &cuiCellEditor::Finished, this, &cuiGrid::EditorFinished);
         connect(editor_, &cuiCellEditor::FocusLost, this, [this] { CloseEditor(true); });
     }
-    const cmcCellObj& cell = sheet_.CellAt(column, row);
+    const ScriptCell& cell = sheet_.CellAt(column, row);
     const QRect rect = CellRect(column, row).intersected(viewport()->rect());
     const QFont font =
         cell.EffectiveFont() != nullptr ? cell.EffectiveFont()->ToQFont() : this->font();
@@ -1359,7 +1359,7 @@ void cuiGrid::OnMessage(void* context, const EventMessage& message) {
 }
 
 void cuiGrid::HandleMessage(const EventMessage& message) {
-    cmcCellObj probe;
+    ScriptCell probe;
     const auto refresh = [&](int32_t bits) {
         CellRequest request;
         request.cell = &probe;

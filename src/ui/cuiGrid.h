@@ -17,7 +17,7 @@
 #include "data/CellRequest.h"
 #include "text/SheetEnvironment.h"
 #include "text/SheetPainter.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 class CellDispatcher;
 class QMenu;
@@ -26,7 +26,7 @@ class EventBus;
 class cuiFBitsR;
 class cuiFlector;
 class cuiMenu;
-class cuiSheet;
+class SheetModel;
 struct EventMessage;
 
 /// Images of menus, toolbars, trees and sheet marks, by image index.
@@ -36,7 +36,7 @@ using cuiImageList = std::vector<QPixmap>;
 /// current cell.
 struct cuiCellQuery {
     const void* component = nullptr;
-    const cmcCellObj* cell = nullptr;
+    const ScriptCell* cell = nullptr;
 };
 
 /// The 12-byte payload of message 19 (a new current cell).
@@ -83,7 +83,7 @@ class cuiGrid : public QAbstractScrollArea, public CellEditorHost {
 public:
     /// The sheet, the environment it was built in and the dispatcher are not owned and must
     /// outlive the grid.
-    cuiGrid(cuiSheet& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+    cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
             QWidget* parent = nullptr);
     ~cuiGrid() override;
 
@@ -108,7 +108,7 @@ public:
     /// sheet's grid; not the grids of popups and maintenance windows). On by default.
     void SetMirrorsPopup(bool mirrors) { mirrorsPopup_ = mirrors; }
 
-    cuiSheet& Sheet() { return sheet_; }
+    SheetModel& Sheet() { return sheet_; }
     QPoint Current() const { return current_; }
     QPoint Anchor() const { return anchor_; }
     int32_t TopRow() const { return topRow_; }
@@ -206,7 +206,7 @@ private:
     void InvalidateSelected();
     void UpdatePopup();
     void DestroyPopup();
-    void PopupClicked(const cmcCellObj& cell);
+    void PopupClicked(const ScriptCell& cell);
     void OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
                     int selLength);
     void EditorFinished(int key);
@@ -214,7 +214,7 @@ private:
     /// What a cell shows on screen: the dispatcher's answer and the highlight.
     void LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look);
 
-    cuiSheet& sheet_;
+    SheetModel& sheet_;
     SheetEnvironment environment_;
     CellDispatcher& dispatcher_;
     EventBus* events_;

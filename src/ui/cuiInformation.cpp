@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 class CellDispatcher;
 class QPushButton;
-class cuiSheet;
+class SheetModel;
 
 /// A small dialog that shows a read-only sheet (the clone information) with an OK button.
 /// The owner window is disabled while it is open and focused again when it closes.
@@ -28,7 +28,7 @@ public:
 private:
     QPointer<QWidget> owner_;
     QPointer<QWidget> ownerFocus_;  // the owner's focused control, focused again at the end
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     cuiGrid* grid_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

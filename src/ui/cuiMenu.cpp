@@ -8,8 +8,8 @@
 
 #include "base/EventBus.h"
 #include "data/CellDispatcher.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 #include "ui/cuiGrid.h"
 
 namespace {
@@ -19,7 +19,7 @@ QString DisplayText(const QByteArray& text) {
 }
 
 // Copies the current sheet cell that owner's component answers to message 12, if any.
-std::unique_ptr<cmcCellObj> AskCurrentCell(const void* component) {
+std::unique_ptr<ScriptCell> AskCurrentCell(const void* component) {
     EventBus* events = EventBus::Instance();
     if (events == nullptr) {
         return nullptr;
@@ -29,14 +29,14 @@ std::unique_ptr<cmcCellObj> AskCurrentCell(const void* component) {
     if (query.cell == nullptr) {
         return nullptr;
     }
-    auto copy = std::make_unique<cmcCellObj>();
+    auto copy = std::make_unique<ScriptCell>();
     CopyCell(*copy, *query.cell);
     return copy;
 }
 
 }  // namespace
 
-std::vector<cuiBodyLine> ReadBody(cmcGTex& database, QByteArrayView key) {
+std::vector<cuiBodyLine> ReadBody(GtexDatabase& database, QByteArrayView key) {
     const QByteArray entry = key.toByteArray() + "_Body";
     std::vector<cuiBodyLine> lines;
     for (int n = 0;; ++n) {
@@ -54,7 +54,7 @@ std::vector<cuiBodyLine> ReadBody(cmcGTex& database, QByteArrayView key) {
     return lines;
 }
 
-cuiMenu::cuiMenu(QWidget* owner, QWidget* root, cmcGTex& database, QByteArrayView key,
+cuiMenu::cuiMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
                  CellDispatcher* dispatcher, cuiClickHandler click)
     : owner_(owner),
       root_(root),
@@ -85,7 +85,7 @@ void cuiMenu::Build() {
     for (QAction* action : root_->actions()) {
         root_->removeAction(action);
     }
-    basicCell_ = std::make_unique<cmcCellObj>();
+    basicCell_ = std::make_unique<ScriptCell>();
     ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
               nullptr);
     const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
@@ -96,7 +96,7 @@ void cuiMenu::Build() {
 }
 
 size_t cuiMenu::BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
-                           const cmcCellObj& basic, cuiMenu* clickThrough) {
+                           const ScriptCell& basic, cuiMenu* clickThrough) {
     const int level = lines[first].level;
     QAction* last = AddItem(parent, lines[first].text, basic, clickThrough);
     size_t n = first + 1;
@@ -119,9 +119,9 @@ size_t cuiMenu::BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& line
     return n - first;
 }
 
-QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCellObj& basic,
+QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
                           cuiMenu* clickThrough) {
-    auto cell = std::make_unique<cmcCellObj>();
+    auto cell = std::make_unique<ScriptCell>();
     ParseCell(*cell, text, database_, nullptr, &basic);
     auto* action = new QAction(DisplayText(cell->Caption()), parent);
     if (cell->Caption() == "-") {
@@ -138,7 +138,7 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCell
             action->setShortcutContext(Qt::WidgetShortcut);
         }
     }
-    const cmcCellObj* cellPointer = cell.get();
+    const ScriptCell* cellPointer = cell.get();
     cuiMenu* handler = clickThrough != nullptr ? clickThrough : this;
     QObject::connect(action, &QAction::triggered, action,
                      [handler, cellPointer] { handler->Clicked(*cellPointer); });
@@ -147,14 +147,14 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const cmcCell
     return action;
 }
 
-void cuiMenu::Clicked(const cmcCellObj& cell) {
+void cuiMenu::Clicked(const ScriptCell& cell) {
     if (click_) {
         click_(cell);
     } else {
         CellRequest request;
         request.cell = &cell;
         request.key = kKeyEnter;
-        std::unique_ptr<cmcCellObj> current = AskCurrentCell(root_);
+        std::unique_ptr<ScriptCell> current = AskCurrentCell(root_);
         CellRequest context;
         if (current != nullptr) {
             context.cell = current.get();
@@ -177,7 +177,7 @@ bool cuiMenu::Run(CellRequest& request, bool notify) {
     return false;
 }
 
-const cmcCellObj* cuiMenu::CellOf(const QAction* item) const {
+const ScriptCell* cuiMenu::CellOf(const QAction* item) const {
     for (const Item& entry : items_) {
         if (entry.action == item) {
             return entry.cell.get();
@@ -249,7 +249,7 @@ void cuiMenu::Query(QAction* action) {
     if (found->action->isSeparator() || (dispatcher_ == nullptr && !runner_)) {
         return;
     }
-    cmcCellObj& cell = *found->cell;
+    ScriptCell& cell = *found->cell;
     const void* component = found->clickThrough->root_;
     if (component != lastComponent_) {
         lastComponent_ = component;
@@ -303,7 +303,7 @@ void cuiMenu::HandleMessage(const EventMessage& message) {
                 sub = new QMenu(item->text(), root_);
                 item->setMenu(sub);
             }
-            auto basic = std::make_unique<cmcCellObj>();
+            auto basic = std::make_unique<ScriptCell>();
             ParseCell(*basic, database_.GetFirstLine(message.payload + "_BasicCell"), database_,
                       nullptr, nullptr);
             const std::vector<cuiBodyLine> lines = ReadBody(database_, message.payload);

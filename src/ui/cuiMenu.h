@@ -12,13 +12,13 @@ class CellDispatcher;
 class QAction;
 class QMenu;
 class QWidget;
-class cmcCellObj;
-class cmcGTex;
+class ScriptCell;
+class GtexDatabase;
 struct CellRequest;
 struct EventMessage;
 
 /// What clicking a script-built item does; the default runs the item's cell logic.
-using cuiClickHandler = std::function<void(const cmcCellObj& cell)>;
+using cuiClickHandler = std::function<void(const ScriptCell& cell)>;
 
 /// Lines of an indented body (menus and trees): the lines of K_Body up to the first '#' line,
 /// each with its level (the characters before the first '+') and its cell text.
@@ -26,7 +26,7 @@ struct cuiBodyLine {
     int level;
     QByteArray text;
 };
-std::vector<cuiBodyLine> ReadBody(cmcGTex& database, QByteArrayView key);
+std::vector<cuiBodyLine> ReadBody(GtexDatabase& database, QByteArrayView key);
 
 /// Builds a menu bar, a popup menu or a sub-menu from the K_BasicCell and K_Body scripts.
 /// Every item owns its cell; queries of the cell logic decide whether an item is checked,
@@ -35,7 +35,7 @@ class cuiMenu {
 public:
     /// root is a QMenuBar or a QMenu (not owned). Without a click handler an item runs its
     /// cell logic through dispatcher with key 13.
-    cuiMenu(QWidget* owner, QWidget* root, cmcGTex& database, QByteArrayView key,
+    cuiMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
             CellDispatcher* dispatcher, cuiClickHandler click = {});
     ~cuiMenu();
     cuiMenu(const cuiMenu&) = delete;
@@ -53,36 +53,36 @@ public:
     /// Removes the sub-items of item (its sub-menu) and frees their cells.
     void ClearItems(QAction* item);
     /// The cell of an item, or nullptr.
-    const cmcCellObj* CellOf(const QAction* item) const;
+    const ScriptCell* CellOf(const QAction* item) const;
     QWidget* Root() const { return root_; }
     const QByteArray& Key() const { return key_; }
 
 private:
     struct Item {
         QAction* action;
-        std::unique_ptr<cmcCellObj> cell;
+        std::unique_ptr<ScriptCell> cell;
         cuiMenu* clickThrough;  // the builder whose click handler runs (mirrored items)
     };
     static void OnMessage(void* context, const EventMessage& message);
     void HandleMessage(const EventMessage& message);
     size_t BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
-                      const cmcCellObj& basic, cuiMenu* clickThrough);
-    QAction* AddItem(QWidget* parent, const QByteArray& text, const cmcCellObj& basic,
+                      const ScriptCell& basic, cuiMenu* clickThrough);
+    QAction* AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
                      cuiMenu* clickThrough);
-    void Clicked(const cmcCellObj& cell);
+    void Clicked(const ScriptCell& cell);
     void Query(QAction* action);
     bool Run(CellRequest& request, bool notify);
 
     QWidget* owner_;
     QWidget* root_;
-    cmcGTex& database_;
+    GtexDatabase& database_;
     QByteArray key_;
     CellDispatcher* dispatcher_;
     cuiClickHandler click_;
     std::function<void(CellRequest& request, bool notify)> runner_;
-    std::unique_ptr<cmcCellObj> basicCell_;
+    std::unique_ptr<ScriptCell> basicCell_;
     std::vector<Item> items_;
-    std::vector<std::unique_ptr<cmcCellObj>> mirrorBasics_;
+    std::vector<std::unique_ptr<ScriptCell>> mirrorBasics_;
     const void* lastComponent_ = nullptr;
-    std::unique_ptr<cmcCellObj> lastContext_;
+    std::unique_ptr<ScriptCell> lastContext_;
 };

@@ -9,8 +9,8 @@
 
 #include "base/EventBus.h"
 #include "data/CellDispatcher.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kIndent = 4;
 
 }  // namespace
 
-cuiToolBar::cuiToolBar(QWidget* owner, cmcGTex& database, QByteArrayView key,
+cuiToolBar::cuiToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key,
                        const cuiImageList* images, CellDispatcher* dispatcher)
     : owner_(owner),
       database_(database),
@@ -60,7 +60,7 @@ void cuiToolBar::Build(cuiClickHandler click) {
         }
         lines.push_back(std::move(line));
     }
-    basicCell_ = std::make_unique<cmcCellObj>();
+    basicCell_ = std::make_unique<ScriptCell>();
     ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
               nullptr);
 
@@ -77,7 +77,7 @@ void cuiToolBar::Build(cuiClickHandler click) {
     buttons_.resize(lines.size());
     for (size_t n = 0; n < lines.size(); ++n) {
         Button& button = buttons_[n];
-        button.cell = std::make_unique<cmcCellObj>();
+        button.cell = std::make_unique<ScriptCell>();
         ParseCell(*button.cell, lines[n], database_, nullptr, basicCell_.get());
         const QByteArray caption = button.cell->Caption();
         if (caption == "-" || caption == "/") {
@@ -96,7 +96,7 @@ void cuiToolBar::Build(cuiClickHandler click) {
         if (images_ != nullptr && image >= 0 && static_cast<size_t>(image) < images_->size()) {
             action->setIcon(QIcon((*images_)[static_cast<size_t>(image)]));
         }
-        const cmcCellObj* cell = button.cell.get();
+        const ScriptCell* cell = button.cell.get();
         QObject::connect(action, &QAction::triggered, action, [this, cell] { Clicked(*cell); });
         row->addAction(action);
         button.action = action;
@@ -104,7 +104,7 @@ void cuiToolBar::Build(cuiClickHandler click) {
     }
 }
 
-void cuiToolBar::Clicked(const cmcCellObj& cell) {
+void cuiToolBar::Clicked(const ScriptCell& cell) {
     if (click_) {
         click_(cell);
     } else if (dispatcher_ != nullptr) {

@@ -12,8 +12,8 @@
 class QAction;
 class QToolBar;
 class QWidget;
-class cmcCellObj;
-class cmcGTex;
+class ScriptCell;
+class GtexDatabase;
 struct EventMessage;
 
 /// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
@@ -22,7 +22,7 @@ class cuiToolBar {
 public:
     static constexpr int kSeparatorWidth = 8;
 
-    cuiToolBar(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images,
+    cuiToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images,
                CellDispatcher* dispatcher);
     ~cuiToolBar();
     cuiToolBar(const cuiToolBar&) = delete;
@@ -39,25 +39,25 @@ public:
     /// The action of script line n and the widget that shows it.
     QAction* Action(int n) const { return buttons_.at(static_cast<size_t>(n)).action; }
     QWidget* ButtonWidget(int n) const;
-    const cmcCellObj& Cell(int n) const { return *buttons_.at(static_cast<size_t>(n)).cell; }
+    const ScriptCell& Cell(int n) const { return *buttons_.at(static_cast<size_t>(n)).cell; }
 
 private:
     struct Button {
-        std::unique_ptr<cmcCellObj> cell;
+        std::unique_ptr<ScriptCell> cell;
         QAction* action = nullptr;
         int row = 0;
     };
     static void OnMessage(void* context, const EventMessage& message);
-    void Clicked(const cmcCellObj& cell);
+    void Clicked(const ScriptCell& cell);
 
     QWidget* owner_;
-    cmcGTex& database_;
+    GtexDatabase& database_;
     QByteArray key_;
     const cuiImageList* images_;
     CellDispatcher* dispatcher_;
     std::unique_ptr<QWidget> control_;
     std::vector<QToolBar*> rows_;
-    std::unique_ptr<cmcCellObj> basicCell_;
+    std::unique_ptr<ScriptCell> basicCell_;
     std::vector<Button> buttons_;
     cuiClickHandler click_;
 };

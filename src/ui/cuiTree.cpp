@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "base/EventBus.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 #include "ui/cuiMenu.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr size_t kWarningImage = 4;
 
 }  // namespace
 
-cuiTree::cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images)
+cuiTree::cuiTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images)
     : owner_(owner), database_(database), key_(key.toByteArray()), images_(images) {
     tree_ = new QTreeWidget(owner);
     tree_->setHeaderHidden(true);
@@ -110,7 +110,7 @@ QTreeWidgetItem* cuiTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) 
         return nullptr;
     }
     // A node of the same command stays where it is.
-    cmcCellObj probe;
+    ScriptCell probe;
     QByteArrayView text = line;
     if (const qsizetype plus = text.indexOf('+'); plus >= 0) {
         text = text.sliced(plus + 1);
@@ -140,7 +140,7 @@ void cuiTree::RemoveNodesWithFlag(int n) {
     for (bool found = true; found;) {
         found = false;
         for (QTreeWidgetItem* node : Nodes()) {
-            const cmcCellObj* cell = CellOf(node);
+            const ScriptCell* cell = CellOf(node);
             if (cell != nullptr && cell->HasFlag(n)) {
                 DeleteNode(node);
                 found = true;
@@ -162,10 +162,10 @@ void cuiTree::DeleteNode(QTreeWidgetItem* node) {
 void cuiTree::Build() {
     tree_->clear();
     nodes_.clear();
-    basicCell_ = std::make_unique<cmcCellObj>();
+    basicCell_ = std::make_unique<ScriptCell>();
     ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
               nullptr);
-    if (const cmcFont* font = basicCell_->EffectiveFont()) {
+    if (const ScriptFont* font = basicCell_->EffectiveFont()) {
         tree_->setFont(font->ToQFont());
     }
     const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
@@ -203,7 +203,7 @@ size_t cuiTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray
 }
 
 QTreeWidgetItem* cuiTree::AddNode(QTreeWidgetItem* parent, QByteArrayView line) {
-    auto cell = std::make_unique<cmcCellObj>();
+    auto cell = std::make_unique<ScriptCell>();
     // A line of a body may still carry its indentation and '+'.
     QByteArrayView text = line;
     if (const qsizetype plus = text.indexOf('+'); plus >= 0 && line.trimmed().startsWith('+')) {
@@ -238,7 +238,7 @@ void cuiTree::DeleteChildren(QTreeWidgetItem* node) {
     });
 }
 
-const cmcCellObj* cuiTree::CellOf(const QTreeWidgetItem* node) const {
+const ScriptCell* cuiTree::CellOf(const QTreeWidgetItem* node) const {
     for (const Node& entry : nodes_) {
         if (entry.item == node) {
             return entry.cell.get();
@@ -247,7 +247,7 @@ const cmcCellObj* cuiTree::CellOf(const QTreeWidgetItem* node) const {
     return nullptr;
 }
 
-const cmcCellObj* cuiTree::SelectedCell() const {
+const ScriptCell* cuiTree::SelectedCell() const {
     return tree_ != nullptr ? CellOf(tree_->currentItem()) : nullptr;
 }
 
@@ -266,7 +266,7 @@ int cuiTree::OverlayOf(const QTreeWidgetItem* node) const {
 
 void cuiTree::SetOverlay(QTreeWidgetItem* node, int overlay) {
     node->setData(0, kOverlayRole, overlay);
-    const cmcCellObj* cell = CellOf(node);
+    const ScriptCell* cell = CellOf(node);
     if (images_ == nullptr || cell == nullptr || cell->imageIndex < 0 ||
         static_cast<size_t>(cell->imageIndex) >= images_->size()) {
         return;
@@ -302,7 +302,7 @@ int cuiTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Ov
     for (int i = 0; i < node->childCount(); ++i) {
         count += MarkNodes(node->child(i), texts, overlay);
     }
-    const cmcCellObj* cell = CellOf(node);
+    const ScriptCell* cell = CellOf(node);
     const bool listed =
         cell != nullptr && cell->argument.has_value() && texts.contains(*cell->argument);
     if (listed || (!node->isExpanded() && count > 0)) {

@@ -13,8 +13,8 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-class cmcCellObj;
-class cmcGTex;
+class ScriptCell;
+class GtexDatabase;
 struct EventMessage;
 
 /// Builds the navigation tree from the K_BasicCell and K_Body scripts: each node owns its
@@ -26,7 +26,7 @@ public:
     /// Overlays: 0 the error mark (image 5), 1 the warning mark (image 4).
     enum Overlay { kOverlayError = 0, kOverlayWarning = 1 };
 
-    cuiTree(QWidget* owner, cmcGTex& database, QByteArrayView key, const cuiImageList* images);
+    cuiTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images);
     ~cuiTree();
     cuiTree(const cuiTree&) = delete;
     cuiTree& operator=(const cuiTree&) = delete;
@@ -56,8 +56,8 @@ public:
     QTreeWidgetItem* InsertBodyNode(QByteArrayView key, int absoluteIndex);
     /// Deletes every node that carries flag n (0..3), with its children.
     void RemoveNodesWithFlag(int n);
-    const cmcCellObj* SelectedCell() const;
-    const cmcCellObj* CellOf(const QTreeWidgetItem* node) const;
+    const ScriptCell* SelectedCell() const;
+    const ScriptCell* CellOf(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* FindNodeByArgument(QByteArrayView text) const;
     void ClearMarks(QTreeWidgetItem* node, bool recursive = true);
     /// Gives the overlay to every node below node whose argument is in texts, and to
@@ -70,7 +70,7 @@ public:
 private:
     struct Node {
         QTreeWidgetItem* item;
-        std::unique_ptr<cmcCellObj> cell;
+        std::unique_ptr<ScriptCell> cell;
     };
     static void OnMessage(void* context, const EventMessage& message);
     void HandleMessage(const EventMessage& message);
@@ -79,13 +79,13 @@ private:
     void SetOverlay(QTreeWidgetItem* node, int overlay);
 
     QWidget* owner_;
-    cmcGTex& database_;
+    GtexDatabase& database_;
     QByteArray key_;
     const cuiImageList* images_;
     QTreeWidget* tree_ = nullptr;  // child of the owner
     std::unique_ptr<QTimer> selectionDelay_;
     std::function<void()> selectionHandler_;
     std::function<void()> expandHandler_;
-    std::unique_ptr<cmcCellObj> basicCell_;
+    std::unique_ptr<ScriptCell> basicCell_;
     std::vector<Node> nodes_;
 };

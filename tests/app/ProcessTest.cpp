@@ -15,7 +15,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
     }
     // A data file of the default memory under name.
     QString DataFile(const QString& name) {
-        cmcGTex gtex;
+        GtexDatabase gtex;
         gtex.SetLineTable(MainGtexTable());
         EepromImage image(kImageSize);
         FillDefaultImage(image, 0, 1);

@@ -60,7 +60,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
+    GtexDatabase gtex_;
     SimulatedRadio radio_{dir_, kCom};
 };
 

@@ -15,7 +15,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ protected:
     // A data file as New and Save As write it, after edit changed its image.
     template <typename Edit>
     QString WriteFile(const char* name, int model, int destination, Edit edit) {
-        cmcGTex gtex;
+        GtexDatabase gtex;
         gtex.SetLineTable(MainGtexTable());
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, model, destination);

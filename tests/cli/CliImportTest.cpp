@@ -13,7 +13,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
+    GtexDatabase gtex_;
 };
 
 TEST_F(CliImportTest, AnUnchangedExportImportsIntoAByteIdenticalFile) {

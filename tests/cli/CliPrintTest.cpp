@@ -17,7 +17,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
 
     // A file with all 200 channels in use, each with its own frequency and name.
     QString FullFile() {
-        cmcGTex gtex;
+        GtexDatabase gtex;
         gtex.SetLineTable(MainGtexTable());
         EepromImage defaults(kImageSize);
         FillDefaultImage(defaults, 0, kDestination);

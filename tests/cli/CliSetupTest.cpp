@@ -113,7 +113,7 @@ TEST_F(CliSetupTest, AFreshMachineIsSetUpFromTheCommandLine) {
     const CliRun read = Cli({"read", "--device", device, "read.qcf"});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     EepromImage file(kImageSize);
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     ASSERT_EQ(ReadDocumentFile(dir_.filePath("read.qcf"), file, kSimulatedModelNumber, 1, gtex),
               kFileOk);

@@ -20,7 +20,7 @@
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 // Readable QString values in failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -202,7 +202,7 @@ protected:
     QString memoryFile;
     QString savedFile;
     EepromImage memory;
-    cmcGTex gtex;
+    GtexDatabase gtex;
     RadioSimProcess sim{kCom};
     cmcCloneDrv engine;
     Outcome outcome;

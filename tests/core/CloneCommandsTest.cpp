@@ -28,7 +28,7 @@
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;

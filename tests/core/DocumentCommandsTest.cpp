@@ -21,9 +21,9 @@
 #include "data/ImagePrep.h"
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -114,14 +114,14 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     TitleWindow window_;
     MessageLog log_;
     std::unique_ptr<indMain> main_;
-    cmcCellObj cell_;
+    ScriptCell cell_;
 };
 
 TEST_F(DocumentCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
@@ -518,7 +518,7 @@ TEST_F(DocumentCommandsTest, ACancelledSaveQuestionStopsACloneReadBeforeThePortO
 
 TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothing) {
     constexpr char kSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
-    std::unique_ptr<cuiSheet> sheet =
+    std::unique_ptr<SheetModel> sheet =
         CreateSheet(kSheet, env_->Transceiver().Sheets(main_->MainGtex()));
     sheet->Build();
     const QByteArray csv = ExportSheetCsv(*sheet, main_->Dispatcher());

@@ -18,8 +18,8 @@
 #include "data/ChannelListEdit.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -105,15 +105,15 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     MarkingWindow window_;
     MessageLog log_;
     std::unique_ptr<indMain> main_;
-    cmcCellObj cell_;
-    cmcCellObj menuCell_;
+    ScriptCell cell_;
+    ScriptCell menuCell_;
 };
 
 TEST_F(EditCommandsTest, EachLineCommandIsOneStepUndoneAndRedoneByteForByte) {
@@ -188,7 +188,7 @@ TEST_F(EditCommandsTest, CellEditsAndModelChangesAreStepsToo) {
     // "+DUP" chosen in the selection popup of channel 5.
     CellRequest choice = Request(5);
     cell_.cellLogic = CL_Mch_Dup;
-    cmcCellObj listCell;
+    ScriptCell listCell;
     listCell.cellLogic = Flex0;
     listCell.index = 2;
     CellRequest chosen;

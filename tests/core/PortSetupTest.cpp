@@ -21,7 +21,7 @@
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
@@ -262,13 +262,13 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     std::unique_ptr<indMain> main_;
-    cmcCellObj cell_;
+    ScriptCell cell_;
     ScriptedPortDialogs dialogs_;
 };
 

@@ -23,9 +23,9 @@
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(PrintGeometry, MarginsUseTheResolutionOfTheirDirection) {
 }
 
 TEST(PrintGeometry, TheSettingsComeFromTheTextDatabase) {
-    cmcGTex gtex;
+    GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
     const PrintSettings s = PrintSettings::FromDatabase(gtex);
     EXPECT_EQ(s.marginLeft, 15);
@@ -139,7 +139,7 @@ protected:
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath("out.pdf");
-    cmcGTex gtex_;
+    GtexDatabase gtex_;
     ImageDispatchContext context_;
     CellDispatcher dispatcher_{context_};
     std::vector<std::unique_ptr<PrintOutput>> outputs_;  // outlive their printers
@@ -150,7 +150,7 @@ TEST_F(SheetPrinterTest, AMergedHeaderIsNeverSplitWhateverTheRoom) {
     environment.printing = true;
     environment.printScale = 5;
     environment.fixedFontHeight = 75;
-    const std::unique_ptr<cuiSheet> sheet = CreateSheet(kMemorySheet, environment);
+    const std::unique_ptr<SheetModel> sheet = CreateSheet(kMemorySheet, environment);
     sheet->Build();
     int total = 0;
     for (int32_t column = 0; column < sheet->ColCount(); ++column) {
@@ -297,7 +297,7 @@ protected:
     }
 
     uint8_t State(int32_t logic) {
-        cmcCellObj cell;
+        ScriptCell cell;
         cell.cellLogic = logic;
         CellRequest request;
         request.cell = &cell;
@@ -307,8 +307,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     ScriptedPrint print_;

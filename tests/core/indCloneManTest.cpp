@@ -14,7 +14,7 @@
 #include "core/indCloneRules.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    cmcGTex gtex;
+    GtexDatabase gtex;
     EventBus bus;
     int32_t comPort = kCom;
     int32_t highSpeed = 0;

@@ -17,8 +17,8 @@
 #include "core/indEnviron.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
@@ -323,8 +323,8 @@ TEST_F(indMainTest, WarningRecheckPostsMessage23OnceAfter250ms) {
 
 // A controller whose image is one byte too small for the memory map.
 void RunSelfCheckOnSmallImage() {
-    cmcGTex gtex;
-    cmcGTex help;
+    GtexDatabase gtex;
+    GtexDatabase help;
     EventBus bus;
     ScriptedInteraction ui;
     cuiMain small(gtex, help, bus, ui, kMinimumImageSize - 1);

@@ -8,8 +8,8 @@
 #include "DispatcherTestSupport.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 

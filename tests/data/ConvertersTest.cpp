@@ -49,9 +49,9 @@ TEST(SnapToGrid, PrefersFiveKilohertzPointsUnlessTwelvePointFiveIsStrictlyCloser
 
 #include "CellTestSupport.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcFCache.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/ValueTextCache.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -127,10 +127,10 @@ protected:
         return request;
     }
 
-    cmcGTex database_;
-    cmcFCache cache_;
+    GtexDatabase database_;
+    ValueTextCache cache_;
     RecordingHost host_;
-    cmcCellObj answerCell_;
+    ScriptCell answerCell_;
     CellRequest answerRequest_;
 };
 

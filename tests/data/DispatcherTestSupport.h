@@ -15,7 +15,7 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 // Counts what the controller is asked to do after a request.
 class CountingContext : public ImageDispatchContext {
@@ -160,8 +160,8 @@ protected:
     CountingContext context_;
     CellDispatcher dispatcher_;
     RecordingHost host_;
-    cmcCellObj cell_;
-    cmcCellObj answerCell_;
+    ScriptCell cell_;
+    ScriptCell answerCell_;
     CellRequest answerRequest_;
     int result_ = 0;
     int32_t refreshBits_ = 0;  ///< the refresh bits of the last Run

@@ -7,7 +7,7 @@
 #include "DispatcherTestSupport.h"
 #include "base/Messages.h"
 #include "text/GtexTables.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
     CellDispatcher dispatcher_;
     RecordingHost host_;
     RecordingCanvas canvas_;
-    cmcCellObj cell_;
+    ScriptCell cell_;
 };
 
 TEST_F(EeDebugCellsTest, AddressAndByteCellsShowTheImageAndItsDifferences) {
@@ -117,11 +117,11 @@ TEST(EeDebugScriptTest, TheGeneratedSheetCoversTheImageOverTheMainDatabase) {
     EXPECT_EQ(script.Lines()[0], "#GI_Sheet_EeDebugWin_Style");
     EXPECT_EQ(script.Lines()[17], "#End_Of_Ovl");
 
-    cmcGTex reader;
+    GtexDatabase reader;
     reader.SetLineTable(script.Table());
     SheetEnvironment environment;
     environment.database = &reader;
-    cuiSheet sheet(environment, kEeDebugSheet);
+    SheetModel sheet(environment, kEeDebugSheet);
     sheet.Build();
     EXPECT_EQ(sheet.ColCount(), 35);
     EXPECT_EQ(sheet.RowCount(), 3 + 768);
@@ -130,7 +130,7 @@ TEST(EeDebugScriptTest, TheGeneratedSheetCoversTheImageOverTheMainDatabase) {
     for (const int32_t address : {0x0000, 0x0123, 0x2FFF}) {
         SCOPED_TRACE(address);
         const auto [column, row] = EeDebugCellOf(address);
-        const cmcCellObj& byte = sheet.CellAt(column, row);
+        const ScriptCell& byte = sheet.CellAt(column, row);
         EXPECT_EQ(byte.cellLogic, CL_EeDebugWin_0 + address % 16);
         EXPECT_EQ(byte.index, address / 16);
         EXPECT_TRUE(byte.IsSelectable());

@@ -11,7 +11,7 @@
 
 #include "data/DefaultImageTable.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
+    GtexDatabase gtex_;
     EepromImage image_;
 };
 

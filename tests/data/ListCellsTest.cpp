@@ -11,8 +11,8 @@
 #include "base/Messages.h"
 #include "data/ListCodec.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ TEST_F(ListCellsTest, ChannelColumnsAndPopupsShowWhatTheListsHold) {
 // No cell of any sheet of the tree (nor of the Clone Information sheet and the call-sign and
 // pager popups) is left without its handler, for any model, destination or option unit.
 TEST(SheetWalk, EveryCellOfEverySheetHasItsHandler) {
-    cmcGTex& database = MainDatabase();
+    GtexDatabase& database = MainDatabase();
     std::vector<QByteArray> calls;
     for (int32_t line = 0;; ++line) {
         const QByteArray text = database.GetLine("GI_Tree_Main_Body", line);
@@ -303,11 +303,11 @@ TEST(SheetWalk, EveryCellOfEverySheetHasItsHandler) {
                 setup.digitalScrambler = setup.digitalUnit = true;
                 const SheetEnvironment environment = setup.Sheets(database);
                 for (const QByteArray& call : calls) {
-                    std::unique_ptr<cuiSheet> sheet = CreateSheet(call, environment);
+                    std::unique_ptr<SheetModel> sheet = CreateSheet(call, environment);
                     sheet->Build();
                     for (int32_t row = 0; row < sheet->RowCount(); ++row) {
                         for (int32_t column = 0; column < sheet->ColCount(); ++column) {
-                            const cmcCellObj& cell = sheet->CellAt(column, row);
+                            const ScriptCell& cell = sheet->CellAt(column, row);
                             if (cell.cellLogic == CL_None) {
                                 continue;
                             }

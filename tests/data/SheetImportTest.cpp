@@ -15,7 +15,7 @@
 #include "data/ImagePrep.h"
 #include "data/SheetExport.h"
 #include "data/SheetImport.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ public:
 
 private:
     CountingContext context_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
 };
 
 // An exported CSV opened for editing: fields by row label and column caption.

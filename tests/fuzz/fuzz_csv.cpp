@@ -14,13 +14,13 @@
 #include "data/SheetExport.h"
 #include "data/SheetImport.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
-cmcGTex& Gtex() {
-    static cmcGTex gtex;
+GtexDatabase& Gtex() {
+    static GtexDatabase gtex;
     static const bool attached = gtex.SetLineTable(MainGtexTable());
     (void)attached;
     return gtex;
@@ -40,7 +40,7 @@ struct Target {
         sheet->Build();
     }
     ImageDispatchContext context;
-    std::unique_ptr<cuiSheet> sheet;
+    std::unique_ptr<SheetModel> sheet;
 };
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
-cmcGTex& Gtex() {
-    static cmcGTex gtex;
+GtexDatabase& Gtex() {
+    static GtexDatabase gtex;
     static const bool attached = gtex.SetLineTable(MainGtexTable());
     (void)attached;
     return gtex;

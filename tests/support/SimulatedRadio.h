@@ -13,7 +13,7 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 // A transceiver for clone tests: tlr55-radiosim serving a memory file of the test's making.
 
@@ -92,6 +92,6 @@ private:
     RadioSimProcess sim_;
     QString memoryFile_;
     QString savedFile_;
-    cmcGTex gtex_;
+    GtexDatabase gtex_;
     EepromImage memory_;
 };

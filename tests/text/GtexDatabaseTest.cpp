@@ -1,147 +1,228 @@
-// The two databases compiled into the program, read through the reader as the application
-// reads them, plus structural checks that keep the files consistent as they grow.
+// The reader against small line tables built here, each shaped for the rule it exercises.
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
+#include <functional>
+#include <random>
 #include <string>
-#include <string_view>
 
-#include "text/GtexTables.h"
-#include "text/HelpTopics.h"
-#include "text/cmcGTex.h"
+#include "GtexTestSupport.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
-class MainGtexTest : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(reader.SetLineTable(MainGtexTable())); }
-    cmcGTex reader;
+// Two texts with a terminator, an entry without one, and an entry that is only a header.
+const FixtureTable kEntries{
+    "#Alpha", "a0", "",   "a2", "#",  // 0-4
+    "#Beta",  "b0", "b1",             // 5-7: no terminator, the next header ends the text
+    "#Gamma",                         // 8: empty text, line 0 is already a header
+    "#Delta", "",   "",   "#",        // 9-12: two empty lines
+    "#Last",  "z0",                   // 13-14: the table ends without an end marker
 };
 
-TEST_F(MainGtexTest, LinesThatCodeRequests) {
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+TEST(GtexDatabaseTest, GetLineFollowsTheTableInRequestOrder) {
     struct Case {
         const char* key;
         int n;
         const char* expected;
+        const char* what;
     };
+    // One reader for all rows: each row depends on the cursors the rows before left behind.
     const Case cases[] = {
-        {"GI_Sys_TreeChangeDelay", 0, "200"},
-        {"GI_AppInd_Model", 1, "RT-B20"},
-        {"GI_AppInd_Model", 0, "RT-A20"},
-        // Past the body: the empty line after the value, then the next header.
-        {"GI_Sys_TreeChangeDelay", 1, ""},
-        {"GI_Sys_TreeChangeDelay", 2, "#GI_Sys_Printer_PrintingDialog"},
-        {"GI_Sys_AppTitle", 0, "TL-R55"},
-        {"GI_Sys_MyHelpFile", 0, "TLR55.HLP"},
-        {"GI_Sys_Dialog_FOpen", 0, "qcf"},
-        {"GI_Sys_Dialog_FOpen", 1, "Data files (*.qcf)|*.qcf|All files (*.*)|*.*"},
-        {"GI_Sys_Printer_PrintingDialog", 2, "Cancel"},
-        {"GI_Sys_Printer_Margins", 0, "15,10,5,5"},
-        {"GI_App_InitialFile", 0, "TLR55.qcs"},
-        // Line n of the clone error heads is the message of clone result code n.
-        {"GI_Mess_CloneErr_Head", 0, "OK."},
-        {"GI_Mess_CloneErr_Head", 2, "Cannot access COM %d."},
-        {"GI_Mess_CloneErr_Head", 13, "Transceiver version does not match."},
-        {"GI_Mess_CloneErr_Head", 16, "Please update to the latest version."},
-        {"GI_Mess_CloneErr_Head", 17, "Cannot Clone."},
-        {"GI_Mess_CloneErr_Head", 18, "#"},
-        {"GI_Mess_CloneErr_Check", 7, "Please run the 'Initial Setup' again."},
-        {"GI_Form_Main_BasicCell", 0, "{($Basic)}"},
+        {"Alpha", 0, "a0", "first read of an entry"},
+        {"Alpha", 1, "", "an empty line is an ordinary body line"},
+        {"Alpha", 2, "a2", "sequential read"},
+        {"Alpha", 0, "a0", "going back restarts at the body's start"},
+        {"Alpha", 3, "#", "past the text: the terminator line"},
+        {"Alpha", 4, "#Beta", "past the body: the next entry's header"},
+        {"Beta", 1, "b1", "a second entry keeps a cursor of its own"},
+        {"Alpha", 2, "a2", "the first entry's cursor survived the other's reads"},
+        {"Beta", 2, "#Gamma", "skipping ahead from the cursor"},
+        {"Gamma", 0, "#Delta", "line 0 of an empty text is the next header"},
     };
+    GtexDatabase reader;
+    ASSERT_TRUE(reader.SetLineTable(kEntries.Table()));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.key << " line " << c.n);
+        SCOPED_TRACE(testing::Message() << c.what << ": " << c.key << " line " << c.n);
         EXPECT_EQ(reader.GetLine(c.key, c.n), QByteArray(c.expected));
     }
 }
 
-TEST_F(MainGtexTest, MultiLineMessages) {
+// Whatever the order of requests, body line n is the table line n lines after the header;
+// this is what the cursor shortcut must never get wrong.
+TEST(GtexDatabaseTest, GetLineMatchesTheTableForRandomRequests) {
+    struct Entry {
+        const char* key;
+        int header;
+    };
+    const Entry entries[] = {{"Alpha", 0}, {"Beta", 5}, {"Gamma", 8}, {"Delta", 9}, {"Last", 13}};
+    GtexDatabase reader;
+    reader.SetLineTable(kEntries.Table());
+    std::mt19937 random(55);
+    for (int i = 0; i < 400; ++i) {
+        const Entry& entry = entries[random() % std::size(entries)];
+        const int linesAfterHeader = kEntries.Count() - entry.header - 1;
+        const int n = static_cast<int>(random() % static_cast<unsigned>(linesAfterHeader));
+        SCOPED_TRACE(testing::Message() << "request " << i << ": " << entry.key << " line " << n);
+        ASSERT_EQ(reader.GetLine(entry.key, n), Bytes(kEntries.Line(entry.header + 1 + n)));
+    }
+}
+
+TEST(GtexDatabaseTest, GetTextStopsAtTheFirstHeaderOrTerminator) {
     struct Case {
         const char* key;
         const char* expected;
+        const char* what;
     };
     const Case cases[] = {
-        {"GI_Mess_CloneWrite_Succeeded",
-         "Cloning is succeeded.\n\nTurn the transceiver power off and on to use\n"
-         "the transceiver under its new conditions."},
-        {"GI_AppMess_ChangeModel", "Change model.\nAll data will be lost."},
-        {"GI_Mess_Maker_Caution",
-         "CAUTION ! 'Maker Reserved' is activated now.\n\n\n"
-         "Use the original cloning data which you read out,\n\n"
-         "otherwise the transceiver will not work properly\n\nand all items must be readjusted."},
+        {"Alpha", "a0\n\na2", "empty lines stay, the terminator ends the text"},
+        {"Beta", "b0\nb1", "without a terminator the next header ends the text"},
+        {"Gamma", "", "line 0 is a header: empty text"},
+        {"Delta", "\n", "two empty lines: one line feed"},
+    };
+    GtexDatabase reader;
+    reader.SetLineTable(kEntries.Table());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader.GetText(c.key), QByteArray(c.expected));
+        EXPECT_EQ(reader.GetFirstLine(c.key), reader.GetLine(c.key, 0));
+    }
+}
+
+TEST(GtexDatabaseTest, LongLinesAreCutAndTheNextReadStartsAtTheNextLine) {
+    const std::string longest(kGtexMaxLineLength, 'x');
+    const FixtureTable table{
+        "#Long",       std::string(kGtexMaxLineLength - 1, 'a'),        longest,
+        longest + "y", std::string(4000, 'p') + std::string(5000, 'q'), "head\ntail",
+        "after",
+    };
+    struct Case {
+        int n;
+        std::string expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, table.Line(1), "one below the limit"},
+        {1, longest, "exactly the limit is returned whole"},
+        {2, longest, "one above the limit is cut"},
+        {3, std::string(4000, 'p') + std::string(kGtexMaxLineLength - 4000, 'q'),
+         "9000 characters"},
+        {4, "head", "a line feed inside a line ends it"},
+        {5, "after", "the cut did not shift the following lines"},
+    };
+    GtexDatabase reader;
+    reader.SetLineTable(table.Table());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(reader.GetLine("Long", c.n), Bytes(c.expected));
+    }
+}
+
+// Fifteen one-line entries K00..K14.
+const FixtureTable kManyEntries{
+    "#K00", "v00", "#K01", "v01", "#K02", "v02", "#K03", "v03", "#K04", "v04",
+    "#K05", "v05", "#K06", "v06", "#K07", "v07", "#K08", "v08", "#K09", "v09",
+    "#K10", "v10", "#K11", "v11", "#K12", "v12", "#K13", "v13", "#K14", "v14",
+};
+
+QByteArray Key(int i) {
+    return QByteArray("K") + QByteArray::number(i).rightJustified(2, '0');
+}
+
+TEST(GtexDatabaseTest, KeysAreIndexedLazilyAndFoundKeysBeyondPositionTenMoveToTheFront) {
+    struct Case {
+        int position;
+        bool movesToFront;
+    };
+    const Case cases[] = {{10, false}, {11, true}, {12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key at list position " << c.position);
+        GtexDatabase reader;
+        reader.SetLineTable(kManyEntries.Table());
+
+        // The first request indexes in text order only as far as the key; it joins at the tail.
+        EXPECT_EQ(reader.GetFirstLine(Key(c.position)), "v" + Key(c.position).mid(1));
+        QList<QByteArray> textOrder;
+        for (int i = 0; i <= c.position; ++i) {
+            textOrder.append(Key(i));
+        }
+        EXPECT_EQ(reader.IndexKeys(), textOrder);
+
+        // The second request finds it in the index.
+        EXPECT_EQ(reader.GetFirstLine(Key(c.position)), "v" + Key(c.position).mid(1));
+        QList<QByteArray> expected = textOrder;
+        if (c.movesToFront) {
+            expected.move(c.position, 0);
+        }
+        EXPECT_EQ(reader.IndexKeys(), expected);
+    }
+}
+
+TEST(GtexDatabaseTest, TheFirstOccurrenceOfADuplicateKeyWins) {
+    const FixtureTable table{"#Dup", "first", "#Dup", "second", "#Other", "x"};
+    GtexDatabase reader;
+    reader.SetLineTable(table.Table());
+    EXPECT_EQ(reader.GetFirstLine("Other"), "x");  // indexes both occurrences
+    EXPECT_EQ(reader.GetFirstLine("Dup"), "first");
+}
+
+TEST(GtexDatabaseTest, OnlyTheFirstLineTableIsAttached) {
+    const FixtureTable first{"#Key", "from the first table"};
+    const FixtureTable second{"#Key", "from the second table", "#Extra", "x"};
+    GtexDatabase reader;
+    EXPECT_TRUE(reader.SetLineTable(first.Table()));
+    EXPECT_FALSE(reader.SetLineTable(second.Table()));
+    EXPECT_EQ(reader.GetFirstLine("Key"), "from the first table");
+    EXPECT_FALSE(reader.SetLineTable(second.Table()));
+    EXPECT_EQ(reader.GetLine("Key", 0), "from the first table");
+}
+
+const FixtureTable kWithEndMarker{"#Alpha", "a", "#End_Of_Ovl", "#After", "hidden"};
+const char* const kNullEnded[] = {"#Alpha", "a", nullptr, "beyond the end"};
+
+TEST(GtexDatabaseDeathTest, BadRequestsEndTheProgramNamingTheKey) {
+    struct Case {
+        const char* what;
+        GtexLineTable table;
+        bool attach;
+        std::function<void(GtexDatabase&)> request;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"letter case differs", kEntries.Table(), true, [](GtexDatabase& r) { r.GetFirstLine("alpha"); },
+         "alpha"},
+        {"trailing space", kEntries.Table(), true, [](GtexDatabase& r) { r.GetFirstLine("Alpha "); },
+         "Alpha "},
+        {"key missing from a table without end marker", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetText("Omega"); }, "Omega"},
+        {"key behind the end marker", kWithEndMarker.Table(), true,
+         [](GtexDatabase& r) { r.GetFirstLine("After"); }, "After"},
+        {"line past the end of the table", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetLine("Beta", 10); }, "Beta"},
+        {"text running into the end of the table", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetText("Last"); }, "Last"},
+        {"a null entry ends the table", GtexLineTable{kNullEnded, 4}, true,
+         [](GtexDatabase& r) { r.GetLine("Alpha", 1); }, "Alpha"},
+        {"negative line number", kEntries.Table(), true, [](GtexDatabase& r) { r.GetLine("Alpha", -1); },
+         "Alpha"},
+        {"no line table attached", kEntries.Table(), false,
+         [](GtexDatabase& r) { r.GetFirstLine("Alpha"); }, "Alpha"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        EXPECT_EQ(reader.GetText(c.key), QByteArray(c.expected));
-    }
-}
-
-TEST(MainGtexAccessWordTest, IsKeptOutOfTheLineTable) {
-    EXPECT_STREQ(MainGtexAccessWord(), "kestrel");
-    const GtexLineTable& table = MainGtexTable();
-    ASSERT_GT(table.count, 0);
-    EXPECT_STREQ(table.lines[0], "#GI_Sys_AppTitle");
-    for (int i = 0; i < table.count; ++i) {
-        EXPECT_EQ(std::string_view(table.lines[i]).find("kestrel"), std::string_view::npos)
-            << "line " << i;
-    }
-}
-
-// The headers of a table in text order, read straight from the lines.
-std::map<std::string, int> HeaderLines(const GtexLineTable& table) {
-    std::map<std::string, int> headers;
-    for (int i = 0; i < table.count; ++i) {
-        const std::string_view line(table.lines[i]);
-        if (line.size() > 1 && line[0] == '#') {
-            EXPECT_TRUE(headers.emplace(std::string(line.substr(1)), i).second)
-                << "key " << line.substr(1) << " repeated at line " << i;
-        }
-    }
-    return headers;
-}
-
-TEST(MainGtexStructureTest, EndsWithTheMarkerAndEveryCellModelReferenceResolves) {
-    const GtexLineTable& table = MainGtexTable();
-    ASSERT_GT(table.count, 0);
-    EXPECT_STREQ(table.lines[table.count - 1], "#End_Of_Ovl");
-    const std::map<std::string, int> headers = HeaderLines(table);
-    // A "($name)" property anywhere in a script or model applies CellModel_name; a missing
-    // model would end the program when the first cell using it is parsed.
-    for (int i = 0; i < table.count; ++i) {
-        const std::string_view line(table.lines[i]);
-        for (std::size_t at = line.find("($"); at != std::string_view::npos;
-             at = line.find("($", at + 2)) {
-            const std::size_t end = line.find(')', at);
-            ASSERT_NE(end, std::string_view::npos) << "line " << i;
-            const std::string model = "CellModel_" + std::string(line.substr(at + 2, end - at - 2));
-            EXPECT_TRUE(headers.contains(model)) << model << " used at line " << i;
-        }
-    }
-}
-
-// Field i of a help line; the fields are separated by one tab.
-QByteArray Field(const QByteArray& line, int i) {
-    return line.split('\t').value(i);
-}
-
-TEST(HelpGtexTest, EveryTopicHasAContextNumber) {
-    const GtexLineTable& table = HelpGtexTable();
-    const std::map<std::string, int> headers = HeaderLines(table);
-    ASSERT_EQ(headers.size(), 4u);
-    cmcHelpGTex help;
-    help.SetLineTable(table);
-    const std::pair<const char*, bool> tables[] = {
-        {"GI_AppItem_Topic_ID", false},
-        {"GI_AppItem_Topic_ID_ScanEdge", true},
-    };
-    for (const auto& [topicKey, scanEdge] : tables) {
-        SCOPED_TRACE(topicKey);
-        const QList<QByteArray> topics = help.GetText(topicKey).split('\n');
-        for (const QByteArray& line : topics) {
-            ASSERT_EQ(line.count('\t'), 1) << line.constData();
-            EXPECT_GT(FindHelpTopic(help, Field(line, 0), scanEdge).context, 0) << line.constData();
-        }
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                GtexDatabase reader;
+                if (c.attach) {
+                    reader.SetLineTable(c.table);
+                }
+                c.request(reader);
+            },
+            testing::ExitedWithCode(3), GtexErrorPattern(c.key));
     }
 }
 

@@ -9,7 +9,7 @@
 #include "text/GtexTables.h"
 #include "text/HelpTopics.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct LookupCase {
     const char* what;
 };
 
-void ExpectLookups(cmcGTex& help, const LookupCase* first, const LookupCase* last) {
+void ExpectLookups(GtexDatabase& help, const LookupCase* first, const LookupCase* last) {
     for (const LookupCase* c = first; c != last; ++c) {
         SCOPED_TRACE(testing::Message()
                      << c->what << ": " << c->name << (c->scanEdge ? " (scan edge)" : ""));
@@ -51,7 +51,7 @@ TEST(HelpTopicsTest, CellLogicsOfTheProgramsHelpMap) {
         {"CL_Menu_File_New", false, "", -1, "a cell logic without help"},
         {"", false, "", -1, "no cell logic"},
     };
-    cmcHelpGTex help;
+    GtexDatabase help;
     ASSERT_TRUE(help.SetLineTable(HelpGtexTable()));
     ExpectLookups(help, std::begin(cases), std::end(cases));
 }
@@ -84,7 +84,7 @@ TEST(HelpTopicsTest, TopicsWithoutAUsableContextNumber) {
         {"CL_D", false, "", -1, "a line without a tab maps nothing"},
         {"CL_A", true, "IDH9", -1, "the scan-edge context table is empty"},
     };
-    cmcHelpGTex help;
+    GtexDatabase help;
     ASSERT_TRUE(help.SetLineTable(kSmallMap.Table()));
     ExpectLookups(help, std::begin(cases), std::end(cases));
 }
@@ -96,7 +96,7 @@ TEST(HelpTopicsTest, EveryNameInTheHelpMapIsACellLogic) {
     for (int32_t code = 0; code < CL_None; ++code) {
         names.insert(CellLogicName(code));
     }
-    cmcHelpGTex help;
+    GtexDatabase help;
     ASSERT_TRUE(help.SetLineTable(HelpGtexTable()));
     for (const char* key : {"GI_AppItem_Topic_ID", "GI_AppItem_Topic_ID_ScanEdge"}) {
         SCOPED_TRACE(key);

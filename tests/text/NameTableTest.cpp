@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "text/NameTable.h"
-#include "text/cmcHash.h"
+#include "text/NameIndex.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST(NameHashTest, MatchesTheHandComputedBuckets) {
     }
 }
 
-TEST(cmcHashTest, FindsEveryEntryOfASharedBucket) {
-    cmcHash table(1);  // every name in one chain
+TEST(NameIndexTest, FindsEveryEntryOfASharedBucket) {
+    NameIndex table(1);  // every name in one chain
     table.Insert("first", 1);
     table.Insert("second", 2);
     table.Insert("firs", 3);
@@ -47,18 +47,18 @@ TEST(cmcHashTest, FindsEveryEntryOfASharedBucket) {
 }
 
 void InsertTwice() {
-    cmcHash table;
+    NameIndex table;
     table.Insert("CL_Null", 0);
     table.Insert("CL_Null", 1);
 }
 
 void InsertTwiceIntoHash2() {
-    cmcHash2 table;
+    ValueTableIndex table;
     table.Insert("GI_Sheet_Sel_Mch_Dup#1", nullptr);
     table.Insert("GI_Sheet_Sel_Mch_Dup#1", nullptr);
 }
 
-TEST(cmcHashDeathTest, ASecondInsertOfANameIsFatal) {
+TEST(NameIndexDeathTest, ASecondInsertOfANameIsFatal) {
     EXPECT_EXIT(InsertTwice(), ::testing::ExitedWithCode(3), "Overlapped Hash table\\.");
     EXPECT_EXIT(InsertTwiceIntoHash2(), ::testing::ExitedWithCode(3), "Overlapped Hash2 table\\.");
 }

@@ -22,8 +22,8 @@
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/MainWindow.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiInformation.h"
@@ -76,7 +76,7 @@ protected:
     }
     // Puts the cursor on the setting's cell and gives the grid the keyboard.
     void GoTo(int32_t logic) {
-        cuiSheet& sheet = *window_->Sheet();
+        SheetModel& sheet = *window_->Sheet();
         for (int32_t row = 0; row < sheet.RowCount(); ++row) {
             for (int32_t column = 0; column < sheet.ColCount(); ++column) {
                 if (sheet.CellAt(column, row).cellLogic == logic) {
@@ -105,8 +105,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
@@ -177,12 +177,12 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     EXPECT_FALSE(window_->isEnabled()) << "the main window waits for it";
 
     // The sheet shows the model and the transceiver's comment.
-    cuiSheet& sheet = information->Grid()->Sheet();
+    SheetModel& sheet = information->Grid()->Sheet();
     QByteArrayList shown;
     CellRequest request;
     for (int32_t row = 0; row < sheet.RowCount(); ++row) {
         for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-            const cmcCellObj& cell = sheet.CellAt(column, row);
+            const ScriptCell& cell = sheet.CellAt(column, row);
             if (cell.cellLogic == CL_CloneInfo_Model || cell.cellLogic == CL_CloneInfo_Comment) {
                 request = CellRequest();
                 request.cell = &cell;

@@ -18,7 +18,7 @@
 
 #include "MainDatabase.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -66,7 +66,7 @@ struct TopicLine {
 
 // Every line of both topic tables of the help map.
 std::vector<TopicLine> HelpMapTopics() {
-    cmcHelpGTex help;
+    GtexDatabase help;
     help.SetLineTable(HelpGtexTable());
     std::vector<TopicLine> lines;
     for (const bool scanEdge : {false, true}) {

@@ -30,8 +30,8 @@
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiTree.h"
@@ -86,8 +86,8 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<indEnviron> env_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     MessageLog log_;
@@ -467,7 +467,7 @@ TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
 }
 
 TEST_F(InitialSetupDialogTest, TheMainWindowTakesTheFontOfItsBasicCell) {
-    cmcCellObj basic;
+    ScriptCell basic;
     ParseCell(basic, gtex_.GetFirstLine("GI_Form_Main_BasicCell"), gtex_, nullptr, nullptr);
     ASSERT_NE(basic.EffectiveFont(), nullptr);
     EXPECT_EQ(window_->font(), basic.EffectiveFont()->ToQFont());

@@ -33,9 +33,9 @@
 #include "data/ChannelRecord.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"
 #include "ui/cuiStatusBar.h"
@@ -110,7 +110,7 @@ protected:
     }
     // Runs a command the way its menu item does.
     void Command(int32_t logic, int32_t index = 0) {
-        cmcCellObj cell;
+        ScriptCell cell;
         cell.category = CT_Func;
         cell.cellLogic = logic;
         cell.index = index;
@@ -121,10 +121,10 @@ protected:
     }
     // The grid cell of a channel's column.
     QPoint CellOf(int32_t logic, int32_t index) {
-        cuiSheet& sheet = *window_->Sheet();
+        SheetModel& sheet = *window_->Sheet();
         for (int32_t row = 0; row < sheet.RowCount(); ++row) {
             for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-                const cmcCellObj& cell = sheet.CellAt(column, row);
+                const ScriptCell& cell = sheet.CellAt(column, row);
                 if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
                     return {column, row};
                 }
@@ -141,8 +141,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;

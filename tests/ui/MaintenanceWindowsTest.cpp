@@ -29,8 +29,8 @@
 #include "data/ChannelRecord.h"
 #include "data/EeDebugCells.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
-#include "text/cuiSheet.h"
+#include "text/ScriptCell.h"
+#include "text/SheetModel.h"
 #include "ui/MainWindow.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiStatusBar.h"
@@ -96,7 +96,7 @@ protected:
 
     // Runs a command the way its menu item does.
     void Command(int32_t logic) {
-        cmcCellObj cell;
+        ScriptCell cell;
         cell.category = CT_Func;
         cell.cellLogic = logic;
         CellRequest request;
@@ -134,8 +134,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;
@@ -401,10 +401,10 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
     Tree().Control()->setCurrentItem(node);
     ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kChannelSheet), 5000);
     const auto shownFrequency = [&] {
-        cuiSheet& sheet = *window_->Sheet();
+        SheetModel& sheet = *window_->Sheet();
         for (int32_t row = 0; row < sheet.RowCount(); ++row) {
             for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-                const cmcCellObj& cell = sheet.CellAt(column, row);
+                const ScriptCell& cell = sheet.CellAt(column, row);
                 if (cell.cellLogic == CL_Mch_Freq && cell.index == 0) {
                     CellRequest request;
                     request.cell = &cell;

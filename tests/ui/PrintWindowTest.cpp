@@ -18,7 +18,7 @@
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiTree.h"
@@ -71,8 +71,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    cmcGTex gtex_;
-    cmcHelpGTex help_;
+    GtexDatabase gtex_;
+    GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     std::unique_ptr<indEnviron> env_;

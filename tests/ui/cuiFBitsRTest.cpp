@@ -17,7 +17,7 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 #include "ui/cuiGrid.h"
 #include "ui/dialogs/cuiFBitsR.h"
 
@@ -98,10 +98,10 @@ protected:
     // Space on check cell i of the editor.
     static void Toggle(cuiFBitsR& editor, int32_t i) {
         cuiGrid& grid = *editor.Grid();
-        cuiSheet& sheet = grid.Sheet();
+        SheetModel& sheet = grid.Sheet();
         for (int32_t column = 0; column < sheet.ColCount(); ++column) {
             for (int32_t row = 0; row < sheet.RowCount(); ++row) {
-                const cmcCellObj& cell = sheet.CellAt(column, row);
+                const ScriptCell& cell = sheet.CellAt(column, row);
                 if (cell.cellLogic == CL_FBits && cell.index == i) {
                     ASSERT_TRUE(grid.SetCurrent(column, row));
                     QTest::keyClick(&grid, Qt::Key_Space);
@@ -182,7 +182,7 @@ protected:
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;
     cuiImageList images_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     std::unique_ptr<cuiGrid> grid_;
 };
 

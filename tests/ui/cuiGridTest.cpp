@@ -15,8 +15,8 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 
@@ -76,7 +76,7 @@ protected:
     QPoint CellOf(int32_t logic, int32_t index) {
         for (int32_t row = 0; row < sheet_->RowCount(); ++row) {
             for (int32_t column = 0; column < sheet_->ColCount(); ++column) {
-                const cmcCellObj& cell = sheet_->CellAt(column, row);
+                const ScriptCell& cell = sheet_->CellAt(column, row);
                 if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
                     return {column, row};
                 }
@@ -95,7 +95,7 @@ protected:
     CountingContext context_;
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     std::unique_ptr<cuiGrid> grid_;
 };
 
@@ -186,7 +186,7 @@ TEST_F(GridTest, EnterOnDupChoosesFromTheSelectionPopup) {
     cuiFlector* popup = grid_->Selection();
     ASSERT_NE(popup, nullptr);
     cuiGrid* list = popup->Grid();
-    const cmcCellObj& start = list->Sheet().CellAt(list->Current().x(), list->Current().y());
+    const ScriptCell& start = list->Sheet().CellAt(list->Current().x(), list->Current().y());
     EXPECT_EQ(start.index, 0) << "the cursor starts on the current value (OFF)";
     EXPECT_TRUE(list->IsDialog());
 

@@ -12,8 +12,8 @@
 #include "base/EventBus.h"
 #include "data/CellRequest.h"
 #include "text/GtexTables.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiToolBar.h"
 
@@ -64,7 +64,7 @@ TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
     EXPECT_EQ(redo->shortcuts(),
               QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}))
         << "\"; \" separates further shortcuts";
-    const cmcCellObj* size150 = menu.CellOf(menu.FindItemByLogic(CL_Menu_View_FontSize));
+    const ScriptCell* size150 = menu.CellOf(menu.FindItemByLogic(CL_Menu_View_FontSize));
     ASSERT_NE(size150, nullptr);
     EXPECT_EQ(size150->index, 60) << "the first Font Size item";
 }
@@ -125,7 +125,7 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
         std::vector<int32_t> clicked;
         cuiMenu popupBuilder(
             nullptr, &popup, MainDatabase(), "GI_PMenu_UpDn", nullptr,
-            [&clicked](const cmcCellObj& cell) { clicked.push_back(cell.cellLogic); });
+            [&clicked](const ScriptCell& cell) { clicked.push_back(cell.cellLogic); });
         popupBuilder.Build();
         EXPECT_EQ(Texts(popup.actions()), QStringList({"Edit...", "-", "Up", "Down", "-", "Help"}));
         events.Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(&popupBuilder), CL_Menu_Edit_Top,

@@ -19,7 +19,7 @@
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ std::vector<uint8_t> RadioSim::InformationBlock() const {
 
 bool RadioSim::Setup() {
     if (!options_.imagePath.isEmpty()) {
-        cmcGTex gtex;  // messages are not shown: failures come back as codes
+        GtexDatabase gtex;  // messages are not shown: failures come back as codes
         const int code =
             ReadDocumentFile(options_.imagePath, memory_, kModelNumber, kSubNumber, gtex);
         if (code != kFileOk) {
@@ -521,7 +521,7 @@ void RadioSim::FinishWrite(const std::vector<uint8_t>& body) {
     Status("WRITTEN frames=" + std::to_string(writeFrames_) +
            " bytes=" + std::to_string(writeBytes_) + " ok=" + (ok ? "1" : "0"));
     if (ok && !options_.savePath.isEmpty()) {
-        cmcGTex gtex;
+        GtexDatabase gtex;
         const int code =
             WriteDocumentFile(options_.savePath, memory_, kModelNumber, kSubNumber, gtex);
         Status(code == kFileOk ? "SAVED " + std::string(options_.savePath.toLocal8Bit())

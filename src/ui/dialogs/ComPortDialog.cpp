@@ -10,7 +10,7 @@
 
 #include "base/UserInteraction.h"
 #include "comm/cmcPortNaming.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr int kChooserWidth = 560;
 constexpr int kChooserHeight = 200;
 
-QString FirstLine(cmcGTex& gtex, const char* key) {
+QString FirstLine(GtexDatabase& gtex, const char* key) {
     return QString::fromLatin1(gtex.GetLine(key, 0));
 }
 
@@ -29,7 +29,7 @@ bool ComPortDialog::DefaultChooser() {
     return !cmcPortNaming::ComNamesAreDevices();
 }
 
-ComPortDialog::ComPortDialog(QWidget* parent, cmcGTex& gtex, UserInteraction& ui,
+ComPortDialog::ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui,
                              const indPortChoice& current, bool withChooser)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

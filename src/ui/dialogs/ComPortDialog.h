@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class SerialPortChooser;
 class UserInteraction;
-class cmcGTex;
+class GtexDatabase;
 
 /// The COM Port dialog behind the COM Port menu's "More...": a port number from 1 to 256,
 /// and where "COM n" is not a device name, the serial device for that number chosen from the
@@ -19,7 +19,7 @@ class ComPortDialog : public QDialog {
 public:
     /// current: the stored port. ui shows the range error. withChooser: list the serial ports
     /// (by default where COM numbers are not device names).
-    ComPortDialog(QWidget* parent, cmcGTex& gtex, UserInteraction& ui, const indPortChoice& current,
+    ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui, const indPortChoice& current,
                   bool withChooser = DefaultChooser());
 
     static bool DefaultChooser();
@@ -39,7 +39,7 @@ public:
 private:
     void OkClicked();
 
-    cmcGTex& gtex_;
+    GtexDatabase& gtex_;
     UserInteraction& ui_;
     indPortChoice choice_;
     QLabel* notice_ = nullptr;

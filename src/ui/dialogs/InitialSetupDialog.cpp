@@ -17,7 +17,7 @@
 #include "comm/cmcPortNaming.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "core/indMain.h"
 #include "text/NameTable.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/WidgetInteraction.h"
 
 namespace {
@@ -44,7 +44,7 @@ private:
 
 }  // namespace
 
-PrintDialogs::PrintDialogs(QWidget* owner, cmcGTex& database)
+PrintDialogs::PrintDialogs(QWidget* owner, GtexDatabase& database)
     : owner_(owner), database_(database) {}
 
 PrintDialogs::~PrintDialogs() {

@@ -11,7 +11,7 @@ class QDialog;
 class QMenu;
 class QMenuBar;
 class QWidget;
-class cmcGTex;
+class GtexDatabase;
 class indMain;
 
 /// The printer set-up dialog (QPrintDialog, which offers PDF output when no printer is
@@ -19,7 +19,7 @@ class indMain;
 class PrintDialogs : public PrintInteraction {
 public:
     /// owner: the main window (not owned).
-    PrintDialogs(QWidget* owner, cmcGTex& database);
+    PrintDialogs(QWidget* owner, GtexDatabase& database);
     ~PrintDialogs() override;
     PrintDialogs(const PrintDialogs&) = delete;
     PrintDialogs& operator=(const PrintDialogs&) = delete;
@@ -34,7 +34,7 @@ public:
 
 private:
     QWidget* owner_;
-    cmcGTex& database_;
+    GtexDatabase& database_;
     QPointer<QDialog> progress_;
 };
 

@@ -11,7 +11,7 @@
 #include "base/Messages.h"
 #include "base/EventBus.h"
 #include "text/GtexTables.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 #include "ui/dialogs/MaintenanceWindow.h"
 
 namespace {
@@ -31,7 +31,7 @@ QFrame* Bevel(QWidget* parent, int shadow, int margin) {
 
 }  // namespace
 
-cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
+cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                                    const SheetEnvironment& environment,
                                    CellDispatcher& dispatcher) {
     auto* form = new cuiEeDebugWin(owner, bus, mainGtex, environment, dispatcher);
@@ -43,7 +43,7 @@ cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, cmcGTex& mainG
     return form;
 }
 
-cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
+cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                              const SheetEnvironment& environment, CellDispatcher& dispatcher)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -61,7 +61,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
 
     reader_.SetLineTable(script_.Table());
     environment_.database = &reader_;
-    sheet_ = std::make_unique<cuiSheet>(environment_, kEeDebugSheet);
+    sheet_ = std::make_unique<SheetModel>(environment_, kEeDebugSheet);
     sheet_->Build();
     grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher, inner);
     grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only

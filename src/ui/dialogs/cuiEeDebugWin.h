@@ -5,14 +5,14 @@
 
 #include "data/EeDebugCells.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 #include "ui/cuiGrid.h"
 
 class CellDispatcher;
 class QFrame;
 class QPushButton;
 class EventBus;
-class cuiSheet;
+class SheetModel;
 struct EventMessage;
 
 /// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
@@ -30,15 +30,15 @@ public:
     /// Opens a new window over owner (the main window) and shows it. environment: the
     /// configured transceiver and font size (its database is replaced by the window's own);
     /// mainGtex: the main database, for the caption and the button texts.
-    static cuiEeDebugWin* Open(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
+    static cuiEeDebugWin* Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                                const SheetEnvironment& environment, CellDispatcher& dispatcher);
 
-    cuiEeDebugWin(QWidget* owner, EventBus& bus, cmcGTex& mainGtex,
+    cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                   const SheetEnvironment& environment, CellDispatcher& dispatcher);
     ~cuiEeDebugWin() override;
 
     cuiGrid* Grid() const { return grid_.get(); }
-    cuiSheet* Sheet() const { return sheet_.get(); }
+    SheetModel* Sheet() const { return sheet_.get(); }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* SetCompButton() const { return setComp_; }
     QPushButton* RedrawButton() const { return redraw_; }
@@ -52,9 +52,9 @@ private:
     // The generated script over the main database, its reader, the sheet and its grid: the grid
     // goes first, the script last.
     EeDebugScript script_;
-    cmcGTex reader_;
+    GtexDatabase reader_;
     SheetEnvironment environment_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     std::unique_ptr<cuiGrid> grid_;
     QFrame* panel_ = nullptr;
     QPushButton* ok_ = nullptr;

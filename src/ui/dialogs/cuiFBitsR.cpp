@@ -12,7 +12,7 @@
 #include "base/Messages.h"
 #include "base/EventBus.h"
 #include "text/NameTable.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiGrid.h"
 
@@ -108,7 +108,7 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     grid_->SetCellHandler([this](CellRequest& request) { return HandleCheckCell(request); });
     grid_->installEventFilter(this);
 
-    cmcGTex& database = *environment.database;
+    GtexDatabase& database = *environment.database;
     ok_ = new QPushButton(QString::fromLatin1(database.GetLine("GI_AppInd_Button_OkCancel", 0)),
                           frame);
     cancel_ = new QPushButton(QString::fromLatin1(database.GetLine("GI_AppInd_Button_OkCancel", 1)),
@@ -236,7 +236,7 @@ int cuiFBitsR::SetCount() const {
 }
 
 bool cuiFBitsR::HandleCheckCell(CellRequest& request) {
-    const cmcCellObj& cell = *request.cell;
+    const ScriptCell& cell = *request.cell;
     if (cell.cellLogic != CL_FBits) {
         return false;
     }

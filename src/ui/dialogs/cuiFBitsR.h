@@ -10,12 +10,12 @@
 
 #include "data/CellRequest.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 class CellDispatcher;
 class QPushButton;
 class cuiGrid;
-class cuiSheet;
+class SheetModel;
 struct EventMessage;
 
 /// The bit-set editor: a borderless popup below the edited cell with one check cell per flag,
@@ -84,13 +84,13 @@ private:
     // The generated script and its reader; they outlive the sheet and its grid.
     std::vector<QByteArray> lines_;
     std::vector<const char*> linePointers_;
-    cmcGTex reader_;
+    GtexDatabase reader_;
     int32_t value_;
     int32_t first_;
     int32_t last_;
     int32_t labelType_;
     int32_t markStyle_;
-    std::unique_ptr<cuiSheet> sheet_;
+    std::unique_ptr<SheetModel> sheet_;
     cuiGrid* grid_ = nullptr;  // child widget, deleted before the sheet
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

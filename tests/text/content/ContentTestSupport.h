@@ -5,13 +5,13 @@
 #include <QList>
 
 #include "text/GtexTables.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 /// The main database as the program reads it, attached once per test.
 class MainDatabase {
 public:
     MainDatabase() { reader_.SetLineTable(MainGtexTable()); }
-    cmcGTex& Reader() { return reader_; }
+    GtexDatabase& Reader() { return reader_; }
 
     /// The body lines of an entry up to its first line beginning with '#'.
     QList<QByteArray> Body(QByteArrayView key) {
@@ -26,7 +26,7 @@ public:
     }
 
 private:
-    cmcGTex reader_;
+    GtexDatabase reader_;
 };
 
 /// The keys of a line table in text order, read straight from the header lines.

@@ -426,7 +426,7 @@ TEST(QuotedTextTest, ToneListEndsWithUserAndOff) {
 }
 
 // A topic entry as a map from cell-logic name (or topic) to its second field.
-QMap<QByteArray, QByteArray> HelpMap(cmcGTex& help, const char* key) {
+QMap<QByteArray, QByteArray> HelpMap(GtexDatabase& help, const char* key) {
     QMap<QByteArray, QByteArray> map;
     for (int n = 0;; ++n) {
         const QByteArray line = help.GetLine(key, n);
@@ -441,7 +441,7 @@ QMap<QByteArray, QByteArray> HelpMap(cmcGTex& help, const char* key) {
 }
 
 TEST(HelpMapTest, EveryCellLogicBoundBySheetHasADistinctContext) {
-    cmcHelpGTex help;
+    GtexDatabase help;
     help.SetLineTable(HelpGtexTable());
     const auto topics = HelpMap(help, "GI_AppItem_Topic_ID");
     const auto contexts = HelpMap(help, "GI_AppItem_Context_ID");

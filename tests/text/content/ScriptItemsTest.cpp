@@ -9,7 +9,7 @@
 
 #include "ContentTestSupport.h"
 #include "text/NameTable.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ public:
         for (const QByteArray& line : lines_) {
             const qsizetype plus = indented ? line.indexOf('+') : -1;
             EXPECT_TRUE(!indented || plus >= 0) << line.constData();
-            cmcCellObj cell;
+            ScriptCell cell;
             ParseCell(cell, QByteArrayView(line).sliced(plus + 1), db_.Reader(), nullptr, &basic_);
             int flags = 0;
             for (int n = 0; n < 4; ++n) {
@@ -51,11 +51,11 @@ public:
         }
         return items;
     }
-    const cmcCellObj& Basic() const { return basic_; }
+    const ScriptCell& Basic() const { return basic_; }
 
 private:
     MainDatabase db_;
-    cmcCellObj basic_;
+    ScriptCell basic_;
     QList<QByteArray> lines_;
 };
 
@@ -240,7 +240,7 @@ TEST(ScriptItemsTest, PopupMenus) {
         // Every command item is a popup command: the basic cell or the item sets the category.
         MainDatabase db;
         for (const QByteArray& line : db.Body(QByteArray(c.key) + "_Body")) {
-            cmcCellObj cell;
+            ScriptCell cell;
             ParseCell(cell, QByteArrayView(line).sliced(line.indexOf('+') + 1), db.Reader(),
                       nullptr, &popup.Basic());
             if (cell.cellLogic != CL_None) {

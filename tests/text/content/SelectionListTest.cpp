@@ -12,8 +12,8 @@
 #include "ContentTestSupport.h"
 #include "text/NameTable.h"
 #include "text/SheetEnvironment.h"
-#include "text/cmcFCache.h"
-#include "text/cuiSheet.h"
+#include "text/ValueTextCache.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ int Missing(const ListCase& list) {
 
 TEST(SelectionListTest, ValuesShowTheirTextsAndStepInReadingOrder) {
     MainDatabase db;
-    cmcFCache cache(db.Reader());
+    ValueTextCache cache(db.Reader());
     for (const ListCase& list : Lists()) {
         SCOPED_TRACE(list.name);
         const QByteArray sheet = SheetKey(list);
@@ -253,14 +253,14 @@ TEST(SelectionListTest, PopupSheetsHaveTheirShapeAndFindEveryValue) {
     environment.database = &db.Reader();
     for (const ListCase& list : Lists()) {
         SCOPED_TRACE(list.name);
-        cuiSheet sheet(environment, SheetKey(list));
+        SheetModel sheet(environment, SheetKey(list));
         sheet.Build();
         EXPECT_EQ(sheet.RowCount(), list.rows);
         EXPECT_EQ(sheet.ColCount(), list.cols);
         EXPECT_EQ(sheet.FirstSelectableCell(), QPoint(0, 0));
         // The popup opens on the current value: every value has a selectable cell to start on.
         for (const Item& item : list.items) {
-            cuiSheet search(environment, SheetKey(list), Flex0, item.value);
+            SheetModel search(environment, SheetKey(list), Flex0, item.value);
             search.Build();
             const std::optional<QPoint> at = search.SearchCell();
             ASSERT_TRUE(at.has_value()) << "value " << item.value;

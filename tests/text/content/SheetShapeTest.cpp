@@ -16,7 +16,7 @@
 #include "ContentTestSupport.h"
 #include "text/NameTable.h"
 #include "text/SheetEnvironment.h"
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ const Transceiver kTransceivers[] = {
     {"B20 not set up", 1, 32, 0},
 };
 
-SheetEnvironment Environment(cmcGTex& database, const Transceiver& t) {
+SheetEnvironment Environment(GtexDatabase& database, const Transceiver& t) {
     SheetEnvironment e;
     e.database = &database;
     e.modelIndex = t.model;
@@ -64,8 +64,8 @@ SheetEnvironment Environment(cmcGTex& database, const Transceiver& t) {
     return e;
 }
 
-std::unique_ptr<cuiSheet> Built(const char* call, const SheetEnvironment& environment) {
-    std::unique_ptr<cuiSheet> sheet = CreateSheet(call, environment);
+std::unique_ptr<SheetModel> Built(const char* call, const SheetEnvironment& environment) {
+    std::unique_ptr<SheetModel> sheet = CreateSheet(call, environment);
     sheet->Build();
     return sheet;
 }
@@ -247,7 +247,7 @@ TEST(SheetShapeTest, CommonSheetKeepsTheSectionsOfTheTransceiver) {
         std::multiset<int> logics;
         for (int row = 0; row < sheet->RowCount(); ++row) {
             for (int col = 0; col < sheet->ColCount(); ++col) {
-                const cmcCellObj& cell = sheet->CellAt(col, row);
+                const ScriptCell& cell = sheet->CellAt(col, row);
                 if (cell.IsSelectable()) {
                     EXPECT_EQ(col, 2) << "row " << row;
                     logics.insert(cell.cellLogic);
@@ -312,7 +312,7 @@ TEST(SheetShapeTest, RowsAddressTheirRecords) {
         const auto sheet = Built(c.call, environment);
         ASSERT_LE(c.firstRow + static_cast<int>(c.indices.size()), sheet->RowCount());
         for (std::size_t i = 0; i < c.indices.size(); ++i) {
-            const cmcCellObj& cell = sheet->CellAt(c.column, c.firstRow + static_cast<int>(i));
+            const ScriptCell& cell = sheet->CellAt(c.column, c.firstRow + static_cast<int>(i));
             ASSERT_EQ(cell.cellLogic, c.logic) << "row " << c.firstRow + i;
             EXPECT_EQ(cell.index, c.indices[i]) << "row " << c.firstRow + i;
         }
@@ -331,7 +331,7 @@ TEST(SheetShapeTest, ChannelSheetCellsAreChannelCells) {
         int selectable = 0;
         for (int row = 0; row < sheet->RowCount(); ++row) {
             for (int col = 0; col < sheet->ColCount(); ++col) {
-                const cmcCellObj& cell = sheet->CellAt(col, row);
+                const ScriptCell& cell = sheet->CellAt(col, row);
                 if (!cell.IsSelectable()) {
                     continue;
                 }

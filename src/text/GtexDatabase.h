@@ -31,12 +31,12 @@ struct GtexIndexNode {
 /// A request for a missing key, or for a line beyond the end of the table, is a broken
 /// script and ends the program through FatalError. Not thread-safe: the index and the cursors
 /// change on every read.
-class cmcGTex {
+class GtexDatabase {
 public:
-    cmcGTex();
-    virtual ~cmcGTex();
-    cmcGTex(const cmcGTex&) = delete;
-    cmcGTex& operator=(const cmcGTex&) = delete;
+    GtexDatabase();
+    virtual ~GtexDatabase();
+    GtexDatabase(const GtexDatabase&) = delete;
+    GtexDatabase& operator=(const GtexDatabase&) = delete;
 
     /// Attaches the line table (not owned). Only the first call counts: later calls change
     /// nothing and return false.
@@ -75,6 +75,3 @@ private:
     std::vector<char> lineBuffer_;
     int lineLength_ = 0;
 };
-
-/// Reader of the help map; it behaves exactly like the main database's reader.
-class cmcHelpGTex : public cmcGTex {};

@@ -21,7 +21,7 @@ uint32_t NameHash(QByteArrayView name, uint32_t buckets);
 /// (case-sensitive); the newest entry of a bucket is found first. Inserting a name that is
 /// already present is a broken script and ends the program with `overlapMessage`.
 template <typename Value>
-class cmcHashTable {
+class NameHashTable {
 public:
     struct Entry {
         QByteArray name;  ///< own copy of the key
@@ -29,9 +29,9 @@ public:
         std::unique_ptr<Entry> next;
     };
 
-    explicit cmcHashTable(uint32_t buckets, const char* overlapMessage)
+    explicit NameHashTable(uint32_t buckets, const char* overlapMessage)
         : buckets_(buckets == 0 ? 1 : buckets), overlapMessage_(overlapMessage) {}
-    virtual ~cmcHashTable() {
+    virtual ~NameHashTable() {
         // Chains are unlinked one entry at a time, so a long chain cannot exhaust the stack.
         for (std::unique_ptr<Entry>& head : buckets_) {
             while (head != nullptr) {
@@ -39,8 +39,8 @@ public:
             }
         }
     }
-    cmcHashTable(const cmcHashTable&) = delete;
-    cmcHashTable& operator=(const cmcHashTable&) = delete;
+    NameHashTable(const NameHashTable&) = delete;
+    NameHashTable& operator=(const NameHashTable&) = delete;
 
     uint32_t BucketCount() const { return static_cast<uint32_t>(buckets_.size()); }
 
@@ -70,17 +70,17 @@ private:
 };
 
 /// Name table with integer values: script names to codes, colour names to colour values.
-class cmcHash : public cmcHashTable<int64_t> {
+class NameIndex : public NameHashTable<int64_t> {
 public:
-    explicit cmcHash(uint32_t buckets = kDefaultHashBuckets)
-        : cmcHashTable(buckets, "Overlapped Hash table.") {}
+    explicit NameIndex(uint32_t buckets = kDefaultHashBuckets)
+        : NameHashTable(buckets, "Overlapped Hash table.") {}
 };
 
 struct ValueTextTable;
 
-/// Name table from a "sheet#code" key to a value-text table (not owned; see cmcFCache).
-class cmcHash2 : public cmcHashTable<const ValueTextTable*> {
+/// Name table from a "sheet#code" key to a value-text table (not owned; see ValueTextCache).
+class ValueTableIndex : public NameHashTable<const ValueTextTable*> {
 public:
-    explicit cmcHash2(uint32_t buckets = kDefaultHashBuckets)
-        : cmcHashTable(buckets, "Overlapped Hash2 table.") {}
+    explicit ValueTableIndex(uint32_t buckets = kDefaultHashBuckets)
+        : NameHashTable(buckets, "Overlapped Hash2 table.") {}
 };

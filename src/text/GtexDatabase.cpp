@@ -1,4 +1,4 @@
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 #include <QString>
 #include <cstring>
@@ -20,11 +20,11 @@ constexpr QByteArrayView kEndMarker("End_Of_Ovl");
 
 }  // namespace
 
-cmcGTex::cmcGTex() : lineBuffer_(kLineBufferSize, '\0') {}
+GtexDatabase::GtexDatabase() : lineBuffer_(kLineBufferSize, '\0') {}
 
-cmcGTex::~cmcGTex() = default;
+GtexDatabase::~GtexDatabase() = default;
 
-bool cmcGTex::SetLineTable(const GtexLineTable& table) {
+bool GtexDatabase::SetLineTable(const GtexLineTable& table) {
     if (source_.has_value()) {
         return false;
     }
@@ -32,7 +32,7 @@ bool cmcGTex::SetLineTable(const GtexLineTable& table) {
     return true;
 }
 
-QByteArray cmcGTex::GetLine(QByteArrayView key, int n) {
+QByteArray GtexDatabase::GetLine(QByteArrayView key, int n) {
     GtexIndexNode* node = Find(key);
     // A negative line number would leave the cursor pointing past the line it claims, and
     // every later sequential read of the entry would return the wrong line.
@@ -60,11 +60,11 @@ QByteArray cmcGTex::GetLine(QByteArrayView key, int n) {
     return QByteArray(lineBuffer_.data(), lineLength_);
 }
 
-QByteArray cmcGTex::GetFirstLine(QByteArrayView key) {
+QByteArray GtexDatabase::GetFirstLine(QByteArrayView key) {
     return GetLine(key, 0);
 }
 
-QByteArray cmcGTex::GetText(QByteArrayView key) {
+QByteArray GtexDatabase::GetText(QByteArrayView key) {
     QByteArray text;
     for (int i = 0;; ++i) {
         const QByteArray line = GetLine(key, i);
@@ -78,7 +78,7 @@ QByteArray cmcGTex::GetText(QByteArrayView key) {
     }
 }
 
-QList<QByteArray> cmcGTex::IndexKeys() const {
+QList<QByteArray> GtexDatabase::IndexKeys() const {
     QList<QByteArray> keys;
     keys.reserve(static_cast<qsizetype>(index_.size()));
     for (const GtexIndexNode& node : index_) {
@@ -87,7 +87,7 @@ QList<QByteArray> cmcGTex::IndexKeys() const {
     return keys;
 }
 
-const char* cmcGTex::TableLine(int lineNumber) const {
+const char* GtexDatabase::TableLine(int lineNumber) const {
     if (!source_.has_value() || source_->lines == nullptr || lineNumber < 0 ||
         lineNumber >= source_->count) {
         return nullptr;
@@ -95,7 +95,7 @@ const char* cmcGTex::TableLine(int lineNumber) const {
     return source_->lines[lineNumber];
 }
 
-bool cmcGTex::ReadLine() {
+bool GtexDatabase::ReadLine() {
     const char* line = TableLine(position_);
     if (line == nullptr) {
         return false;
@@ -117,7 +117,7 @@ bool cmcGTex::ReadLine() {
     return true;
 }
 
-bool cmcGTex::SkipLine() {
+bool GtexDatabase::SkipLine() {
     if (TableLine(position_) == nullptr) {
         return false;
     }
@@ -125,7 +125,7 @@ bool cmcGTex::SkipLine() {
     return true;
 }
 
-bool cmcGTex::ScanStep() {
+bool GtexDatabase::ScanStep() {
     if (!scanning_) {
         return false;
     }
@@ -161,7 +161,7 @@ bool cmcGTex::ScanStep() {
     return appended;
 }
 
-GtexIndexNode* cmcGTex::Find(QByteArrayView key) {
+GtexIndexNode* GtexDatabase::Find(QByteArrayView key) {
     int listPosition = 0;
     for (auto it = index_.begin(); it != index_.end(); ++it, ++listPosition) {
         if (QByteArrayView(it->key) == key) {
@@ -179,7 +179,7 @@ GtexIndexNode* cmcGTex::Find(QByteArrayView key) {
     return nullptr;
 }
 
-void cmcGTex::Fail(QByteArrayView key) {
+void GtexDatabase::Fail(QByteArrayView key) {
     FatalError(QString("GTEX Error !\nThe index '%1' was not found.")
                  .arg(QString::fromLatin1(key.data(), key.size())));
 }

@@ -1,4 +1,4 @@
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -8,7 +8,7 @@
 
 #include "base/Fatal.h"
 #include "text/ScriptText.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -34,16 +34,16 @@ constexpr NamedValue kCharsets[] = {
 };
 
 constexpr NamedValue kStyles[] = {
-    {"fsBold", cmcFont::fsBold},
-    {"fsItalic", cmcFont::fsItalic},
-    {"fsUnderline", cmcFont::fsUnderline},
-    {"fsStrikeOut", cmcFont::fsStrikeOut},
+    {"fsBold", ScriptFont::fsBold},
+    {"fsItalic", ScriptFont::fsItalic},
+    {"fsUnderline", ScriptFont::fsUnderline},
+    {"fsStrikeOut", ScriptFont::fsStrikeOut},
 };
 
 constexpr NamedValue kPitches[] = {
-    {"fpDefault", cmcFont::fpDefault},
-    {"fpFixed", cmcFont::fpFixed},
-    {"fpVariable", cmcFont::fpVariable},
+    {"fpDefault", ScriptFont::fpDefault},
+    {"fpFixed", ScriptFont::fpFixed},
+    {"fpVariable", ScriptFont::fpVariable},
 };
 
 template <std::size_t N>
@@ -98,7 +98,7 @@ int32_t Percentage(int32_t value, int32_t percent) {
 
 // The slot of the variable "@chN" at the start of text; its length is 4. Anything else, or
 // a variable where no block is attached, is a broken script.
-int32_t& Variable(const cmcCellObj& record, QByteArrayView text) {
+int32_t& Variable(const ScriptCell& record, QByteArrayView text) {
     if (text.size() < 4 || !text.startsWith("@ch") || text[3] < '0' || text[3] > '9' ||
         (text.size() > 4 && text[4] >= '0' && text[4] <= '9') || record.variables == nullptr) {
         ChNoError();
@@ -133,7 +133,7 @@ std::optional<QByteArrayView> PropertyValue(QByteArrayView property) {
     return property.sliced(equals + 1);
 }
 
-void ApplyBinding(cmcCellObj& record, QByteArrayView binding) {
+void ApplyBinding(ScriptCell& record, QByteArrayView binding) {
     // The first dot of the whole binding separates a category, so dots in an index or an
     // argument must be escaped.
     const qsizetype dot = binding.indexOf('.');
@@ -162,7 +162,7 @@ void ApplyBinding(cmcCellObj& record, QByteArrayView binding) {
     }
 }
 
-void ApplyVariable(cmcCellObj& record, QByteArrayView property) {
+void ApplyVariable(ScriptCell& record, QByteArrayView property) {
     int32_t& slot = Variable(record, property);
     const QByteArrayView rest = SkipBlanks(property.sliced(4));
     if (rest.startsWith("++")) {
@@ -172,9 +172,9 @@ void ApplyVariable(cmcCellObj& record, QByteArrayView property) {
     }
 }
 
-void ApplyAttributesAt(cmcCellObj& record, QByteArrayView attributes, cmcGTex& database, int depth);
+void ApplyAttributesAt(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database, int depth);
 
-void ApplyProperty(cmcCellObj& record, QByteArrayView property, cmcGTex& database, int depth) {
+void ApplyProperty(ScriptCell& record, QByteArrayView property, GtexDatabase& database, int depth) {
     if (property.startsWith('$')) {
         if (depth < kMaxModelDepth) {
             const QByteArray model =
@@ -190,10 +190,10 @@ void ApplyProperty(cmcCellObj& record, QByteArrayView property, cmcGTex& databas
     } else if (property.startsWith("Font")) {
         if (const auto value = PropertyValue(property)) {
             if (record.font == nullptr) {
-                const cmcFont* inherited =
+                const ScriptFont* inherited =
                     record.templ != nullptr ? record.templ->EffectiveFont() : nullptr;
-                record.font = inherited != nullptr ? std::make_unique<cmcFont>(*inherited)
-                                                   : std::make_unique<cmcFont>();
+                record.font = inherited != nullptr ? std::make_unique<ScriptFont>(*inherited)
+                                                   : std::make_unique<ScriptFont>();
             }
             ApplyFont(*value, *record.font);
         }
@@ -221,11 +221,11 @@ void ApplyProperty(cmcCellObj& record, QByteArrayView property, cmcGTex& databas
     }
 }
 
-void SetHorizontal(cmcCellObj& record, uint8_t alignment) {
+void SetHorizontal(ScriptCell& record, uint8_t alignment) {
     record.layout = static_cast<uint8_t>((record.layout & ~kAlignHMask) | alignment);
 }
 
-void SetVertical(cmcCellObj& record, uint8_t alignment) {
+void SetVertical(ScriptCell& record, uint8_t alignment) {
     record.layout = static_cast<uint8_t>((record.layout & ~kAlignVMask) | (alignment << 2));
 }
 
@@ -233,7 +233,7 @@ void SetBit(uint8_t& bits, uint8_t bit, bool negated) {
     bits = negated ? static_cast<uint8_t>(bits & ~bit) : static_cast<uint8_t>(bits | bit);
 }
 
-void ApplyFlag(cmcCellObj& record, char letter, bool negated) {
+void ApplyFlag(ScriptCell& record, char letter, bool negated) {
     switch (letter) {
         case '<':
             SetHorizontal(record, 0);
@@ -276,7 +276,7 @@ void ApplyFlag(cmcCellObj& record, char letter, bool negated) {
     }
 }
 
-void ApplyAttributesAt(cmcCellObj& record, QByteArrayView attributes, cmcGTex& database,
+void ApplyAttributesAt(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database,
                        int depth) {
     // '!' negates exactly the next character: the counter is set to 2 and counts down after
     // every character, the '!' included.
@@ -320,7 +320,7 @@ void ApplyAttributesAt(cmcCellObj& record, QByteArrayView attributes, cmcGTex& d
 
 // "\(@chN [+ number])": the variable's value plus the number; the expression ends at the
 // next ')'. Returns the position after the expression.
-qsizetype AppendExpression(const cmcCellObj& record, QByteArrayView caption, qsizetype start,
+qsizetype AppendExpression(const ScriptCell& record, QByteArrayView caption, qsizetype start,
                            QByteArray& out) {
     qsizetype close = caption.indexOf(')', start);
     if (close < 0) {
@@ -336,7 +336,7 @@ qsizetype AppendExpression(const cmcCellObj& record, QByteArrayView caption, qsi
     return std::min(close + 1, caption.size());
 }
 
-void ProcessCaption(cmcCellObj& record, QByteArrayView text) {
+void ProcessCaption(ScriptCell& record, QByteArrayView text) {
     auto isControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -378,7 +378,7 @@ void ProcessCaption(cmcCellObj& record, QByteArrayView text) {
     record.caption = std::move(out);
 }
 
-void ParseCellText(cmcCellObj& record, QByteArrayView text, cmcGTex& database) {
+void ParseCellText(ScriptCell& record, QByteArrayView text, GtexDatabase& database) {
     QByteArray attributes;
     QByteArray caption;
     bool inAttributes = false;
@@ -442,17 +442,17 @@ QColor ColourToQColor(uint32_t colour) {
     return QColor(QRgb(kFallbackSystemColours[index]));
 }
 
-void cmcFont::SetHeight(int32_t pixels) {
+void ScriptFont::SetHeight(int32_t pixels) {
     height = pixels;
     size = MulDiv(pixels < 0 ? -pixels : pixels, 72, 96);
 }
 
-void cmcFont::SetSize(int32_t points) {
+void ScriptFont::SetSize(int32_t points) {
     size = points;
     height = -MulDiv(points, 96, 72);
 }
 
-QFont cmcFont::ToQFont() const {
+QFont ScriptFont::ToQFont() const {
     QFont qfont;
     if (!faceName.isEmpty()) {
         qfont.setFamily(ScriptToDisplay(faceName));
@@ -469,8 +469,8 @@ QFont cmcFont::ToQFont() const {
     return qfont;
 }
 
-const cmcFont* cmcCellObj::EffectiveFont() const {
-    for (const cmcCellObj* cell = this; cell != nullptr; cell = cell->templ) {
+const ScriptFont* ScriptCell::EffectiveFont() const {
+    for (const ScriptCell* cell = this; cell != nullptr; cell = cell->templ) {
         if (cell->font != nullptr) {
             return cell->font.get();
         }
@@ -478,8 +478,8 @@ const cmcFont* cmcCellObj::EffectiveFont() const {
     return nullptr;
 }
 
-std::optional<QByteArray> cmcCellObj::EffectivePopupMenu() const {
-    for (const cmcCellObj* cell = this; cell != nullptr; cell = cell->templ) {
+std::optional<QByteArray> ScriptCell::EffectivePopupMenu() const {
+    for (const ScriptCell* cell = this; cell != nullptr; cell = cell->templ) {
         if (cell->popupMenu.has_value() && !cell->popupMenu->isEmpty()) {
             return cell->popupMenu;
         }
@@ -487,7 +487,7 @@ std::optional<QByteArray> cmcCellObj::EffectivePopupMenu() const {
     return std::nullopt;
 }
 
-void ApplyFont(QByteArrayView specification, cmcFont& font) {
+void ApplyFont(QByteArrayView specification, ScriptFont& font) {
     constexpr int kFields = 7;
     qsizetype start = 0;
     for (int field = 0; field < kFields && start <= specification.size(); ++field) {
@@ -557,12 +557,12 @@ void ApplyFont(QByteArrayView specification, cmcFont& font) {
     }
 }
 
-void ResetCell(cmcCellObj& record) {
+void ResetCell(ScriptCell& record) {
     record.argument.reset();
     record.caption.reset();
     record.font.reset();
     record.popupMenu.reset();
-    if (const cmcCellObj* templ = record.templ) {
+    if (const ScriptCell* templ = record.templ) {
         record.category = templ->category;
         record.cellLogic = templ->cellLogic;
         record.index = templ->index;
@@ -581,7 +581,7 @@ void ResetCell(cmcCellObj& record) {
     }
 }
 
-void CopyCell(cmcCellObj& destination, const cmcCellObj& source) {
+void CopyCell(ScriptCell& destination, const ScriptCell& source) {
     destination.templ = source.templ;
     destination.category = source.category;
     destination.cellLogic = source.cellLogic;
@@ -591,17 +591,17 @@ void CopyCell(cmcCellObj& destination, const cmcCellObj& source) {
     destination.layout = source.layout;
     destination.options = source.options;
     destination.colour = source.colour;
-    destination.font = source.font != nullptr ? std::make_unique<cmcFont>(*source.font) : nullptr;
+    destination.font = source.font != nullptr ? std::make_unique<ScriptFont>(*source.font) : nullptr;
     destination.popupMenu = source.popupMenu;
     destination.caption = source.caption;
 }
 
-void ApplyAttributes(cmcCellObj& record, QByteArrayView attributes, cmcGTex& database) {
+void ApplyAttributes(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database) {
     ApplyAttributesAt(record, attributes, database, 0);
 }
 
-std::optional<QByteArrayView> ParseCell(cmcCellObj& record, QByteArrayView text, cmcGTex& database,
-                                        CellVariables* variables, const cmcCellObj* templ,
+std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text, GtexDatabase& database,
+                                        CellVariables* variables, const ScriptCell* templ,
                                         bool countOnly) {
     qsizetype end = 0;
     while (end < text.size() && text[end] != '|') {

@@ -9,8 +9,8 @@
 
 #include "GtexTestSupport.h"
 #include "text/ScriptText.h"
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ protected:
         ParseCell(basic_, "{($Basic)S(%CT_Conv.)}", database_, nullptr, nullptr);
     }
 
-    cmcGTex database_;
-    cmcCellObj basic_;
+    GtexDatabase database_;
+    ScriptCell basic_;
 };
 
 TEST_F(CellParseTest, CellTextsGiveTheirRecords) {
@@ -140,7 +140,7 @@ TEST_F(CellParseTest, CellTextsGiveTheirRecords) {
         CellVariables variables{};
         variables[0] = 199;
         variables[3] = 42;
-        cmcCellObj cell;
+        ScriptCell cell;
         ParseCell(cell, c.text, database_, &variables, &basic_);
         if (c.caption == nullptr) {
             EXPECT_FALSE(cell.caption.has_value()) << cell.caption->constData();
@@ -172,7 +172,7 @@ TEST_F(CellParseTest, CellTextsGiveTheirRecords) {
 
 TEST_F(CellParseTest, VariablesChangeAsTheCellsAreParsed) {
     CellVariables variables{};
-    cmcCellObj cell;
+    ScriptCell cell;
     ParseCell(cell, "{(@ch0=200)(@ch9 = \t-5)}", database_, &variables, &basic_);
     EXPECT_EQ(variables[0], 200);
     EXPECT_EQ(variables[9], -5);
@@ -208,7 +208,7 @@ TEST_F(CellParseTest, LinesSplitIntoCellsAtUnescapedBars) {
         std::vector<std::string> captions;
         std::optional<QByteArrayView> rest = QByteArrayView(c.line);
         while (rest.has_value()) {
-            cmcCellObj cell;
+            ScriptCell cell;
             rest = ParseCell(cell, *rest, database_, nullptr, &basic_);
             captions.push_back(cell.Caption().toStdString());
         }
@@ -219,7 +219,7 @@ TEST_F(CellParseTest, LinesSplitIntoCellsAtUnescapedBars) {
 
 TEST_F(CellParseTest, CountOnlyParsesNothingOfTheCell) {
     CellVariables variables{};
-    cmcCellObj cell;
+    ScriptCell cell;
     const auto rest =
         ParseCell(cell, "{S(@ch0=5)(%CL_Bogus)}x|y", database_, &variables, nullptr, true);
     ASSERT_TRUE(rest.has_value());
@@ -246,19 +246,19 @@ TEST_F(CellParseTest, PopupMenuIsInheritedUntilACellNamesOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcCellObj templ;
+        ScriptCell templ;
         ParseCell(templ, c.templateText, database_, nullptr, nullptr);
-        cmcCellObj cell;
+        ScriptCell cell;
         ParseCell(cell, c.cellText, database_, nullptr, &templ);
         EXPECT_EQ(cell.EffectivePopupMenu(), c.expected);
     }
 }
 
 TEST_F(CellParseTest, CopyCellIsDeep) {
-    cmcCellObj source;
+    ScriptCell source;
     CellVariables variables{};
     ParseCell(source, "{($iChN)(%Flex0[3]:arg)(PopupMenu=P)}cap", database_, &variables, &basic_);
-    cmcCellObj copy;
+    ScriptCell copy;
     CopyCell(copy, source);
     source.font->height = 99;
     EXPECT_EQ(copy.templ, &basic_);
@@ -275,15 +275,15 @@ TEST(ApplyFontTest, SpecificationsChangeOnlyTheirFields) {
     struct Case {
         int32_t startHeight;
         const char* specification;
-        cmcFont expected;
+        ScriptFont expected;
         const char* what;
     };
     auto font = [](uint8_t charset, const char* face, uint32_t colour, int32_t height, int32_t size,
                    uint8_t style, uint8_t pitch) {
-        return cmcFont{charset, QByteArray(face), colour, height, size, style, pitch};
+        return ScriptFont{charset, QByteArray(face), colour, height, size, style, pitch};
     };
     const uint32_t text = clWindowText;
-    const uint8_t bold = cmcFont::fsBold;
+    const uint8_t bold = ScriptFont::fsBold;
     const Case cases[] = {
         {-17, "DEFAULT_CHARSET,,clYellow,16,,fsBold,", font(1, "", 0x0000FFFF, 16, 12, bold, 0),
          "charset, colour, height and style"},
@@ -303,15 +303,15 @@ TEST(ApplyFontTest, SpecificationsChangeOnlyTheirFields) {
         {-17, ",,,,12,,", font(1, "", text, -16, 12, bold, 0), "a size sets the height too"},
         {-17, ",,,,%200,,", font(1, "", text, -35, 26, bold, 0), "a size percentage"},
         {-17, ",,,,,fsItalic+fsBogus+fsUnderline,",
-         font(1, "", text, -17, 13, cmcFont::fsItalic | cmcFont::fsUnderline, 0),
+         font(1, "", text, -17, 13, ScriptFont::fsItalic | ScriptFont::fsUnderline, 0),
          "the first known style replaces the old ones"},
         {-17, ",,,,,fsBogus,", font(1, "", text, -17, 13, bold, 0), "no known style: unchanged"},
-        {-17, ",,,,,,fpFixed", font(1, "", text, -17, 13, bold, cmcFont::fpFixed), "pitch"},
+        {-17, ",,,,,,fpFixed", font(1, "", text, -17, 13, bold, ScriptFont::fpFixed), "pitch"},
         {-17, ",,,,,,,clRed", font(1, "", text, -17, 13, bold, 0), "an eighth field is ignored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ": " << c.specification);
-        cmcFont actual;
+        ScriptFont actual;
         actual.SetHeight(c.startHeight);
         actual.style = bold;
         ApplyFont(c.specification, actual);
@@ -327,17 +327,17 @@ TEST(ApplyFontTest, SpecificationsChangeOnlyTheirFields) {
 
 // Each statement parses one cell text with the variables attached or not.
 void ParseWithVariables(const char* text) {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(kModels.Table());
     CellVariables variables{};
-    cmcCellObj cell;
+    ScriptCell cell;
     ParseCell(cell, text, database, &variables, nullptr);
 }
 
 void ParseWithoutVariables(const char* text) {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(kModels.Table());
-    cmcCellObj cell;
+    ScriptCell cell;
     ParseCell(cell, text, database, nullptr, nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "text/cuiSheet.h"
+#include "text/SheetModel.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 
 #include "base/Fatal.h"
 #include "text/ScriptText.h"
-#include "text/cmcGTex.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool IsGuiApplication() {
 
 }  // namespace
 
-cuiSheet::cuiSheet(const SheetEnvironment& environment, QByteArrayView sheetName,
+SheetModel::SheetModel(const SheetEnvironment& environment, QByteArrayView sheetName,
                    int32_t searchLogic, int32_t searchIndex)
     : environment_(environment),
       sheetName_(sheetName.toByteArray()),
@@ -63,13 +63,13 @@ cuiSheet::cuiSheet(const SheetEnvironment& environment, QByteArrayView sheetName
     environment_.printScale = std::max(environment_.printScale, 1);
 }
 
-cuiSheet::~cuiSheet() = default;
+SheetModel::~SheetModel() = default;
 
-void cuiSheet::SetCallArgs(QByteArrayView args) {
+void SheetModel::SetCallArgs(QByteArrayView args) {
     callArgs_ = args.toByteArray();
 }
 
-void cuiSheet::Build() {
+void SheetModel::Build() {
     const QByteArray style = Database().GetFirstLine(sheetName_ + "_Style");
     ForEachGroup(style, [this](QByteArrayView property) { ApplyStyleProperty(property); });
     BuildCells();
@@ -77,19 +77,19 @@ void cuiSheet::Build() {
     fixedRows_ = std::max(0, std::min(fixedRows_, RowCount() - 1));
 }
 
-QByteArray cuiSheet::TitleText() const {
+QByteArray SheetModel::TitleText() const {
     return titleString_.value_or(QByteArray());
 }
 
-bool cuiSheet::IsPrintable() const {
+bool SheetModel::IsPrintable() const {
     return !noPrint_;
 }
 
-bool cuiSheet::IsCutCell(const cmcCellObj& /*cell*/) const {
+bool SheetModel::IsCutCell(const ScriptCell& /*cell*/) const {
     return false;
 }
 
-std::size_t cuiSheet::CellIndex(int32_t column, int32_t row) const {
+std::size_t SheetModel::CellIndex(int32_t column, int32_t row) const {
     if (!built_ || column < 0 || column >= colCount_ || row < 0 || row >= RowCount()) {
         FatalError(QStringLiteral("Illegal Cell selection"));
     }
@@ -97,31 +97,31 @@ std::size_t cuiSheet::CellIndex(int32_t column, int32_t row) const {
            static_cast<std::size_t>(column);
 }
 
-cmcCellCapsule& cuiSheet::CapsuleAt(int32_t column, int32_t row) {
+CellCapsule& SheetModel::CapsuleAt(int32_t column, int32_t row) {
     return cells_[CellIndex(column, row)];
 }
 
-cmcCellObj& cuiSheet::CellAt(int32_t column, int32_t row) {
+ScriptCell& SheetModel::CellAt(int32_t column, int32_t row) {
     return CapsuleAt(column, row).cell;
 }
 
-const cmcCellObj& cuiSheet::CellAt(int32_t column, int32_t row) const {
+const ScriptCell& SheetModel::CellAt(int32_t column, int32_t row) const {
     return cells_[CellIndex(column, row)].cell;
 }
 
-int32_t cuiSheet::ColumnWidth(int32_t column) const {
+int32_t SheetModel::ColumnWidth(int32_t column) const {
     return columnWidths_.at(static_cast<std::size_t>(column));
 }
 
-int32_t cuiSheet::RowHeight(int32_t row) const {
+int32_t SheetModel::RowHeight(int32_t row) const {
     return rowHeights_.at(static_cast<std::size_t>(row));
 }
 
-void cuiSheet::SetColumnWidth(int32_t column, int32_t width) {
+void SheetModel::SetColumnWidth(int32_t column, int32_t width) {
     columnWidths_.at(static_cast<std::size_t>(column)) = width;
 }
 
-std::optional<QPoint> cuiSheet::FirstSelectableCell() const {
+std::optional<QPoint> SheetModel::FirstSelectableCell() const {
     for (int32_t row = 0; built_ && row < RowCount(); ++row) {
         for (int32_t column = 0; column < colCount_; ++column) {
             if (CellAt(column, row).IsSelectable()) {
@@ -132,13 +132,13 @@ std::optional<QPoint> cuiSheet::FirstSelectableCell() const {
     return std::nullopt;
 }
 
-std::optional<QPoint> cuiSheet::SearchCell() const {
+std::optional<QPoint> SheetModel::SearchCell() const {
     if (searchLogic_ == CL_None) {
         return std::nullopt;
     }
     for (int32_t row = 0; built_ && row < RowCount(); ++row) {
         for (int32_t column = 0; column < colCount_; ++column) {
-            const cmcCellObj& cell = CellAt(column, row);
+            const ScriptCell& cell = CellAt(column, row);
             if (cell.IsSelectable() && cell.cellLogic == searchLogic_ &&
                 cell.index == searchIndex_) {
                 return QPoint(column, row);
@@ -148,7 +148,7 @@ std::optional<QPoint> cuiSheet::SearchCell() const {
     return std::nullopt;
 }
 
-QSize cuiSheet::MeasureCaption(const cmcFont& font, QByteArrayView caption) {
+QSize SheetModel::MeasureCaption(const ScriptFont& font, QByteArrayView caption) {
     const QStringList lines = ScriptToDisplay(caption).split(QLatin1Char('\n'));
     if (!IsGuiApplication()) {
         // No font engine without a GUI application (command-line export): an estimate of
@@ -169,7 +169,7 @@ QSize cuiSheet::MeasureCaption(const cmcFont& font, QByteArrayView caption) {
     return QSize(width, static_cast<int>(lines.size()) * metrics.height());
 }
 
-void cuiSheet::ApplyStyleProperty(QByteArrayView text) {
+void SheetModel::ApplyStyleProperty(QByteArrayView text) {
     if (const auto value = AfterPrefix(text, "TitleString=")) {
         if (!value->isEmpty()) {
             titleString_ = value->toByteArray();
@@ -179,7 +179,7 @@ void cuiSheet::ApplyStyleProperty(QByteArrayView text) {
             titleColour_ = *colour;
         }
     } else if (const auto specification = AfterPrefix(text, "TitleFont=")) {
-        titleFont_ = std::make_unique<cmcFont>();
+        titleFont_ = std::make_unique<ScriptFont>();
         ApplyFont(*specification, *titleFont_);
     } else if (const auto cols = AfterPrefix(text, "FixedCols=")) {
         fixedCols_ = ScriptDecimal(*cols);
@@ -199,7 +199,7 @@ void cuiSheet::ApplyStyleProperty(QByteArrayView text) {
     }
 }
 
-void cuiSheet::ApplyDirective(QByteArrayView text) {
+void SheetModel::ApplyDirective(QByteArrayView text) {
     if (text.startsWith("LoopFrom")) {
         const qsizetype space = text.indexOf(' ');
         if (space >= 0 && space + 1 < text.size()) {
@@ -215,14 +215,14 @@ void cuiSheet::ApplyDirective(QByteArrayView text) {
     }
 }
 
-void cuiSheet::BuildCells() {
+void SheetModel::BuildCells() {
     MakeBasicCell();
     const QByteArray entry = sheetName_ + "_Cells";
     ScanRows(entry);
 
     const auto cellCount =
         static_cast<std::size_t>(colCount_) * static_cast<std::size_t>(RowCount());
-    cells_ = std::vector<cmcCellCapsule>(cellCount);
+    cells_ = std::vector<CellCapsule>(cellCount);
     cellCounts_.assign(static_cast<std::size_t>(RowCount()), 0);
     // Empty columns and rows keep the default size of one (printer-scaled) pixel and so act
     // as the sheet's grid lines: the grid draws no lines of its own.
@@ -234,13 +234,13 @@ void cuiSheet::BuildCells() {
     firstSelRow_ = RowCount();
     FillCells(entry);
 
-    for (cmcCellCapsule& capsule : cells_) {
+    for (CellCapsule& capsule : cells_) {
         capsule.cell.index += indexOffset_;
     }
     basicCell_.index += indexOffset_;
 }
 
-void cuiSheet::MakeBasicCell() {
+void SheetModel::MakeBasicCell() {
     QByteArray text = Database().GetFirstLine(sheetName_ + "_BasicCell");
     if (environment_.fixedFontHeight != 0) {
         text += "{(Font=,,," + QByteArray::number(environment_.fixedFontHeight) + ",,,)}";
@@ -253,13 +253,13 @@ void cuiSheet::MakeBasicCell() {
     ParseCell(basicCell_, text, Database(), &variables_, nullptr);
 }
 
-void cuiSheet::ScanRows(QByteArrayView entry) {
+void SheetModel::ScanRows(QByteArrayView entry) {
     loopStart_ = loopEnd_ = loopCount_ = -1;
     maxCells_ = 0;
     rows_.clear();
     selectOn_ = true;
     loopBodyRows_ = 0;
-    cmcCellObj counter;
+    ScriptCell counter;
     for (int32_t n = 0;; ++n) {
         currentLine_ = n;
         const QByteArray line = Database().GetLine(entry, n);
@@ -312,7 +312,7 @@ void cuiSheet::ScanRows(QByteArrayView entry) {
     colCount_ = maxCells_;
 }
 
-void cuiSheet::FillCells(QByteArrayView entry) {
+void SheetModel::FillCells(QByteArrayView entry) {
     const int32_t padWidth = kCaptionPaddingWidth * environment_.printScale;
     const int32_t padHeight = kCaptionPaddingHeight * environment_.printScale;
     for (int32_t row = 0; row < RowCount(); ++row) {
@@ -321,7 +321,7 @@ void cuiSheet::FillCells(QByteArrayView entry) {
         const bool copyRow =
             row > 0 && rowEntry.line == rows_[static_cast<std::size_t>(row) - 1].line;
         int32_t column = 0;
-        auto finishCell = [&](cmcCellCapsule& capsule) {
+        auto finishCell = [&](CellCapsule& capsule) {
             if (capsule.cell.IsSelectable()) {
                 firstSelCol_ = std::min(firstSelCol_, column);
                 firstSelRow_ = std::min(firstSelRow_, row);
@@ -334,7 +334,7 @@ void cuiSheet::FillCells(QByteArrayView entry) {
             // A one-line loop body is parsed once; its copies only count the index up.
             const int32_t cells = cellCounts_[static_cast<std::size_t>(row) - 1];
             for (; column < cells; ++column) {
-                cmcCellCapsule& capsule = CapsuleAt(column, row);
+                CellCapsule& capsule = CapsuleAt(column, row);
                 CopyCell(capsule.cell, CellAt(column, row - 1));
                 ++capsule.cell.index;
                 finishCell(capsule);
@@ -348,10 +348,10 @@ void cuiSheet::FillCells(QByteArrayView entry) {
                 rest = QByteArrayView(line);
             }
             for (; rest.has_value() && column < colCount_; ++column) {
-                cmcCellCapsule& capsule = CapsuleAt(column, row);
+                CellCapsule& capsule = CapsuleAt(column, row);
                 rest = ParseCell(capsule.cell, *rest, Database(), &variables_, &basicCell_);
-                const cmcCellObj& cell = capsule.cell;
-                const cmcFont* font = cell.EffectiveFont();
+                const ScriptCell& cell = capsule.cell;
+                const ScriptFont* font = cell.EffectiveFont();
                 if ((cell.layout & (kAutoWidth | kAutoHeight)) != 0 && font != nullptr) {
                     const QSize size = MeasureCaption(*font, cell.Caption());
                     if ((cell.layout & kAutoWidth) != 0) {
@@ -370,28 +370,28 @@ void cuiSheet::FillCells(QByteArrayView entry) {
     }
 }
 
-void cuiSheet::RowHook(int32_t /*row*/) {}
+void SheetModel::RowHook(int32_t /*row*/) {}
 
-void cuiSheet::CellHook(int32_t /*column*/, int32_t /*row*/) {}
+void SheetModel::CellHook(int32_t /*column*/, int32_t /*row*/) {}
 
 // --- St_ColCut ---------------------------------------------------------------------------
 
 void St_ColCut::SetCallArgs(QByteArrayView args) {
-    cuiSheet::SetCallArgs(args);
+    SheetModel::SetCallArgs(args);
     const QList<QByteArray> fields = Trimmed(args).toByteArray().split(',');
     titleIndex_ = fields.isEmpty() ? 0 : ScriptDecimal(fields[0]);
     indexOffset_ = fields.size() > 1 ? ScriptDecimal(fields[1]) : 0;
 }
 
 void St_ColCut::ApplyStyleProperty(QByteArrayView text) {
-    cuiSheet::ApplyStyleProperty(text);
+    SheetModel::ApplyStyleProperty(text);
     const QByteArray title = Database().GetLine("GI_AppInd_MchFuncTitle", titleIndex_);
     if (!title.isEmpty()) {
         titleString_ = title;
     }
 }
 
-bool St_ColCut::IsCutCell(const cmcCellObj& cell) const {
+bool St_ColCut::IsCutCell(const ScriptCell& cell) const {
     const SheetEnvironment& e = environment_;
     const bool digital = e.optionCode == 3 && e.digital;
     switch (cell.cellLogic) {
@@ -431,7 +431,7 @@ bool St_ColCut::IsCutCell(const cmcCellObj& cell) const {
 }
 
 void St_ColCut::FillCells(QByteArrayView entry) {
-    cuiSheet::FillCells(entry);
+    SheetModel::FillCells(entry);
     // A separator counts as one when it has the default width, which is one pixel on the
     // screen and printScale dots on the printer.
     const int32_t separatorWidth = environment_.printScale;
@@ -453,7 +453,7 @@ void St_ColCut::FillCells(QByteArrayView entry) {
     firstSelRow_ = RowCount();
     for (int32_t row = 0; row < RowCount(); ++row) {
         for (int32_t column = 0; column < ColCount(); ++column) {
-            cmcCellObj& cell = CellAt(column, row);
+            ScriptCell& cell = CellAt(column, row);
             if (ColumnWidth(column) == 0) {
                 cell.options &= static_cast<uint8_t>(~kSelectable);
             } else if (cell.IsSelectable()) {
@@ -467,12 +467,12 @@ void St_ColCut::FillCells(QByteArrayView entry) {
 // --- St_Common ---------------------------------------------------------------------------
 
 void St_Common::SetCallArgs(QByteArrayView args) {
-    cuiSheet::SetCallArgs(args);
+    SheetModel::SetCallArgs(args);
     titleIndex_ = ScriptDecimal(Trimmed(args));
 }
 
 void St_Common::ApplyStyleProperty(QByteArrayView text) {
-    cuiSheet::ApplyStyleProperty(text);
+    SheetModel::ApplyStyleProperty(text);
     const QByteArray title = Database().GetLine("GI_AppInd_CommonTitle", titleIndex_);
     if (!title.isEmpty()) {
         titleString_ = title;
@@ -512,7 +512,7 @@ bool St_Common::ConditionHolds(QByteArrayView directive) const {
 
 void St_Common::ApplyDirective(QByteArrayView text) {
     if (ConditionHolds(text)) {
-        cuiSheet::ApplyDirective(text);
+        SheetModel::ApplyDirective(text);
         return;
     }
     const qsizetype space = text.indexOf(' ');
@@ -521,7 +521,7 @@ void St_Common::ApplyDirective(QByteArrayView text) {
 
 // --- Sheet calls ---------------------------------------------------------------------------
 
-std::unique_ptr<cuiSheet> CreateSheet(QByteArrayView callString,
+std::unique_ptr<SheetModel> CreateSheet(QByteArrayView callString,
                                       const SheetEnvironment& environment, int32_t searchLogic,
                                       int32_t searchIndex) {
     QByteArrayView prefix;
@@ -536,13 +536,13 @@ std::unique_ptr<cuiSheet> CreateSheet(QByteArrayView callString,
     const qsizetype comma = rest.indexOf(',');
     const QByteArrayView key = comma >= 0 ? rest.first(comma) : rest;
     const QByteArrayView args = comma >= 0 ? rest.sliced(comma + 1) : QByteArrayView();
-    std::unique_ptr<cuiSheet> sheet;
+    std::unique_ptr<SheetModel> sheet;
     if (prefix == QByteArrayView("St_ColCut")) {
         sheet = std::make_unique<St_ColCut>(environment, key, searchLogic, searchIndex);
     } else if (prefix == QByteArrayView("St_Common")) {
         sheet = std::make_unique<St_Common>(environment, key, searchLogic, searchIndex);
     } else {
-        sheet = std::make_unique<cuiSheet>(environment, key, searchLogic, searchIndex);
+        sheet = std::make_unique<SheetModel>(environment, key, searchLogic, searchIndex);
     }
     sheet->SetCallArgs(args);
     return sheet;

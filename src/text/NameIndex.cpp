@@ -1,4 +1,4 @@
-#include "text/cmcHash.h"
+#include "text/NameIndex.h"
 
 uint32_t NameHash(QByteArrayView name, uint32_t buckets) {
     if (buckets == 0) {

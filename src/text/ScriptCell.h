@@ -11,7 +11,7 @@
 
 #include "text/NameTable.h"
 
-class cmcGTex;
+class GtexDatabase;
 
 // Colour values of cell records: 0x00BBGGRR for a plain colour, 0x800000nn for the system
 // colour with index nn, which the screen and the printer resolve each in their own palette.
@@ -35,7 +35,7 @@ QColor ColourToQColor(uint32_t colour);
 /// Height and size are two views of one value, as in the scripts' font model: setting one
 /// recomputes the other at 96 pixels per inch. A negative height is the character height
 /// without internal leading.
-struct cmcFont {
+struct ScriptFont {
     enum Style : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
     enum Pitch : uint8_t { fpDefault, fpFixed, fpVariable };
 
@@ -53,7 +53,7 @@ struct cmcFont {
     /// The Qt font for measuring and drawing (charset and colour are not part of it).
     QFont ToQFont() const;
 
-    bool operator==(const cmcFont&) const = default;
+    bool operator==(const ScriptFont&) const = default;
 };
 
 /// The @ch0..@ch9 variables of one sheet build, all 0 at creation.
@@ -79,14 +79,14 @@ enum CellOption : uint8_t {
 /// A parsed cell text: one cell of a sheet, a menu item, a toolbar button or a tree node.
 /// Fields left unset by its text are inherited from the template (the basic cell of its sheet,
 /// menu or tree); font and popup-menu name stay inherited until the text sets them.
-class cmcCellObj {
+class ScriptCell {
 public:
-    cmcCellObj() = default;
-    virtual ~cmcCellObj() = default;
-    cmcCellObj(const cmcCellObj&) = delete;
-    cmcCellObj& operator=(const cmcCellObj&) = delete;
+    ScriptCell() = default;
+    virtual ~ScriptCell() = default;
+    ScriptCell(const ScriptCell&) = delete;
+    ScriptCell& operator=(const ScriptCell&) = delete;
 
-    const cmcCellObj* templ = nullptr;   ///< not owned
+    const ScriptCell* templ = nullptr;   ///< not owned
     CellVariables* variables = nullptr;  ///< only attached while the text is parsed
     int32_t category = CT_None;
     int32_t cellLogic = CL_None;
@@ -96,14 +96,14 @@ public:
     uint8_t layout = 0;
     uint8_t options = 0;
     uint32_t colour = clWindow;
-    std::unique_ptr<cmcFont> font;
+    std::unique_ptr<ScriptFont> font;
     std::optional<QByteArray> popupMenu;
     std::optional<QByteArray> caption;
 
     /// The caption, empty when there is none.
     QByteArray Caption() const { return caption.value_or(QByteArray()); }
     /// The own font, else the template's effective font; nullptr at the end of the chain.
-    const cmcFont* EffectiveFont() const;
+    const ScriptFont* EffectiveFont() const;
     /// The own non-empty popup-menu name, else the template's; nothing at the end.
     std::optional<QByteArray> EffectivePopupMenu() const;
 
@@ -118,19 +118,19 @@ public:
 /// reset from templ first; with countOnly set nothing else happens (the caller only counts
 /// cells). Cell models are read from database. A variable reference with no variables
 /// attached ends the program ("Ch No. Error").
-std::optional<QByteArrayView> ParseCell(cmcCellObj& record, QByteArrayView text, cmcGTex& database,
-                                        CellVariables* variables, const cmcCellObj* templ,
+std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text, GtexDatabase& database,
+                                        CellVariables* variables, const ScriptCell* templ,
                                         bool countOnly = false);
 
 /// Applies flag letters and (properties) left to right; used for blocks and cell models.
-void ApplyAttributes(cmcCellObj& record, QByteArrayView attributes, cmcGTex& database);
+void ApplyAttributes(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database);
 
 /// Applies a font specification "charset,face,colour,height,size,style,pitch"; missing,
 /// empty and unknown fields leave that aspect of the font unchanged.
-void ApplyFont(QByteArrayView specification, cmcFont& font);
+void ApplyFont(QByteArrayView specification, ScriptFont& font);
 
 /// Makes destination a full copy of source, owned strings and font included.
-void CopyCell(cmcCellObj& destination, const cmcCellObj& source);
+void CopyCell(ScriptCell& destination, const ScriptCell& source);
 
 /// Frees the owned strings and the font and inherits everything else from the template.
-void ResetCell(cmcCellObj& record);
+void ResetCell(ScriptCell& record);

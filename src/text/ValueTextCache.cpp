@@ -1,24 +1,24 @@
-#include "text/cmcFCache.h"
+#include "text/ValueTextCache.h"
 
 #include <algorithm>
 
-#include "text/cmcCellObj.h"
-#include "text/cmcGTex.h"
+#include "text/ScriptCell.h"
+#include "text/GtexDatabase.h"
 
-cmcFCache::cmcFCache(cmcGTex& database) : database_(database), tables_(kDefaultHashBuckets) {}
+ValueTextCache::ValueTextCache(GtexDatabase& database) : database_(database), tables_(kDefaultHashBuckets) {}
 
-cmcFCache::~cmcFCache() = default;
+ValueTextCache::~ValueTextCache() = default;
 
-QByteArray cmcFCache::Key(QByteArrayView sheet, int32_t code) {
+QByteArray ValueTextCache::Key(QByteArrayView sheet, int32_t code) {
     return sheet.toByteArray() + '#' + QByteArray::number(code);
 }
 
-const ValueTextTable* cmcFCache::Find(QByteArrayView sheet, int32_t code) const {
-    const cmcHash2::Entry* entry = tables_.Lookup(Key(sheet, code));
+const ValueTextTable* ValueTextCache::Find(QByteArrayView sheet, int32_t code) const {
+    const ValueTableIndex::Entry* entry = tables_.Lookup(Key(sheet, code));
     return entry != nullptr ? entry->value : nullptr;
 }
 
-const ValueTextTable& cmcFCache::Build(QByteArrayView sheet, int32_t code) {
+const ValueTextTable& ValueTextCache::Build(QByteArrayView sheet, int32_t code) {
     // The table is registered before it is filled, so that a second build of the same key is
     // caught as the script error it is.
     auto owned = std::make_unique<ValueTextTable>();
@@ -28,7 +28,7 @@ const ValueTextTable& cmcFCache::Build(QByteArrayView sheet, int32_t code) {
 
     // One variable block for the whole sheet, as when the sheet itself is built.
     CellVariables variables{};
-    cmcCellObj cell;
+    ScriptCell cell;
     const QByteArray entry = sheet.toByteArray() + "_Cells";
     for (int32_t line = 0;; ++line) {
         const QByteArray text = database_.GetLine(entry, line);
@@ -69,7 +69,7 @@ const ValueTextTable& cmcFCache::Build(QByteArrayView sheet, int32_t code) {
     return table;
 }
 
-QByteArray cmcFCache::ValueText(QByteArrayView sheet, int32_t code, int32_t value) {
+QByteArray ValueTextCache::ValueText(QByteArrayView sheet, int32_t code, int32_t value) {
     const ValueTextTable* table = Find(sheet, code);
     if (table == nullptr) {
         table = &Build(sheet, code);
@@ -83,7 +83,7 @@ QByteArray cmcFCache::ValueText(QByteArrayView sheet, int32_t code, int32_t valu
     return found->text;
 }
 
-std::optional<int32_t> cmcFCache::StepValue(QByteArrayView sheet, int32_t code, int32_t value,
+std::optional<int32_t> ValueTextCache::StepValue(QByteArrayView sheet, int32_t code, int32_t value,
                                             int32_t step) const {
     const ValueTextTable* table = Find(sheet, code);
     if (table == nullptr || table->byPosition.empty()) {

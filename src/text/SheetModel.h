@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "text/SheetEnvironment.h"
-#include "text/cmcCellObj.h"
+#include "text/ScriptCell.h"
 
 /// One slot of a sheet's cell table.
-struct cmcCellCapsule {
-    cmcCellObj cell;
+struct CellCapsule {
+    ScriptCell cell;
     bool multiSelectable = true;   ///< the row's SelectON state (sheets with MultiSelect only)
     bool marked = false;           ///< part of a multi-selection
     bool lineHighlighted = false;  ///< the row takes part in a line selection
@@ -23,7 +23,7 @@ struct cmcCellCapsule {
 /// A sheet: the cell table built from the K_Style, K_BasicCell and K_Cells entries of the
 /// text database, with its column widths and row heights. It holds no widget; the grid shows
 /// it, the printer prints it and the command-line tool exports it.
-class cuiSheet {
+class SheetModel {
 public:
     enum MultiSelectMode : int32_t { kMultiSelectNone, kMultiSelectCell, kMultiSelectLine };
 
@@ -35,11 +35,11 @@ public:
 
     /// searchLogic/searchIndex: the cell the cursor starts on when searchLogic is a cell
     /// logic (selection lists show the current value); CL_None for none.
-    cuiSheet(const SheetEnvironment& environment, QByteArrayView sheetName,
+    SheetModel(const SheetEnvironment& environment, QByteArrayView sheetName,
              int32_t searchLogic = CL_None, int32_t searchIndex = 0);
-    virtual ~cuiSheet();
-    cuiSheet(const cuiSheet&) = delete;
-    cuiSheet& operator=(const cuiSheet&) = delete;
+    virtual ~SheetModel();
+    SheetModel(const SheetModel&) = delete;
+    SheetModel& operator=(const SheetModel&) = delete;
 
     /// Stores the text after the call string's first comma (variants also parse it).
     virtual void SetCallArgs(QByteArrayView args);
@@ -48,12 +48,12 @@ public:
     virtual QByteArray TitleText() const;
     virtual bool IsPrintable() const;
     /// True for a cell that the configured transceiver cannot use (column-cut sheets only).
-    virtual bool IsCutCell(const cmcCellObj& cell) const;
+    virtual bool IsCutCell(const ScriptCell& cell) const;
 
     /// The cell at (column, row); "Illegal Cell selection" outside the built table.
-    cmcCellObj& CellAt(int32_t column, int32_t row);
-    cmcCellCapsule& CapsuleAt(int32_t column, int32_t row);
-    const cmcCellObj& CellAt(int32_t column, int32_t row) const;
+    ScriptCell& CellAt(int32_t column, int32_t row);
+    CellCapsule& CapsuleAt(int32_t column, int32_t row);
+    const ScriptCell& CellAt(int32_t column, int32_t row) const;
 
     int32_t ColCount() const { return colCount_; }
     int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
@@ -69,9 +69,9 @@ public:
 
     const QByteArray& SheetName() const { return sheetName_; }
     const QByteArray& CallArgs() const { return callArgs_; }
-    const cmcCellObj& BasicCell() const { return basicCell_; }
+    const ScriptCell& BasicCell() const { return basicCell_; }
     const std::optional<QByteArray>& TitleString() const { return titleString_; }
-    const cmcFont* TitleFont() const { return titleFont_.get(); }
+    const ScriptFont* TitleFont() const { return titleFont_.get(); }
     uint32_t TitleColour() const { return titleColour_; }
     int32_t FixedCols() const { return fixedCols_; }
     int32_t FixedRows() const { return fixedRows_; }
@@ -85,7 +85,7 @@ public:
 
     /// The size a caption needs in font: the widest line and the sum of the line heights.
     /// Uses Qt's font metrics under a GUI application, an estimate without one.
-    static QSize MeasureCaption(const cmcFont& font, QByteArrayView caption);
+    static QSize MeasureCaption(const ScriptFont& font, QByteArrayView caption);
 
 protected:
     virtual void ApplyStyleProperty(QByteArrayView text);
@@ -97,7 +97,7 @@ protected:
     virtual void RowHook(int32_t row);
     virtual void CellHook(int32_t column, int32_t row);
 
-    cmcGTex& Database() const { return *environment_.database; }
+    GtexDatabase& Database() const { return *environment_.database; }
     void SetColumnWidth(int32_t column, int32_t width);
 
     SheetEnvironment environment_;
@@ -107,7 +107,7 @@ protected:
     int32_t searchIndex_;
     int32_t indexOffset_ = 0;
     std::optional<QByteArray> titleString_;
-    std::unique_ptr<cmcFont> titleFont_;
+    std::unique_ptr<ScriptFont> titleFont_;
     uint32_t titleColour_ = clGrayText;
     int32_t fixedCols_ = 0;
     int32_t fixedRows_ = 0;
@@ -126,14 +126,14 @@ protected:
     int32_t loopBodyRows_ = 0;
     bool selectOn_ = true;
     CellVariables variables_{};
-    cmcCellObj basicCell_;
+    ScriptCell basicCell_;
 
 private:
     std::size_t CellIndex(int32_t column, int32_t row) const;
 
     int32_t colCount_ = 0;
     bool built_ = false;
-    std::vector<cmcCellCapsule> cells_;  // row-major
+    std::vector<CellCapsule> cells_;  // row-major
     std::vector<int32_t> cellCounts_;    // cells parsed or copied per row
     std::vector<int32_t> columnWidths_;
     std::vector<int32_t> rowHeights_;
@@ -141,11 +141,11 @@ private:
 
 /// Channel-list sheets ("[St_ColCut]key,a,b"): columns of options the transceiver lacks are
 /// cut to width 0; a is the title index, b the index offset.
-class St_ColCut : public cuiSheet {
+class St_ColCut : public SheetModel {
 public:
-    using cuiSheet::cuiSheet;
+    using SheetModel::SheetModel;
     void SetCallArgs(QByteArrayView args) override;
-    bool IsCutCell(const cmcCellObj& cell) const override;
+    bool IsCutCell(const ScriptCell& cell) const override;
     int32_t TitleIndex() const { return titleIndex_; }
 
 protected:
@@ -158,9 +158,9 @@ private:
 
 /// The common-settings sheet ("[St_Common]key,a"): sections guarded by ":(Only_... n)"
 /// directives are dropped when their condition fails; a is the title index.
-class St_Common : public cuiSheet {
+class St_Common : public SheetModel {
 public:
-    using cuiSheet::cuiSheet;
+    using SheetModel::SheetModel;
     void SetCallArgs(QByteArrayView args) override;
     int32_t TitleIndex() const { return titleIndex_; }
 
@@ -175,6 +175,6 @@ private:
 
 /// Creates the sheet for a sheet call "[St_xxx]key,args" (no prefix: the plain sheet) and
 /// hands it the argument text; the caller builds it.
-std::unique_ptr<cuiSheet> CreateSheet(QByteArrayView callString,
+std::unique_ptr<SheetModel> CreateSheet(QByteArrayView callString,
                                       const SheetEnvironment& environment,
                                       int32_t searchLogic = CL_None, int32_t searchIndex = 0);

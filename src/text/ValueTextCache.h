@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "text/cmcHash.h"
+#include "text/NameIndex.h"
 
-class cmcGTex;
+class GtexDatabase;
 
 /// One value of a selection sheet: where its cell stands and the text shown for it.
 struct ValueTextItem {
@@ -32,12 +32,12 @@ struct ValueTextTable {
 
 /// Cache of value-text tables, one per selection sheet and cell-logic code, built on first
 /// use: value texts are shown for every visible selection cell on every repaint.
-class cmcFCache {
+class ValueTextCache {
 public:
-    explicit cmcFCache(cmcGTex& database);
-    ~cmcFCache();
-    cmcFCache(const cmcFCache&) = delete;
-    cmcFCache& operator=(const cmcFCache&) = delete;
+    explicit ValueTextCache(GtexDatabase& database);
+    ~ValueTextCache();
+    ValueTextCache(const ValueTextCache&) = delete;
+    ValueTextCache& operator=(const ValueTextCache&) = delete;
 
     /// The text shown for value in sheet for code; "error" for a value the sheet lacks.
     QByteArray ValueText(QByteArrayView sheet, int32_t code, int32_t value);
@@ -59,7 +59,7 @@ public:
     static QByteArray Key(QByteArrayView sheet, int32_t code);
 
 private:
-    cmcGTex& database_;
-    cmcHash2 tables_;
+    GtexDatabase& database_;
+    ValueTableIndex tables_;
     std::vector<std::unique_ptr<ValueTextTable>> owned_;
 };

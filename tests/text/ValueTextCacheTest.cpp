@@ -6,8 +6,8 @@
 
 #include "GtexTestSupport.h"
 #include "text/NameTable.h"
-#include "text/cmcFCache.h"
-#include "text/cmcGTex.h"
+#include "text/ValueTextCache.h"
+#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ class ValueTextTest : public ::testing::Test {
 protected:
     void SetUp() override { database_.SetLineTable(kSelectionSheets.Table()); }
 
-    cmcGTex database_;
-    cmcFCache cache_{database_};
+    GtexDatabase database_;
+    ValueTextCache cache_{database_};
 };
 
 TEST_F(ValueTextTest, ValuesGiveTheirTexts) {
@@ -93,7 +93,7 @@ TEST_F(ValueTextTest, TablesKeepValueAndReadingOrder) {
     EXPECT_EQ(byValue, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(byPosition, (std::vector<int32_t>{3, 4, 5, 0, 1, 2}));
     EXPECT_EQ(cache_.Find("GI_Sheet_Sel_Grid", Flex0), &table);
-    EXPECT_EQ(cmcFCache::Key("GI_Sheet_Sel_Mch_Dup", 1), QByteArray("GI_Sheet_Sel_Mch_Dup#1"));
+    EXPECT_EQ(ValueTextCache::Key("GI_Sheet_Sel_Mch_Dup", 1), QByteArray("GI_Sheet_Sel_Mch_Dup#1"));
 }
 
 TEST_F(ValueTextTest, StepValueFollowsTheReadingOrder) {
@@ -127,9 +127,9 @@ TEST_F(ValueTextTest, StepValueNeedsABuiltTableWithItems) {
 }
 
 void BuildTwice() {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(kSelectionSheets.Table());
-    cmcFCache cache(database);
+    ValueTextCache cache(database);
     cache.ValueText("GI_Sheet_Sel_Mch_Dup", Flex0, 1);
     cache.Build("GI_Sheet_Sel_Mch_Dup", Flex0);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "GtexTestSupport.h"
-#include "text/cmcGTex.h"
-#include "text/cuiSheet.h"
+#include "text/GtexDatabase.h"
+#include "text/SheetModel.h"
 
 namespace {
 
@@ -185,14 +185,14 @@ protected:
         environment_.database = &database_;
     }
 
-    std::unique_ptr<cuiSheet> Build(const char* callString) {
-        std::unique_ptr<cuiSheet> sheet = CreateSheet(callString, environment_);
+    std::unique_ptr<SheetModel> Build(const char* callString) {
+        std::unique_ptr<SheetModel> sheet = CreateSheet(callString, environment_);
         sheet->Build();
         return sheet;
     }
 
     // Column 0's caption of every row.
-    static std::vector<std::string> FirstColumn(const cuiSheet& sheet) {
+    static std::vector<std::string> FirstColumn(const SheetModel& sheet) {
         std::vector<std::string> captions;
         for (int32_t row = 0; row < sheet.RowCount(); ++row) {
             captions.push_back(sheet.CellAt(0, row).Caption().toStdString());
@@ -200,7 +200,7 @@ protected:
         return captions;
     }
 
-    cmcGTex database_;
+    GtexDatabase database_;
     SheetEnvironment environment_;
 };
 
@@ -284,17 +284,17 @@ TEST_F(SheetTest, LoopsCountTheIndicesUp) {
 }
 
 TEST_F(SheetTest, SearchFindsTheSelectableCellOfLogicAndIndex) {
-    cuiSheet sheet(environment_, "GI_Sheet_Channels", CL_Mch_Freq, 5);
+    SheetModel sheet(environment_, "GI_Sheet_Channels", CL_Mch_Freq, 5);
     sheet.Build();
     EXPECT_EQ(sheet.SearchCell(), QPoint(1, 6));
-    cuiSheet notSelectable(environment_, "GI_Sheet_Channels", CL_Misc_ChNo_0Base, 5);
+    SheetModel notSelectable(environment_, "GI_Sheet_Channels", CL_Misc_ChNo_0Base, 5);
     notSelectable.Build();
     EXPECT_EQ(notSelectable.SearchCell(), std::nullopt);
 }
 
 TEST_F(SheetTest, SelectStateReachesTheCapsulesOnlyWithMultiSelect) {
     const auto line = Build("GI_Sheet_Select");
-    EXPECT_EQ(line->MultiSelect(), cuiSheet::kMultiSelectLine);
+    EXPECT_EQ(line->MultiSelect(), SheetModel::kMultiSelectLine);
     std::vector<bool> states;
     for (int32_t row = 0; row < line->RowCount(); ++row) {
         states.push_back(line->CapsuleAt(0, row).multiSelectable);
@@ -302,7 +302,7 @@ TEST_F(SheetTest, SelectStateReachesTheCapsulesOnlyWithMultiSelect) {
     EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
 
     const auto wrongCase = Build("GI_Sheet_SelectWrongCase");
-    EXPECT_EQ(wrongCase->MultiSelect(), cuiSheet::kMultiSelectNone);
+    EXPECT_EQ(wrongCase->MultiSelect(), SheetModel::kMultiSelectNone);
     EXPECT_FALSE(wrongCase->CapsuleAt(0, 0).multiSelectable);
 }
 
@@ -313,9 +313,9 @@ TEST_F(SheetTest, StylePropertiesSetTheSheet) {
     ASSERT_NE(sheet->TitleFont(), nullptr);
     EXPECT_EQ(sheet->TitleFont()->height, 16);
     EXPECT_EQ(sheet->TitleFont()->colour, 0x0000FFFFu);
-    EXPECT_EQ(sheet->TitleFont()->style, cmcFont::fsBold);
+    EXPECT_EQ(sheet->TitleFont()->style, ScriptFont::fsBold);
     EXPECT_EQ(sheet->FixedCols(), 3);
-    EXPECT_EQ(sheet->MultiSelect(), cuiSheet::kMultiSelectCell);
+    EXPECT_EQ(sheet->MultiSelect(), SheetModel::kMultiSelectCell);
     EXPECT_FALSE(sheet->IsPrintable());
     EXPECT_TRUE(Build("GI_Sheet_Shape")->IsPrintable());
     EXPECT_EQ(Build("GI_Sheet_Shape")->TitleColour(), clGrayText);
@@ -353,15 +353,15 @@ TEST_F(SheetTest, AutoSizedCellsWidenColumnsAndRaiseRows) {
         SCOPED_TRACE(testing::Message() << "printScale " << printScale);
         environment_.printScale = printScale;
         const auto sheet = Build("GI_Sheet_Sizes");
-        const cmcFont& font = *sheet->BasicCell().font;
-        const cmcFont& half = *sheet->CellAt(0, 1).font;
-        const QSize wide = cuiSheet::MeasureCaption(font, "WWWW");
-        const QSize narrow = cuiSheet::MeasureCaption(font, "W");
-        const QSize twoLines = cuiSheet::MeasureCaption(font, "Two\nLines");
-        const QSize spacer = cuiSheet::MeasureCaption(half, " ");
+        const ScriptFont& font = *sheet->BasicCell().font;
+        const ScriptFont& half = *sheet->CellAt(0, 1).font;
+        const QSize wide = SheetModel::MeasureCaption(font, "WWWW");
+        const QSize narrow = SheetModel::MeasureCaption(font, "W");
+        const QSize twoLines = SheetModel::MeasureCaption(font, "Two\nLines");
+        const QSize spacer = SheetModel::MeasureCaption(half, " ");
         ASSERT_GT(narrow.width(), 0);
         EXPECT_GT(wide.width(), narrow.width());
-        EXPECT_EQ(twoLines.height(), 2 * cuiSheet::MeasureCaption(font, "Two").height());
+        EXPECT_EQ(twoLines.height(), 2 * SheetModel::MeasureCaption(font, "Two").height());
         EXPECT_LT(spacer.height(), narrow.height()) << "the half-size font is smaller";
 
         EXPECT_EQ(sheet->ColumnWidth(0), wide.width() + 8 * printScale);
@@ -480,20 +480,20 @@ TEST_F(SheetTest, CommonSectionsFollowTheConditions) {
 
 // Each statement builds one sheet and touches one cell.
 void BuildSheet(const char* name) {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(kSheets.Table());
     SheetEnvironment environment;
     environment.database = &database;
-    cuiSheet sheet(environment, name);
+    SheetModel sheet(environment, name);
     sheet.Build();
 }
 
 void TouchCell(int32_t column, int32_t row, bool build) {
-    cmcGTex database;
+    GtexDatabase database;
     database.SetLineTable(kSheets.Table());
     SheetEnvironment environment;
     environment.database = &database;
-    cuiSheet sheet(environment, "GI_Sheet_Shape");
+    SheetModel sheet(environment, "GI_Sheet_Shape");
     if (build) {
         sheet.Build();
     }
