@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "base/EventBus.h"
-#include "comm/cmcCloneDrv.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/CloneEngine.h"
+#include "comm/ComPortDevices.h"
 #include "core/indCloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -38,7 +38,7 @@ void EnsureApplication() {
 
 // Adds up the wire time of everything received, at the speed the port had at the time.
 struct WireClock {
-    const cmcCloneDrv* engine = nullptr;
+    const CloneEngine* engine = nullptr;
     double seconds = 0;
     int64_t bytes = 0;
 
@@ -78,11 +78,11 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
         state.SkipWithError("tlr55-radiosim did not start");
         return;
     }
-    cmcPortNaming::Instance().SetDevicePath(kCom, QString::fromLocal8Bit(ready.mid(6)));
+    ComPortDevices::Instance().SetDevicePath(kCom, QString::fromLocal8Bit(ready.mid(6)));
 
     EventBus bus;
     EventBus::SetInstance(&bus);
-    cmcCloneDrv engine;
+    CloneEngine engine;
     WireClock wire{&engine};
     bus.Register(&WireClock::Trace, &wire);
     EepromImage image(kImageSize);
@@ -144,7 +144,7 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
     state.counters["wall_per_bound"] = bound > 0 ? wall / bound : 0;
 
     EventBus::SetInstance(nullptr);
-    cmcPortNaming::Instance().SetDevicePath(kCom, {});
+    ComPortDevices::Instance().SetDevicePath(kCom, {});
     sim.terminate();
     sim.waitForFinished(3000);
 }

@@ -15,7 +15,7 @@
 
 #include "base/Fatal.h"
 #include "base/EventBus.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
 #include "core/FileHandover.h"
 #include "core/indEnviron.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     handover.Take();  // notes left behind when no copy was running are stale
-    environ.PassPortDevices(cmcPortNaming::Instance());
+    environ.PassPortDevices(ComPortDevices::Instance());
     GtexDatabase mainGtex;
     GtexDatabase helpGtex;
     EventBus bus;

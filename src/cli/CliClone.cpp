@@ -14,8 +14,8 @@
 #include "base/EventBus.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
-#include "comm/cmcCloneCodec.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/CloneFrames.h"
+#include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
 #include "core/PortDiagnostics.h"
 #include "core/indEnviron.h"
@@ -304,7 +304,7 @@ int StatusOf(indMain& controller) {
             break;
     }
     const int code = controller.LastCloneCode();
-    const cmcComm& port = controller.CloneMan().Engine().Port();
+    const ClonePort& port = controller.CloneMan().Engine().Port();
     switch (PortProblemOf(code, 0, port.LastOpenError())) {
         case indPortProblem::NoSuchDevice:
             return kCliPortNotFound;
@@ -332,13 +332,13 @@ QString ApplyOptions(const QCommandLineParser& parser, indEnviron& settings) {
             return QStringLiteral("needs --port %1 to %2").arg(kMinComPort).arg(kMaxComPort);
         }
     }
-    settings.PassPortDevices(cmcPortNaming::Instance());
+    settings.PassPortDevices(ComPortDevices::Instance());
     if (hasDevice) {
         const QString device = parser.value(QStringLiteral("device"));
         if (device.isEmpty()) {
             return QStringLiteral("needs --device PATH");
         }
-        cmcPortNaming::Instance().SetDevicePath(settings.comPort, device);
+        ComPortDevices::Instance().SetDevicePath(settings.comPort, device);
     }
     settings.highSpeed = parser.isSet(QStringLiteral("high-speed")) ? 1 : 0;
     if (parser.isSet(QStringLiteral("destination"))) {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "base/Messages.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "core/CloneBackup.h"
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
@@ -44,7 +44,7 @@ void indMain::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
                  UserInteraction::Buttons::Ok);
 }
 
-void indMain::StartCloneInformation(cmcCloneCallback then) {
+void indMain::StartCloneInformation(CloneCallback then) {
     cloneMan_->SetModel(ModelNumber(), 0);
     cloneOutcome_ = CloneOutcome::kRunning;
     if (!cloneMan_->StartInformation(then, this)) {
@@ -53,7 +53,7 @@ void indMain::StartCloneInformation(cmcCloneCallback then) {
 }
 
 QString indMain::CloneFailureText(int code, uint8_t mode) const {
-    const cmcComm& port = cloneMan_->Engine().Port();
+    const ClonePort& port = cloneMan_->Engine().Port();
     const indPortProblem problem = PortProblemOf(code, mode, port.LastOpenError());
     const QString text = cloneMan_->ErrorText(code);
     if (problem == indPortProblem::None) {

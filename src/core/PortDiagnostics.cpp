@@ -1,16 +1,16 @@
 #include "core/PortDiagnostics.h"
 
-#include "comm/cmcCloneCodec.h"
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneFrames.h"
+#include "comm/CloneEngine.h"
 
-indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError) {
+indPortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError) {
     if (code == kCloneErrPort) {
         switch (openError) {
-            case cmcOpenError::NotFound:
+            case PortOpenError::NotFound:
                 return indPortProblem::NoSuchDevice;
-            case cmcOpenError::PermissionDenied:
+            case PortOpenError::PermissionDenied:
                 return indPortProblem::PermissionDenied;
-            case cmcOpenError::Busy:
+            case PortOpenError::Busy:
                 return indPortProblem::Busy;
             default:
                 return indPortProblem::None;
@@ -30,9 +30,9 @@ indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem 
     facts.chooser = chooser;
     facts.comPort = comPort;
     facts.device = device;
-    facts.source = cmcPortNaming::Instance().SourceOf(comPort);
+    facts.source = ComPortDevices::Instance().SourceOf(comPort);
     if (problem == indPortProblem::PermissionDenied || problem == indPortProblem::Busy) {
-        facts.access = cmcInspectDevice(device);
+        facts.access = InspectDevice(device);
     }
     return facts;
 }
@@ -42,12 +42,12 @@ namespace {
 // Where the device of the COM number came from, for a device that is not there.
 QString NamingSentence(const indPortFacts& f) {
     switch (f.source) {
-        case cmcPortNaming::Source::Chosen:
+        case ComPortDevices::Source::Chosen:
             return QStringLiteral("This device was chosen for COM %1.").arg(f.comPort);
-        case cmcPortNaming::Source::Environment:
+        case ComPortDevices::Source::Environment:
             return QStringLiteral("The environment variable %1 names this device.")
-                .arg(cmcPortNaming::EnvironmentName(f.comPort));
-        case cmcPortNaming::Source::Default:
+                .arg(ComPortDevices::EnvironmentName(f.comPort));
+        case ComPortDevices::Source::Default:
             break;
     }
     return QStringLiteral("No device was chosen for COM %1, so it stands for %2.")
@@ -57,7 +57,7 @@ QString NamingSentence(const indPortFacts& f) {
 
 QString NoSuchDevice(const indPortFacts& f) {
     const bool menu = f.chooser == indPortChooser::Menu;
-    if (cmcPortNaming::ComNamesAreDevices()) {
+    if (ComPortDevices::ComNamesAreDevices()) {
         return QStringLiteral(
                    "This computer has no port %1.\n"
                    "Check that the cloning cable is plugged in and its driver is installed, then "
@@ -76,7 +76,7 @@ QString NoSuchDevice(const indPortFacts& f) {
 }
 
 QString PermissionDenied(const indPortFacts& f) {
-    const cmcDeviceAccess& a = f.access;
+    const DeviceAccess& a = f.access;
     QString text = QStringLiteral("You may not open %1 (permission denied).").arg(f.device);
     if (!a.exists || a.group.isEmpty()) {
         return text + QStringLiteral("\nAsk the administrator for access to the device.");
@@ -114,7 +114,7 @@ QString Busy(const indPortFacts& f) {
 }
 
 QString NoAnswer(const indPortFacts& f) {
-    const QString where = cmcPortNaming::ComNamesAreDevices()
+    const QString where = ComPortDevices::ComNamesAreDevices()
                               ? QStringLiteral("COM %1").arg(f.comPort)
                               : QStringLiteral("COM %1 (%2)").arg(f.comPort).arg(f.device);
     return QStringLiteral(

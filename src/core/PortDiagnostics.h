@@ -3,9 +3,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "comm/cmcPortList.h"
-#include "comm/cmcPortNaming.h"
-#include "comm/cmcSerialLine.h"
+#include "comm/SerialPortList.h"
+#include "comm/ComPortDevices.h"
+#include "comm/SerialLine.h"
 
 /// Why a clone operation could not use the port, where the system told more than the clone
 /// result code does.
@@ -19,7 +19,7 @@ enum class indPortProblem {
 
 /// The problem behind a failed operation: code and mode of its result, and the open error the
 /// port reported for the attempt.
-indPortProblem PortProblemOf(int code, uint8_t mode, cmcOpenError openError);
+indPortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError);
 
 /// Where the user chooses the port, so that the advice points there: the window's COM Port
 /// menu, or the command-line tool's --port and --device.
@@ -32,8 +32,8 @@ enum class indPortChooser {
 struct indPortFacts {
     int comPort = 1;
     QString device;  ///< the device that was opened or tried
-    cmcPortNaming::Source source = cmcPortNaming::Source::Default;
-    cmcDeviceAccess access;  ///< what the system says about the device
+    ComPortDevices::Source source = ComPortDevices::Source::Default;
+    DeviceAccess access;  ///< what the system says about the device
     indPortChooser chooser = indPortChooser::Menu;
 };
 

@@ -2,7 +2,7 @@
 #include "base/Messages.h"
 
 #include "base/EventBus.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "core/indCloneRules.h"
 #include "text/GtexDatabase.h"
 
@@ -69,7 +69,7 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
 }
 
 indCloneMan::indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
-                         std::unique_ptr<cmcSerialLine> line)
+                         std::unique_ptr<SerialLine> line)
     : gtex_(gtex),
       bus_(bus),
       comPort_(comPort),
@@ -171,13 +171,13 @@ void indCloneMan::ClearAdjustFlag() {
 
 // --- Starting -------------------------------------------------------------------------------
 
-void indCloneMan::Begin(uint8_t mode, cmcCloneCallback callback, void* context) {
+void indCloneMan::Begin(uint8_t mode, CloneCallback callback, void* context) {
     mode_ = mode;
     callback_ = callback;
     callbackContext_ = context;
 }
 
-bool indCloneMan::StartInformation(cmcCloneCallback callback, void* context) {
+bool indCloneMan::StartInformation(CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }
@@ -189,7 +189,7 @@ bool indCloneMan::StartInformation(cmcCloneCallback callback, void* context) {
     return true;
 }
 
-bool indCloneMan::StartRead(std::span<const AddressRange> ranges, cmcCloneCallback callback,
+bool indCloneMan::StartRead(std::span<const AddressRange> ranges, CloneCallback callback,
                             void* context) {
     if (Busy()) {
         return false;
@@ -203,7 +203,7 @@ bool indCloneMan::StartRead(std::span<const AddressRange> ranges, cmcCloneCallba
 }
 
 bool indCloneMan::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
-                             cmcCloneCallback callback, void* context) {
+                             CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }
@@ -288,7 +288,7 @@ void indCloneMan::EndOfOperation(void* context, dst_CDrv_Result& result) {
     }
     self->CloseProgress();
     self->bus_.Send(kMsgOperationEnded, result.code == kCloneOk ? 1 : 0);
-    const cmcCloneCallback callback = self->callback_;
+    const CloneCallback callback = self->callback_;
     void* const callbackContext = self->callbackContext_;
     self->callback_ = nullptr;
     self->callbackContext_ = nullptr;

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "base/PeriodicTask.h"
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneEngine.h"
 #include "data/EepromImage.h"
 
 class EventBus;
@@ -45,7 +45,7 @@ public:
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
     indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
-                std::unique_ptr<cmcSerialLine> line = nullptr);
+                std::unique_ptr<SerialLine> line = nullptr);
     ~indCloneMan();
     indCloneMan(const indCloneMan&) = delete;
     indCloneMan& operator=(const indCloneMan&) = delete;
@@ -59,11 +59,11 @@ public:
     void SetProgressView(indCloneProgressView* view);
 
     /// Each returns false, and changes nothing, while an operation runs.
-    bool StartInformation(cmcCloneCallback callback, void* context);
-    bool StartRead(std::span<const AddressRange> ranges, cmcCloneCallback callback, void* context);
+    bool StartInformation(CloneCallback callback, void* context);
+    bool StartRead(std::span<const AddressRange> ranges, CloneCallback callback, void* context);
     /// The engine copies image; ranges must lie inside it.
     bool StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
-                    cmcCloneCallback callback, void* context);
+                    CloneCallback callback, void* context);
     /// Prepares the adjust-mode script and sets the adjust flag and the high-speed switch; the
     /// controller then runs its write command.
     void AdjustMode();
@@ -84,13 +84,13 @@ public:
     /// for code 0. "%d" in a headline stands for the COM port number.
     QString ErrorText(int code) const;
 
-    const cmcCloneDrv& Engine() const { return engine_; }
+    const CloneEngine& Engine() const { return engine_; }
 
 private:
     static void EndOfOperation(void* context, dst_CDrv_Result& result);
     static void ProgressTick(void* context, PeriodicTask* task);
     void Configure(bool high);
-    void Begin(uint8_t mode, cmcCloneCallback callback, void* context);
+    void Begin(uint8_t mode, CloneCallback callback, void* context);
     void ShowProgress();
     void CloseProgress();
 
@@ -104,9 +104,9 @@ private:
     void* informationContext_ = nullptr;
     indCloneHook readHook_ = nullptr;
     void* readContext_ = nullptr;
-    cmcCloneCallback callback_ = nullptr;
+    CloneCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;
-    cmcCloneDrv engine_;
+    CloneEngine engine_;
     int modelHigh_ = 0;
     int expectedBytes_ = 0;
     uint8_t mode_ = 0;

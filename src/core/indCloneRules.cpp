@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "data/ChannelRecord.h"
 #include "data/ExtensionBlock.h"
 #include "data/ImagePrep.h"

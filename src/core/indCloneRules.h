@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneEngine.h"
 #include "data/CloneRanges.h"
 #include "data/EepromImage.h"
 #include "data/ImageMap.h"

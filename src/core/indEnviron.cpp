@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ void indEnviron::Defaults() {
     setupDone = false;
 }
 
-void indEnviron::PassPortDevices(cmcPortNaming& naming) const {
+void indEnviron::PassPortDevices(ComPortDevices& naming) const {
     for (const auto& [number, path] : portDevices) {
         naming.SetDevicePath(number, path);
     }

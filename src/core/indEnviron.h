@@ -12,7 +12,7 @@
 #include "core/cmcRecent.h"
 #include "text/TransceiverSetup.h"
 
-class cmcPortNaming;
+class ComPortDevices;
 
 /// Where the settings live and which lock tells instances apart. By default the platform's
 /// per-user store ("Software\Arvi\TL-R55" under the current user on Windows, the per-user
@@ -72,7 +72,7 @@ public:
     bool firstInstance = false;
 
     /// Hands the device paths of "Port Devices" to the port naming table.
-    void PassPortDevices(cmcPortNaming& naming) const;
+    void PassPortDevices(ComPortDevices& naming) const;
 
     /// Where the settings and the single-instance lock live.
     const indEnvironLocation& Location() const { return location_; }

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <optional>
 
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "core/ChannelListCommands.h"
 #include "core/PrintJob.h"
 #include "core/indEnviron.h"

@@ -276,7 +276,7 @@ private:
     static void WriteEnded(void* context, dst_CDrv_Result& result);
     static void InformationEnded(void* context, dst_CDrv_Result& result);
     /// Prepares the engine and starts an information read that goes on in then.
-    void StartCloneInformation(cmcCloneCallback then);
+    void StartCloneInformation(CloneCallback then);
     /// Ends the command on a failed (or refused) operation; true when it failed.
     bool CloneStepFailed(const dst_CDrv_Result& result);
     void ContinueWrite();

@@ -1,7 +1,7 @@
 #include "core/indPortSetup.h"
 
 #include "base/Messages.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/GtexDatabase.h"
@@ -50,7 +50,7 @@ void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice) {
     environ.comPort = choice.number;
     if (!choice.device.isEmpty()) {
         environ.portDevices[choice.number] = choice.device;
-        cmcPortNaming::Instance().SetDevicePath(choice.number, choice.device);
+        ComPortDevices::Instance().SetDevicePath(choice.number, choice.device);
     }
 }
 
@@ -94,7 +94,7 @@ bool indInitialSetup::Ok(const indPortChoice& choice) {
         return false;
     }
     if (!choice.device.isEmpty() && originalPaths_.count(choice.number) == 0) {
-        originalPaths_[choice.number] = cmcPortNaming::Instance().DevicePath(choice.number);
+        originalPaths_[choice.number] = ComPortDevices::Instance().DevicePath(choice.number);
     }
     ApplyPortChoice(controller_.Environ(), choice);
     controller_.Bus().Send(kMsgReadInformation);
@@ -145,7 +145,7 @@ void indInitialSetup::Closed() {
         environ.comPort = originalPort_;
         environ.portDevices = originalDevices_;
         for (const auto& [number, path] : originalPaths_) {
-            cmcPortNaming::Instance().SetDevicePath(number, path);
+            ComPortDevices::Instance().SetDevicePath(number, path);
         }
     }
     controller_.Bus().Send(kMsgShowMainWindow);

@@ -84,7 +84,7 @@ TEST_F(CliMessagesTest, EachProblemIsToldInTheToolsOwnWords) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         // Nothing of the libraries' own log or of the window leaks into the messages.
-        for (const char* foreign : {"GTEX", "cmcComm", "COM Port", "More...", "File error."}) {
+        for (const char* foreign : {"GTEX", "ClonePort", "COM Port", "More...", "File error."}) {
             EXPECT_FALSE(r.err.contains(foreign)) << foreign << " in " << r.err.toStdString();
         }
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "comm/cmcSerialLine.h"
+#include "comm/SerialLine.h"
 
 /// A serial device under the test's control: what arrives is queued by the test, what is
 /// written is recorded, and the transmit queue reports busy for a number of polls after every
 /// write. The state lives in a shared record so that the test keeps it after handing the
 /// device to its owner.
 struct FakeLineState {
-    cmcOpenError openResult = cmcOpenError::None;
+    PortOpenError openResult = PortOpenError::None;
     bool open = false;
     std::deque<uint8_t> input;
     std::vector<std::vector<uint8_t>> writes;
@@ -22,25 +22,25 @@ struct FakeLineState {
     int acceptLimit = -1;  // largest count a write takes; -1: all
     bool wroteWhileBusy = false;
     bool echo = false;  // every written byte arrives back as input
-    cmcLineSettings configured;
+    SerialLineSettings configured;
     QElapsedTimer clock;
 };
 
-class FakeSerialLine : public cmcSerialLine {
+class FakeSerialLine : public SerialLine {
 public:
     explicit FakeSerialLine(std::shared_ptr<FakeLineState> state) : s_(std::move(state)) {
         s_->clock.start();
     }
 
-    cmcOpenError Open(const QString&) override {
-        s_->open = s_->openResult == cmcOpenError::None;
+    PortOpenError Open(const QString&) override {
+        s_->open = s_->openResult == PortOpenError::None;
         return s_->openResult;
     }
     void Close() override { s_->open = false; }
     bool IsOpen() const override { return s_->open; }
     bool SetBufferSizes(int, int) override { return true; }
     bool Purge() override { return true; }
-    bool Configure(const cmcLineSettings& settings) override {
+    bool Configure(const SerialLineSettings& settings) override {
         s_->configured = settings;
         return true;
     }

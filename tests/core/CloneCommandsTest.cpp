@@ -19,7 +19,7 @@
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/ChannelRecord.h"

@@ -21,8 +21,8 @@
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
-#include "comm/cmcCloneCodec.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/CloneFrames.h"
+#include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
@@ -64,11 +64,11 @@ protected:
 };
 
 TEST_F(CloneDiagnosticsTest, AMissingDeviceSaysWhichDeviceAndWhoNamedIt) {
-    if (cmcPortNaming::ComNamesAreDevices()) {
+    if (ComPortDevices::ComNamesAreDevices()) {
         GTEST_SKIP() << "COM numbers are the devices here";
     }
     const QString missing = dir_.filePath("ttyNONE");
-    const QByteArray variable = cmcPortNaming::EnvironmentName(kCom).toLatin1();
+    const QByteArray variable = ComPortDevices::EnvironmentName(kCom).toLatin1();
     struct Case {
         QString chosen;       // the device chosen for the COM number
         QByteArray variable;  // TLR55_COM<n>
@@ -94,7 +94,7 @@ TEST_F(CloneDiagnosticsTest, AMissingDeviceSaysWhichDeviceAndWhoNamedIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcPortNaming::Instance().SetDevicePath(kCom, c.chosen);
+        ComPortDevices::Instance().SetDevicePath(kCom, c.chosen);
         qputenv(variable.constData(), c.variable);
         if (QFileInfo::exists(c.device)) {
             continue;  // a machine with that many USB serial adapters

@@ -14,7 +14,7 @@
 #include "ScriptedPortDialogs.h"
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "core/indPortSetup.h"
@@ -191,7 +191,7 @@ TEST_F(InitialSetupTest, ASuccessfulReadAdoptsTheTransceiverWhateverWasStored) {
 TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 2), {"--destination", "2", "--fault", "silent"}));
     env_->portDevices[kCom] = "/dev/ttyFORMER";
-    const QString simulatorPath = cmcPortNaming::Instance().DevicePath(kCom);
+    const QString simulatorPath = ComPortDevices::Instance().DevicePath(kCom);
     Open();
 
     // Out of range: the notice, no read.
@@ -225,7 +225,7 @@ TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
     view_.Close();
     EXPECT_EQ(env_->comPort, kStoredPort);
     EXPECT_EQ(env_->portDevices[kCom], "/dev/ttyFORMER");
-    EXPECT_EQ(cmcPortNaming::Instance().DevicePath(kCom), simulatorPath);
+    EXPECT_EQ(ComPortDevices::Instance().DevicePath(kCom), simulatorPath);
     EXPECT_FALSE(env_->setupDone);
     EXPECT_EQ(env_->destinationCode, 32);
     EXPECT_TRUE(window_.visible);
@@ -247,7 +247,7 @@ protected:
     }
     void TearDown() override {
         main_->StopPeriodicTask();
-        cmcPortNaming::Instance().SetDevicePath(9, {});
+        ComPortDevices::Instance().SetDevicePath(9, {});
     }
     CellRequest Command(int32_t logic, int32_t index, int key) {
         cell_.category = CT_Func;
@@ -287,8 +287,8 @@ TEST_F(ComPortCommandTest, MoreStoresOnlyWhatItsDialogAccepted) {
     Command(CL_Menu_Port_Usb, 0, kKeyEnter);
     EXPECT_EQ(env_->comPort, 9);
     EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");
-    if (!cmcPortNaming::ComNamesAreDevices()) {
-        EXPECT_EQ(cmcPortNaming::Instance().DeviceName(9), "/dev/ttyACM3");
+    if (!ComPortDevices::ComNamesAreDevices()) {
+        EXPECT_EQ(ComPortDevices::Instance().DeviceName(9), "/dev/ttyACM3");
     }
     EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, kItemChecked);
     EXPECT_EQ(Command(CL_Menu_Port_Com, 2, kKeyNone).itemState, 0);

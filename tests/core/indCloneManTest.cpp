@@ -10,7 +10,7 @@
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
 #include "base/EventBus.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "core/indCloneRules.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
@@ -82,7 +82,7 @@ protected:
     }
     void TearDown() override {
         bus.Unregister(&MessageLog::Callback, &log);
-        cmcPortNaming::Instance().SetDevicePath(kCom, {});
+        ComPortDevices::Instance().SetDevicePath(kCom, {});
     }
 
     void StartSim(QStringList arguments) {
@@ -205,7 +205,7 @@ TEST_F(CloneManTest, EveryFailureHasItsCodeAndMessage) {
         if (c.fault != nullptr) {
             StartSim({"--fault", c.fault});
         } else {
-            cmcPortNaming::Instance().SetDevicePath(kCom, dir.filePath("nothing"));
+            ComPortDevices::Instance().SetDevicePath(kCom, dir.filePath("nothing"));
         }
         log.success.clear();
         Outcome outcome;

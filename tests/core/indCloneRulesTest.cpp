@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ExtensionBlock.h"

@@ -1,6 +1,6 @@
 #include "core/indEnviron.h"
 
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +267,7 @@ TEST_F(indEnvironTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
         indEnviron env({"tlr55"}, kScreen, Location());
         EXPECT_EQ(env.comPort, 3) << "the store was read, not replaced by defaults";
         EXPECT_EQ(env.portDevices, (std::map<int, QString>{{2, "/dev/ttyACM0"}}));
-        cmcPortNaming naming;
+        ComPortDevices naming;
         env.PassPortDevices(naming);
         EXPECT_EQ(naming.DeviceName(2), "/dev/ttyACM0");
         env.portDevices = {{4, "/dev/serial/by-id/cable"}, {5, ""}};

@@ -15,8 +15,8 @@
 
 #include "FakeSerialLine.h"
 #include "base/Deadline.h"
-#include "comm/cmcCloneCodec.h"
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneFrames.h"
+#include "comm/CloneEngine.h"
 #include "data/ImageMap.h"
 
 namespace {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto line = std::make_shared<FakeLineState>();
     line->echo = true;  // the cable returns every byte the computer sends
-    cmcCloneDrv engine(std::make_unique<FakeSerialLine>(line));
+    CloneEngine engine(std::make_unique<FakeSerialLine>(line));
     engine.SetModel(0x5170, 0);
     engine.SetImageSize(kImageSize);
     engine.SetPort(1, "9600,N,8,1");

@@ -5,10 +5,10 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 /// tlr55-radiosim as a child process: started with arguments, its device path taken from the
-/// "READY" line and handed to a COM number through cmcPortNaming, its status lines kept.
+/// "READY" line and handed to a COM number through ComPortDevices, its status lines kept.
 class RadioSimProcess {
 public:
     /// program: the simulator's path (none: the one this test program was built with).
@@ -37,7 +37,7 @@ public:
             return false;
         }
         device_ = QString::fromLocal8Bit(line.mid(6));
-        cmcPortNaming::Instance().SetDevicePath(comNumber_, device_);
+        ComPortDevices::Instance().SetDevicePath(comNumber_, device_);
         return true;
     }
 
@@ -68,7 +68,7 @@ public:
                 process_.waitForFinished(3000);
             }
         }
-        cmcPortNaming::Instance().SetDevicePath(comNumber_, {});
+        ComPortDevices::Instance().SetDevicePath(comNumber_, {});
     }
 
     const QString& Device() const { return device_; }

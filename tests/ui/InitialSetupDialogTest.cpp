@@ -24,7 +24,7 @@
 #include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/EventBus.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "data/CellDispatcher.h"
@@ -191,7 +191,7 @@ TEST_F(InitialSetupDialogTest, OkRefusesPortsOutsideTheRangeAndRetriesAfterAFail
     }
 
     // " 12 " is port 12; nothing answers there, and the dialog can be used again.
-    cmcPortNaming::Instance().SetDevicePath(12, dir_.filePath("ttyGONE"));
+    ComPortDevices::Instance().SetDevicePath(12, dir_.filePath("ttyGONE"));
     ui_.asked.clear();
     dialog->PortEdit()->setText(" 12 ");
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
@@ -205,7 +205,7 @@ TEST_F(InitialSetupDialogTest, OkRefusesPortsOutsideTheRangeAndRetriesAfterAFail
     EXPECT_TRUE(dialog->isEnabled()) << "enabled again for another port";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(window_->isVisible());
-    cmcPortNaming::Instance().SetDevicePath(12, {});
+    ComPortDevices::Instance().SetDevicePath(12, {});
 }
 
 TEST_F(InitialSetupDialogTest, CancelShowsTheDefaultDataAndTheSetupComesBackNextTime) {
@@ -251,7 +251,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
     ASSERT_TRUE(radio.Start(RadioMemory(1, 17), {"--model", "1", "--destination", "17",
                                                  "--option-code", "3", "--flags", "digital"}));
     // The chosen number does not name the simulator: only the dialog's choice does.
-    cmcPortNaming::Instance().SetDevicePath(kChosenCom, {});
+    ComPortDevices::Instance().SetDevicePath(kChosenCom, {});
     InitialSetupDialog* dialog = ShowSetup();
     ASSERT_NE(dialog, nullptr);
     SerialPortChooser* chooser = dialog->Chooser();
@@ -259,7 +259,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
         GTEST_SKIP() << "COM numbers are the devices here";
     }
     chooser->SetLister([&] {
-        std::vector<cmcSerialPortEntry> ports(2);
+        std::vector<SerialPortEntry> ports(2);
         ports[0].device = "/dev/ttyS0";
         ports[1].device = radio.Device();
         ports[1].description = "simulated cable";
@@ -306,7 +306,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
     EXPECT_TRUE(env_->setupDone);
     EXPECT_EQ(env_->destinationCode, 17);
     EXPECT_EQ(env_->portDevices[kChosenCom], radio.Device());
-    cmcPortNaming::Instance().SetDevicePath(kChosenCom, {});
+    ComPortDevices::Instance().SetDevicePath(kChosenCom, {});
 }
 
 TEST_F(InitialSetupDialogTest, TheComPortDialogChecksTheRangeAndMoreIsCheckedAfterwards) {
@@ -375,7 +375,7 @@ TEST_F(InitialSetupDialogTest, TheComPortDialogSaysWhatIsWrongWithTheTypedText) 
     ComPortDialog dialog(window_.get(), gtex_, ui_, indPortChoice{3, {}}, true);
     SerialPortChooser* chooser = dialog.Chooser();
     ASSERT_NE(chooser, nullptr);
-    std::vector<cmcSerialPortEntry> ports(1);
+    std::vector<SerialPortEntry> ports(1);
     ports[0].device = "/dev/ttyUSB7";
     chooser->SetLister([&] { return ports; });
     dialog.show();
@@ -417,7 +417,7 @@ TEST_F(InitialSetupDialogTest, TheComPortDialogSaysWhatIsWrongWithTheTypedText) 
 }
 
 TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
-    std::vector<cmcSerialPortEntry> ports(3);
+    std::vector<SerialPortEntry> ports(3);
     ports[0].device = "/dev/ttyS0";
     ports[0].description = "built-in";
     ports[1].device = "/dev/ttyUSB10";
@@ -428,7 +428,7 @@ TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
     ports[2].device = "/dev/ttyUSB2";
     ports[2].vendorId = 0x067B;
     ports[2].productId = 0x2303;
-    cmcSortForCloning(ports);
+    SortForCloning(ports);
     SerialPortChooser chooser(nullptr, [&] { return ports; });
     QTreeWidget* list = chooser.List();
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -441,7 +441,7 @@ TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
     EXPECT_TRUE(list->topLevelItem(0)->font(0).bold()) << "a likely cable stands out";
     EXPECT_FALSE(list->topLevelItem(2)->font(0).bold());
 
-    cmcPortNaming::Instance().SetDevicePath(3, {});
+    ComPortDevices::Instance().SetDevicePath(3, {});
     qunsetenv("TLR55_COM3");
     chooser.ShowComNumber(3);  // COM 3 stands for /dev/ttyUSB2 by default
     ASSERT_EQ(list->selectedItems().size(), 1);
@@ -456,7 +456,7 @@ TEST(SerialPortChooser, ListsCablesFirstAndRemembersTheChoicePerNumber) {
     EXPECT_EQ(list->selectedItems()[0]->text(0), "/dev/ttyUSB10");
 
     // A cable plugged in: Refresh lists it, and the choice stays.
-    cmcSerialPortEntry plugged;
+    SerialPortEntry plugged;
     plugged.device = "/dev/ttyACM0";
     plugged.vendorId = 0x10C4;
     ports.insert(ports.begin(), plugged);

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "base/UserInteraction.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
@@ -26,7 +26,7 @@ QString FirstLine(GtexDatabase& gtex, const char* key) {
 }  // namespace
 
 bool ComPortDialog::DefaultChooser() {
-    return !cmcPortNaming::ComNamesAreDevices();
+    return !ComPortDevices::ComNamesAreDevices();
 }
 
 ComPortDialog::ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui,

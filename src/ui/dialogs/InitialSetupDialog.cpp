@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "core/indEnviron.h"
 #include "core/indMain.h"
 #include "text/GtexDatabase.h"
@@ -99,7 +99,7 @@ QPixmap SetupPicture() {
 }  // namespace
 
 bool InitialSetupDialog::DefaultChooser() {
-    return !cmcPortNaming::ComNamesAreDevices();
+    return !ComPortDevices::ComNamesAreDevices();
 }
 
 QString InitialSetupDialog::InstructionText() {

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ SerialPortChooser::SerialPortChooser(QWidget* parent, Lister lister)
 
 QString SerialPortChooser::DeviceOf(int number) const {
     const auto found = chosen_.find(number);
-    return found != chosen_.end() ? found->second : cmcPortNaming::Instance().DeviceName(number);
+    return found != chosen_.end() ? found->second : ComPortDevices::Instance().DeviceName(number);
 }
 
 QString SerialPortChooser::ChosenDevice(int number) const {
@@ -100,11 +100,11 @@ void SerialPortChooser::ShowNoNumber(const QString& problem) {
 }
 
 void SerialPortChooser::Refresh() {
-    std::vector<cmcSerialPortEntry> ports = lister_();
-    cmcSortForCloning(ports);
+    std::vector<SerialPortEntry> ports = lister_();
+    SortForCloning(ports);
     filling_ = true;
     list_->clear();
-    for (const cmcSerialPortEntry& port : ports) {
+    for (const SerialPortEntry& port : ports) {
         auto* row = new QTreeWidgetItem(list_);
         row->setText(kDevice, port.device);
         row->setText(kDescription, port.description);
@@ -166,14 +166,14 @@ void SerialPortChooser::ShowCurrent() {
     if (chosen_.count(number_) != 0) {
         how = tr("chosen here");
     } else {
-        switch (cmcPortNaming::Instance().SourceOf(number_)) {
-            case cmcPortNaming::Source::Chosen:
+        switch (ComPortDevices::Instance().SourceOf(number_)) {
+            case ComPortDevices::Source::Chosen:
                 how = tr("chosen before");
                 break;
-            case cmcPortNaming::Source::Environment:
-                how = tr("set by %1").arg(cmcPortNaming::EnvironmentName(number_));
+            case ComPortDevices::Source::Environment:
+                how = tr("set by %1").arg(ComPortDevices::EnvironmentName(number_));
                 break;
-            case cmcPortNaming::Source::Default:
+            case ComPortDevices::Source::Default:
                 how = tr("none chosen yet");
                 break;
         }

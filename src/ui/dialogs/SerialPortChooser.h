@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "comm/cmcPortList.h"
+#include "comm/SerialPortList.h"
 
 class QLabel;
 class QPushButton;
@@ -20,10 +20,10 @@ class QTreeWidget;
 class SerialPortChooser : public QWidget {
     Q_OBJECT
 public:
-    using Lister = std::function<std::vector<cmcSerialPortEntry>()>;
+    using Lister = std::function<std::vector<SerialPortEntry>()>;
 
     /// lister: where the ports come from (by default the system's list).
-    explicit SerialPortChooser(QWidget* parent, Lister lister = cmcListSerialPorts);
+    explicit SerialPortChooser(QWidget* parent, Lister lister = ListSerialPorts);
 
     /// Shows the device of COM number: the one chosen in this dialog, else the one the number
     /// stands for now; its row is selected when listed.

@@ -1,4 +1,4 @@
-#include "comm/cmcBuff.h"
+#include "comm/ByteBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,18 @@
 
 namespace {
 
-std::vector<uint8_t> Contents(const cmcBuff& b) {
+std::vector<uint8_t> Contents(const ByteBuffer& b) {
     return {b.Bytes().begin(), b.Bytes().end()};
 }
 
-TEST(cmcBuff, EmptyBufferOwnsOneByte) {
-    cmcBuff b;
+TEST(ByteBuffer, EmptyBufferOwnsOneByte) {
+    ByteBuffer b;
     EXPECT_EQ(b.Length(), 0);
     EXPECT_EQ(b.Capacity(), 1);
     EXPECT_EQ(b.TakeFirst(), -1);
 }
 
-TEST(cmcBuff, GrowsByAQuarterOfTheCurrentLengthAndFillsWithZero) {
+TEST(ByteBuffer, GrowsByAQuarterOfTheCurrentLengthAndFillsWithZero) {
     struct Case {
         int from;
         int to;
@@ -30,7 +30,7 @@ TEST(cmcBuff, GrowsByAQuarterOfTheCurrentLengthAndFillsWithZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcBuff b;
+        ByteBuffer b;
         b.AppendRepeated(0xAA, c.from);
         b.SetLength(c.to);
         EXPECT_EQ(b.Capacity(), c.capacity);
@@ -40,13 +40,13 @@ TEST(cmcBuff, GrowsByAQuarterOfTheCurrentLengthAndFillsWithZero) {
     }
 }
 
-TEST(cmcBuff, AppendsTakesAndClears) {
-    cmcBuff b;
+TEST(ByteBuffer, AppendsTakesAndClears) {
+    ByteBuffer b;
     const uint8_t bytes[] = {1, 2, 3};
     b.Append(bytes, 3);
     b.AppendByte(4);
     b.AppendRepeated(0xFE, 2);
-    cmcBuff other;
+    ByteBuffer other;
     other.Assign(b);
     b.Append(other);
     EXPECT_EQ(Contents(b), (std::vector<uint8_t>{1, 2, 3, 4, 0xFE, 0xFE, 1, 2, 3, 4, 0xFE, 0xFE}));
@@ -58,8 +58,8 @@ TEST(cmcBuff, AppendsTakesAndClears) {
     EXPECT_EQ(b.Capacity(), 1);
 }
 
-TEST(cmcBuff, CompactsOnceTheTakenHeadPasses4096Bytes) {
-    cmcBuff b;
+TEST(ByteBuffer, CompactsOnceTheTakenHeadPasses4096Bytes) {
+    ByteBuffer b;
     b.AppendRepeated(7, 5000);
     b.AppendByte(9);
     b.Discard(4096);
@@ -71,8 +71,8 @@ TEST(cmcBuff, CompactsOnceTheTakenHeadPasses4096Bytes) {
     EXPECT_EQ(b.At(b.Length() - 1), 9);
 }
 
-TEST(cmcBuffDeathTest, ElementPastTheEndIsFatal) {
-    cmcBuff b;
+TEST(ByteBufferDeathTest, ElementPastTheEndIsFatal) {
+    ByteBuffer b;
     b.AppendByte(1);
     EXPECT_EXIT(b.At(1), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");
     EXPECT_EXIT(b.At(-1), ::testing::ExitedWithCode(3), "Out of cmcBuff element !");

@@ -1,31 +1,31 @@
-#include "comm/cmcBuff.h"
+#include "comm/ByteBuffer.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/Fatal.h"
 
-cmcBuff::cmcBuff() : block_(new uint8_t[1]{0}), data_(block_.get()), capacity_(1) {}
+ByteBuffer::ByteBuffer() : block_(new uint8_t[1]{0}), data_(block_.get()), capacity_(1) {}
 
-cmcBuff::cmcBuff(const cmcBuff& other) : cmcBuff() {
+ByteBuffer::ByteBuffer(const ByteBuffer& other) : ByteBuffer() {
     Assign(other);
 }
 
-cmcBuff& cmcBuff::operator=(const cmcBuff& other) {
+ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
     if (this != &other) {
         Assign(other);
     }
     return *this;
 }
 
-cmcBuff::cmcBuff(cmcBuff&& other) noexcept : cmcBuff() {
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept : ByteBuffer() {
     std::swap(block_, other.block_);
     std::swap(data_, other.data_);
     std::swap(length_, other.length_);
     std::swap(capacity_, other.capacity_);
 }
 
-cmcBuff& cmcBuff::operator=(cmcBuff&& other) noexcept {
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     std::swap(block_, other.block_);
     std::swap(data_, other.data_);
     std::swap(length_, other.length_);
@@ -33,9 +33,9 @@ cmcBuff& cmcBuff::operator=(cmcBuff&& other) noexcept {
     return *this;
 }
 
-cmcBuff::~cmcBuff() = default;
+ByteBuffer::~ByteBuffer() = default;
 
-void cmcBuff::Reallocate(int capacity) {
+void ByteBuffer::Reallocate(int capacity) {
     capacity = std::max(capacity, 1);
     std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(capacity)]);
     const int kept = std::min(length_, capacity);
@@ -48,7 +48,7 @@ void cmcBuff::Reallocate(int capacity) {
     capacity_ = capacity;
 }
 
-void cmcBuff::SetLength(int n) {
+void ByteBuffer::SetLength(int n) {
     n = std::max(n, 0);
     if (n > capacity_) {
         // Growing by a quarter of the current length keeps appends of single bytes from
@@ -60,25 +60,25 @@ void cmcBuff::SetLength(int n) {
     length_ = n;
 }
 
-void cmcBuff::OutOfElement() {
+void ByteBuffer::OutOfElement() {
     FatalError(QStringLiteral("Out of cmcBuff element !"));
 }
 
-uint8_t& cmcBuff::At(int index) {
+uint8_t& ByteBuffer::At(int index) {
     if (index < 0 || index >= length_) {
         OutOfElement();
     }
     return data_[index];
 }
 
-uint8_t cmcBuff::At(int index) const {
+uint8_t ByteBuffer::At(int index) const {
     if (index < 0 || index >= length_) {
         OutOfElement();
     }
     return data_[index];
 }
 
-void cmcBuff::Assign(const uint8_t* bytes, int count) {
+void ByteBuffer::Assign(const uint8_t* bytes, int count) {
     count = bytes != nullptr ? std::max(count, 0) : 0;
     if (bytes >= data_ && bytes < data_ + capacity_ && count > 0) {
         // Assigning a part of this buffer to itself: keep the bytes through the resize.
@@ -93,7 +93,7 @@ void cmcBuff::Assign(const uint8_t* bytes, int count) {
     }
 }
 
-void cmcBuff::Append(const uint8_t* bytes, int count) {
+void ByteBuffer::Append(const uint8_t* bytes, int count) {
     if (bytes == nullptr || count <= 0) {
         return;
     }
@@ -109,11 +109,11 @@ void cmcBuff::Append(const uint8_t* bytes, int count) {
     std::memcpy(data_ + at, bytes, static_cast<size_t>(count));
 }
 
-void cmcBuff::AppendByte(uint8_t value) {
+void ByteBuffer::AppendByte(uint8_t value) {
     Append(&value, 1);
 }
 
-void cmcBuff::AppendRepeated(uint8_t value, int count) {
+void ByteBuffer::AppendRepeated(uint8_t value, int count) {
     if (count <= 0) {
         return;
     }
@@ -122,7 +122,7 @@ void cmcBuff::AppendRepeated(uint8_t value, int count) {
     std::memset(data_ + at, value, static_cast<size_t>(count));
 }
 
-int cmcBuff::TakeFirst() {
+int ByteBuffer::TakeFirst() {
     if (length_ == 0) {
         return -1;
     }
@@ -131,7 +131,7 @@ int cmcBuff::TakeFirst() {
     return value;
 }
 
-void cmcBuff::Discard(int count) {
+void ByteBuffer::Discard(int count) {
     if (count <= 0) {
         return;
     }
@@ -146,11 +146,11 @@ void cmcBuff::Discard(int count) {
     }
 }
 
-void cmcBuff::Clear() {
+void ByteBuffer::Clear() {
     length_ = 0;
     Reallocate(1);
 }
 
-void cmcBuff::Compact() {
+void ByteBuffer::Compact() {
     Reallocate(length_);
 }

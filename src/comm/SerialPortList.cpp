@@ -1,4 +1,4 @@
-#include "comm/cmcPortList.h"
+#include "comm/SerialPortList.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +32,7 @@ std::pair<QString, long> NameAndNumber(const QString& device) {
 
 }  // namespace
 
-QString cmcSerialPortEntry::UsbId() const {
+QString SerialPortEntry::UsbId() const {
     if (vendorId < 0) {
         return {};
     }
@@ -41,9 +41,9 @@ QString cmcSerialPortEntry::UsbId() const {
         .arg(std::max(productId, 0), 4, 16, QLatin1Char('0'));
 }
 
-void cmcSortForCloning(std::vector<cmcSerialPortEntry>& ports) {
+void SortForCloning(std::vector<SerialPortEntry>& ports) {
     std::stable_sort(ports.begin(), ports.end(),
-                     [](const cmcSerialPortEntry& a, const cmcSerialPortEntry& b) {
+                     [](const SerialPortEntry& a, const SerialPortEntry& b) {
                          if (a.LikelyCable() != b.LikelyCable()) {
                              return a.LikelyCable();
                          }
@@ -56,10 +56,10 @@ void cmcSortForCloning(std::vector<cmcSerialPortEntry>& ports) {
                      });
 }
 
-std::vector<cmcSerialPortEntry> cmcListSerialPorts() {
-    std::vector<cmcSerialPortEntry> ports;
+std::vector<SerialPortEntry> ListSerialPorts() {
+    std::vector<SerialPortEntry> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        cmcSerialPortEntry entry;
+        SerialPortEntry entry;
         entry.device = info.systemLocation();
         entry.description = info.description();
         entry.manufacturer = info.manufacturer();
@@ -70,7 +70,7 @@ std::vector<cmcSerialPortEntry> cmcListSerialPorts() {
         }
         ports.push_back(entry);
     }
-    cmcSortForCloning(ports);
+    SortForCloning(ports);
     return ports;
 }
 
@@ -163,8 +163,8 @@ QStringList Holders(const QString& canonical) {
 
 }  // namespace
 
-cmcDeviceAccess cmcInspectDevice(const QString& device) {
-    cmcDeviceAccess access;
+DeviceAccess InspectDevice(const QString& device) {
+    DeviceAccess access;
     struct stat st {};
     if (::stat(device.toLocal8Bit().constData(), &st) != 0) {
         return access;
@@ -181,7 +181,7 @@ cmcDeviceAccess cmcInspectDevice(const QString& device) {
 
 #else
 
-cmcDeviceAccess cmcInspectDevice(const QString&) {
+DeviceAccess InspectDevice(const QString&) {
     return {};  // a COM port is no file here: the open error says all there is
 }
 

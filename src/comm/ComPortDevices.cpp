@@ -1,13 +1,13 @@
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 #include <QtGlobal>
 
-cmcPortNaming& cmcPortNaming::Instance() {
-    static cmcPortNaming naming;
+ComPortDevices& ComPortDevices::Instance() {
+    static ComPortDevices naming;
     return naming;
 }
 
-void cmcPortNaming::SetDevicePath(int number, const QString& path) {
+void ComPortDevices::SetDevicePath(int number, const QString& path) {
     if (path.isEmpty()) {
         paths_.erase(number);
     } else {
@@ -15,16 +15,16 @@ void cmcPortNaming::SetDevicePath(int number, const QString& path) {
     }
 }
 
-QString cmcPortNaming::DevicePath(int number) const {
+QString ComPortDevices::DevicePath(int number) const {
     const auto found = paths_.find(number);
     return found != paths_.end() ? found->second : QString();
 }
 
-QString cmcPortNaming::EnvironmentName(int number) {
+QString ComPortDevices::EnvironmentName(int number) {
     return QStringLiteral("TLR55_COM%1").arg(number);
 }
 
-QString cmcPortNaming::DefaultDeviceName(int number) {
+QString ComPortDevices::DefaultDeviceName(int number) {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(number);
 #else
@@ -32,7 +32,7 @@ QString cmcPortNaming::DefaultDeviceName(int number) {
 #endif
 }
 
-QString cmcPortNaming::DeviceName(int number) const {
+QString ComPortDevices::DeviceName(int number) const {
 #ifdef Q_OS_WIN
     return DefaultDeviceName(number);
 #else
@@ -44,7 +44,7 @@ QString cmcPortNaming::DeviceName(int number) const {
 #endif
 }
 
-cmcPortNaming::Source cmcPortNaming::SourceOf(int number) const {
+ComPortDevices::Source ComPortDevices::SourceOf(int number) const {
     if (ComNamesAreDevices()) {
         return Source::Default;
     }

@@ -1,4 +1,4 @@
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ std::span<const uint8_t> Span(const QByteArray& bytes) {
     return {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())};
 }
 
-QByteArray Bytes(const cmcBuff& b) {
+QByteArray Bytes(const ByteBuffer& b) {
     return QByteArray(reinterpret_cast<const char*>(b.Data()), b.Length());
 }
 
@@ -50,14 +50,14 @@ TEST(CloneCodec, HexTextOfScripts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        cmcBuff out;
+        ByteBuffer out;
         AppendHexText(out, c.text);
         EXPECT_EQ(Bytes(out).toHex().toUpper(), QByteArray(c.bytes));
     }
 }
 
 TEST(CloneCodec, RequestDataAndEndFramesOfTheComputer) {
-    cmcBuff out;
+    ByteBuffer out;
     AppendRequestFrame(out, kCmdInformationRequest, 0x5170, 0, 2);
     EXPECT_EQ(Bytes(out), Hex("FEFEFEFEEEEFE051700000FD"));
 
@@ -156,13 +156,13 @@ TEST(CloneCodec, ReadFrameChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcReadFrame out;
+        ParsedDataFrame out;
         EXPECT_EQ(CheckReadFrame(Span(c.frame), c.frameCount, true, 12288, out), c.code);
     }
 
-    cmcReadFrame out;
+    ParsedDataFrame out;
     ASSERT_EQ(CheckReadFrame(Span(good), 0, true, 12288, out), kCloneOk);
-    EXPECT_EQ(out.kind, cmcReadFrame::Kind::Data);
+    EXPECT_EQ(out.kind, ParsedDataFrame::Kind::Data);
     EXPECT_EQ(out.address, 0x0100);
     EXPECT_EQ(out.length, 4);
     EXPECT_EQ(out.data[3], 0x5A);
@@ -191,7 +191,7 @@ TEST(CloneCodec, InformationAndAcknowledgementFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcInformationReply reply;
+        InformationReply reply;
         ASSERT_EQ(CheckInformationFrame(Span(c.frame), reply), c.code);
         if (c.code == kCloneOk) {
             EXPECT_EQ(reply.modelHigh, c.high);
@@ -221,8 +221,8 @@ TEST(CloneCodec, ReplyFramesAreFoundAmongPreamblesAndStrayBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcBuff frame;
-        cmcBuff completed;
+        ByteBuffer frame;
+        ByteBuffer completed;
         bool any = false;
         for (char byte : c.line) {
             any = FeedReplyByte(frame, static_cast<uint8_t>(byte), completed) || any;
@@ -250,7 +250,7 @@ TEST(CloneCodec, CoverageOfARead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cmcBuff received;
+        ByteBuffer received;
         for (int32_t a = c.first; a <= c.last; ++a) {
             MarkAddress(received, a);
         }
@@ -259,7 +259,7 @@ TEST(CloneCodec, CoverageOfARead) {
         }
         EXPECT_EQ(CoverageCheck(received, readList, 12288), c.code);
     }
-    cmcBuff tooLong;
+    ByteBuffer tooLong;
     MarkAddress(tooLong, 12288);
     EXPECT_EQ(CoverageCheck(tooLong, readList, 12288), kCloneErrOverflow);
 }

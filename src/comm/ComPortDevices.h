@@ -9,7 +9,7 @@
 ///   1. the device path the user chose for n (SetDevicePath, filled from the settings);
 ///   2. the environment variable TLR55_COM<n>, e.g. TLR55_COM1=/dev/ttyACM0;
 ///   3. /dev/ttyUSB<n-1>, the usual name of the n-th USB cloning cable.
-class cmcPortNaming {
+class ComPortDevices {
 public:
     /// Which rule named the device of a COM number.
     enum class Source { Chosen, Environment, Default };
@@ -25,7 +25,7 @@ public:
     }
 
     /// The application's one naming table.
-    static cmcPortNaming& Instance();
+    static ComPortDevices& Instance();
 
     /// The user's device for COM number; an empty path removes the choice.
     void SetDevicePath(int number, const QString& path);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/cmcBuff.h"
+#include "comm/ByteBuffer.h"
 #include "data/EepromImage.h"
 
 // The frames of the clone protocol, built and checked without any device.
@@ -28,7 +28,7 @@
 // text is the number of data frames of the exchange modulo 256, "%02X".
 
 /// Result codes of a clone operation: line numbers of the clone error messages.
-enum cmcCloneResult : uint8_t {
+enum CloneResult : uint8_t {
     kCloneOk = 0,
     kCloneErrPort = 2,          // "Cannot access COM %d."
     kCloneErrEcho = 4,          // "Cannot access COM port."  echo wrong or missing
@@ -73,14 +73,14 @@ constexpr int kFullDataFrameLength = 78;
 
 /// Appends the bytes of hexadecimal text: two digits per byte, upper or lower case, every
 /// other character skipped; a last unpaired digit gives that digit in the high half.
-void AppendHexText(cmcBuff& out, QByteArrayView text);
+void AppendHexText(ByteBuffer& out, QByteArrayView text);
 
 /// Appends preamble × 0xFE and the request "FE FE EE EF cmd %04X %04X FD".
-void AppendRequestFrame(cmcBuff& out, uint8_t command, int modelHigh, int modelLow, int preamble);
+void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow, int preamble);
 /// Appends preamble × 0xFE and a computer's data frame of n bytes at address.
-void AppendDataFrame(cmcBuff& out, int preamble, int address, const uint8_t* data, int n);
+void AppendDataFrame(ByteBuffer& out, int preamble, int address, const uint8_t* data, int n);
 /// Appends the computer's end frame: maker text and, with withCount, the count text.
-void AppendEndFrame(cmcBuff& out, int frameCount, bool withCount);
+void AppendEndFrame(ByteBuffer& out, int frameCount, bool withCount);
 
 /// The checksum of a data block: the two's complement of the sum of the address bytes, the
 /// length and the data.
@@ -94,20 +94,20 @@ int WriteBlockLength(int address, int last, int blockSize);
 /// states). 0xFE starts a frame, bytes outside a frame are dropped, 0xFD completes it into
 /// completed (true is returned). A frame running past 520 bytes is reported as the single
 /// byte 0x00, which no check accepts.
-bool FeedReplyByte(cmcBuff& frame, uint8_t byte, cmcBuff& completed);
+bool FeedReplyByte(ByteBuffer& frame, uint8_t byte, ByteBuffer& completed);
 
 /// An accepted information reply.
-struct cmcInformationReply {
+struct InformationReply {
     int modelHigh = 0;
     int modelLow = 0;
-    cmcBuff information;
+    ByteBuffer information;
 };
 
 /// Checks an E1 frame (from 0xFE, without 0xFD): kCloneOk or kCloneErrIllegal.
-int CheckInformationFrame(std::span<const uint8_t> frame, cmcInformationReply& reply);
+int CheckInformationFrame(std::span<const uint8_t> frame, InformationReply& reply);
 
 /// What a read frame turned out to be.
-struct cmcReadFrame {
+struct ParsedDataFrame {
     enum class Kind { Data, End } kind = Kind::Data;
     int32_t address = 0;
     int length = 0;
@@ -118,15 +118,15 @@ struct cmcReadFrame {
 /// data frames accepted before it; data must lie at 0 <= address < addressLimit. Returns
 /// kCloneOk, kCloneErrIllegal, kCloneErrCounter or kCloneErrOverflow.
 int CheckReadFrame(std::span<const uint8_t> frame, int frameCount, bool countInEndFrame,
-                   int32_t addressLimit, cmcReadFrame& out);
+                   int32_t addressLimit, ParsedDataFrame& out);
 
 /// kCloneOk for exactly FE EF EE E6 00, kCloneErrWrite for any other frame.
 int CheckAcknowledgement(std::span<const uint8_t> frame);
 
 /// Marks address in a bit map of one bit per address (bit address mod 8 of byte address / 8).
-void MarkAddress(cmcBuff& map, int32_t address);
+void MarkAddress(ByteBuffer& map, int32_t address);
 
 /// Compares the addresses a read stored (received, extended to the size of the named map)
 /// with those ranges name: kCloneOk when equal, kCloneErrOverflow when something outside
 /// the ranges came, else kCloneErrNotEnough.
-int CoverageCheck(cmcBuff& received, std::span<const AddressRange> ranges, int32_t imageSize);
+int CoverageCheck(ByteBuffer& received, std::span<const AddressRange> ranges, int32_t imageSize);

@@ -1,4 +1,4 @@
-#include "comm/cmcComm.h"
+#include "comm/ClonePort.h"
 #include "base/Messages.h"
 
 #include <QtDebug>
@@ -8,7 +8,7 @@
 
 #include "base/EventBus.h"
 #include "base/Deadline.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 #include "text/ScriptText.h"
 
 namespace {
@@ -28,13 +28,13 @@ QByteArrayView Field(QByteArrayView text, int index) {
     return text.sliced(start, end < 0 ? text.size() - start : end - start);
 }
 
-const char* OpenErrorWord(cmcOpenError error) {
+const char* OpenErrorWord(PortOpenError error) {
     switch (error) {
-        case cmcOpenError::NotFound:
+        case PortOpenError::NotFound:
             return "no such device";
-        case cmcOpenError::PermissionDenied:
+        case PortOpenError::PermissionDenied:
             return "permission denied";
-        case cmcOpenError::Busy:
+        case PortOpenError::Busy:
             return "in use";
         default:
             return "cannot open";
@@ -43,17 +43,17 @@ const char* OpenErrorWord(cmcOpenError error) {
 
 }  // namespace
 
-cmcComm::cmcComm(std::unique_ptr<cmcSerialLine> line)
-    : line_(line != nullptr ? std::move(line) : cmcCreateSerialLine()), writer_(CreatePeriodicTask()) {
-    writer_->SetCallback(&cmcComm::WriterTick, this);
+ClonePort::ClonePort(std::unique_ptr<SerialLine> line)
+    : line_(line != nullptr ? std::move(line) : CreateSerialLine()), writer_(CreatePeriodicTask()) {
+    writer_->SetCallback(&ClonePort::WriterTick, this);
 }
 
-cmcComm::~cmcComm() {
+ClonePort::~ClonePort() {
     Close();
 }
 
-cmcLineSettings cmcComm::ParseSettings(QByteArrayView settings) {
-    cmcLineSettings s;
+SerialLineSettings ClonePort::ParseSettings(QByteArrayView settings) {
+    SerialLineSettings s;
     s.baudRate = ScriptDecimal(Field(settings, 0));
     const QByteArrayView parity = Field(settings, 1);
     const char letter = parity.isEmpty() ? '\0' : parity[0];
@@ -64,31 +64,31 @@ cmcLineSettings cmcComm::ParseSettings(QByteArrayView settings) {
     return s;
 }
 
-cmcLineSettings cmcComm::LineSettings() const {
+SerialLineSettings ClonePort::LineSettings() const {
     return {baudRate_, flags_.parityCheck, byteSize_, stopBits_};
 }
 
-bool cmcComm::Open(int port, QByteArrayView settings) {
+bool ClonePort::Open(int port, QByteArrayView settings) {
     if (IsOpen()) {
         return false;
     }
     portNumber_ = port;
-    const cmcLineSettings s = ParseSettings(settings);
+    const SerialLineSettings s = ParseSettings(settings);
     baudRate_ = s.baudRate;
     flags_.parityCheck = s.parityCheck;
     byteSize_ = static_cast<uint8_t>(s.byteSize);
     stopBits_ = static_cast<uint8_t>(s.stopBits);
 
-    deviceName_ = cmcPortNaming::Instance().DeviceName(port);
+    deviceName_ = ComPortDevices::Instance().DeviceName(port);
     openError_ = line_->Open(deviceName_);
-    if (openError_ != cmcOpenError::None) {
+    if (openError_ != PortOpenError::None) {
         // The engine reports every failure alike ("Cannot access COM n."); the trace and the
         // log say whether the device is missing or only closed to this user.
         const QString text =
             QStringLiteral("COM%1 %2: %3 (%4)")
                 .arg(port)
                 .arg(deviceName_, QLatin1String(OpenErrorWord(openError_)), line_->LastErrorText());
-        qWarning("cmcComm: %s", qPrintable(text));
+        qWarning("ClonePort: %s", qPrintable(text));
         TraceText(text);
         return false;
     }
@@ -97,7 +97,7 @@ bool cmcComm::Open(int port, QByteArrayView settings) {
         return false;
     }
     if (!Configure()) {
-        qWarning("cmcComm: COM%d %s: cannot set \"%s\" (%s)", port, qPrintable(deviceName_),
+        qWarning("ClonePort: COM%d %s: cannot set \"%s\" (%s)", port, qPrintable(deviceName_),
                  QByteArray(settings.data(), settings.size()).constData(),
                  qPrintable(line_->LastErrorText()));
         Close();
@@ -106,20 +106,20 @@ bool cmcComm::Open(int port, QByteArrayView settings) {
     return true;
 }
 
-bool cmcComm::Configure() {
+bool ClonePort::Configure() {
     // Read time-outs: return at once with whatever has arrived. Write time-out per slice:
     // 100000 / baud ms per byte plus a constant, applied by Write().
     return line_->Configure(LineSettings());
 }
 
-void cmcComm::Close() {
+void ClonePort::Close() {
     writer_->Schedule(-1);
     line_->Close();
     outQueue_.Clear();
     writeError_ = false;
 }
 
-void cmcComm::Send(const uint8_t* bytes, int count) {
+void ClonePort::Send(const uint8_t* bytes, int count) {
     if (!IsOpen() || count <= 0) {
         return;
     }
@@ -129,11 +129,11 @@ void cmcComm::Send(const uint8_t* bytes, int count) {
     writer_->Schedule(0);
 }
 
-void cmcComm::WriterTick(void* context, PeriodicTask*) {
-    static_cast<cmcComm*>(context)->Write();
+void ClonePort::WriterTick(void* context, PeriodicTask*) {
+    static_cast<ClonePort*>(context)->Write();
 }
 
-void cmcComm::Write() {
+void ClonePort::Write() {
     if (!IsOpen()) {
         writer_->Schedule(-1);
         return;
@@ -159,7 +159,7 @@ void cmcComm::Write() {
     }
 }
 
-int cmcComm::Receive(uint8_t* buffer, int maximum) {
+int ClonePort::Receive(uint8_t* buffer, int maximum) {
     if (!IsOpen()) {
         return 0;
     }
@@ -172,15 +172,15 @@ int cmcComm::Receive(uint8_t* buffer, int maximum) {
     return n;
 }
 
-int cmcComm::InputWaiting() {
+int ClonePort::InputWaiting() {
     return IsOpen() ? line_->InputWaiting() : 0;
 }
 
-int cmcComm::OutputPending() {
+int ClonePort::OutputPending() {
     return (IsOpen() ? line_->OutputQueued() : 0) + outQueue_.Length();
 }
 
-void cmcComm::FlushInput() {
+void ClonePort::FlushInput() {
     Deadline settle;
     settle.start(kFlushWaitMs);
     while (settle.remaining() > 0) {
@@ -193,7 +193,7 @@ void cmcComm::FlushInput() {
     }
 }
 
-void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
+void ClonePort::Trace(const char* prefix, const uint8_t* bytes, int count) {
     EventBus* bus = EventBus::Instance();
     if (bus == nullptr) {
         return;
@@ -208,7 +208,7 @@ void cmcComm::Trace(const char* prefix, const uint8_t* bytes, int count) {
     bus->Send(kMsgTraceLine, 0, 0, text);
 }
 
-void cmcComm::TraceText(const QString& text) {
+void ClonePort::TraceText(const QString& text) {
     if (EventBus* bus = EventBus::Instance()) {
         bus->Send(kMsgTraceLine, 0, 0, text.toLocal8Bit().append('\0'));
     }

@@ -1,4 +1,4 @@
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +22,7 @@ int HexDigitUpper(uint8_t c) {
     return -1;
 }
 
-void AppendHexByte(cmcBuff& out, uint8_t value) {
+void AppendHexByte(ByteBuffer& out, uint8_t value) {
     out.AppendByte(static_cast<uint8_t>(kHexDigits[value >> 4]));
     out.AppendByte(static_cast<uint8_t>(kHexDigits[value & 0x0F]));
 }
@@ -37,7 +37,7 @@ bool IsPackedBcd(uint8_t b) {
 
 }  // namespace
 
-void AppendHexText(cmcBuff& out, QByteArrayView text) {
+void AppendHexText(ByteBuffer& out, QByteArrayView text) {
     int high = -1;
     for (char c : text) {
         const int digit = HexDigitValue(c);
@@ -56,7 +56,7 @@ void AppendHexText(cmcBuff& out, QByteArrayView text) {
     }
 }
 
-void AppendRequestFrame(cmcBuff& out, uint8_t command, int modelHigh, int modelLow, int preamble) {
+void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow, int preamble) {
     out.AppendRepeated(kFramePreamble, preamble);
     AppendHexText(
         out,
@@ -72,7 +72,7 @@ uint8_t DataChecksum(int address, const uint8_t* data, int n) {
     return static_cast<uint8_t>(0x100 - (sum & 0xFF));
 }
 
-void AppendDataFrame(cmcBuff& out, int preamble, int address, const uint8_t* data, int n) {
+void AppendDataFrame(ByteBuffer& out, int preamble, int address, const uint8_t* data, int n) {
     out.AppendRepeated(kFramePreamble, preamble);
     static constexpr uint8_t kHead[] = {kFramePreamble, kFramePreamble, kAddressRadio, kAddressPc,
                                         kCmdData};
@@ -87,7 +87,7 @@ void AppendDataFrame(cmcBuff& out, int preamble, int address, const uint8_t* dat
     out.AppendByte(kFrameEnd);
 }
 
-void AppendEndFrame(cmcBuff& out, int frameCount, bool withCount) {
+void AppendEndFrame(ByteBuffer& out, int frameCount, bool withCount) {
     static constexpr uint8_t kHead[] = {kFramePreamble, kFramePreamble, kAddressRadio, kAddressPc,
                                         kCmdEnd};
     out.Append(kHead, sizeof kHead);
@@ -103,7 +103,7 @@ int WriteBlockLength(int address, int last, int blockSize) {
     return std::min(toBoundary, last - address + 1);
 }
 
-bool FeedReplyByte(cmcBuff& frame, uint8_t byte, cmcBuff& completed) {
+bool FeedReplyByte(ByteBuffer& frame, uint8_t byte, ByteBuffer& completed) {
     if (byte == kFramePreamble) {
         frame.Clear();
         frame.AppendByte(byte);
@@ -124,7 +124,7 @@ bool FeedReplyByte(cmcBuff& frame, uint8_t byte, cmcBuff& completed) {
     return false;
 }
 
-int CheckInformationFrame(std::span<const uint8_t> frame, cmcInformationReply& reply) {
+int CheckInformationFrame(std::span<const uint8_t> frame, InformationReply& reply) {
     constexpr size_t kHead = 4;  // FE EF EE E1
     if (frame.size() < kHead + kIdentificationLength ||
         !StartsWith(frame, {kFramePreamble, kAddressPc, kAddressRadio, kCmdInformationReply})) {
@@ -142,7 +142,7 @@ int CheckInformationFrame(std::span<const uint8_t> frame, cmcInformationReply& r
 }
 
 int CheckReadFrame(std::span<const uint8_t> frame, int frameCount, bool countInEndFrame,
-                   int32_t addressLimit, cmcReadFrame& out) {
+                   int32_t addressLimit, ParsedDataFrame& out) {
     constexpr size_t kHead = 4;  // FE EF EE cmd
     if (frame.size() < static_cast<size_t>(kMinReadFrame) ||
         frame.size() > static_cast<size_t>(kMaxReadFrame) ||
@@ -179,7 +179,7 @@ int CheckReadFrame(std::span<const uint8_t> frame, int frameCount, bool countInE
         if (n > 0 && address + n > addressLimit) {
             return kCloneErrOverflow;
         }
-        out.kind = cmcReadFrame::Kind::Data;
+        out.kind = ParsedDataFrame::Kind::Data;
         out.address = address;
         out.length = n;
         std::memcpy(out.data, decoded + 3, static_cast<size_t>(n));
@@ -198,7 +198,7 @@ int CheckReadFrame(std::span<const uint8_t> frame, int frameCount, bool countInE
                 return kCloneErrCounter;
             }
         }
-        out.kind = cmcReadFrame::Kind::End;
+        out.kind = ParsedDataFrame::Kind::End;
         return kCloneOk;
     }
     return kCloneErrIllegal;
@@ -210,7 +210,7 @@ int CheckAcknowledgement(std::span<const uint8_t> frame) {
     return std::ranges::equal(frame, kAck) ? kCloneOk : kCloneErrWrite;
 }
 
-void MarkAddress(cmcBuff& map, int32_t address) {
+void MarkAddress(ByteBuffer& map, int32_t address) {
     if (address < 0) {
         return;
     }
@@ -221,9 +221,9 @@ void MarkAddress(cmcBuff& map, int32_t address) {
     map.At(byte) = static_cast<uint8_t>(map.At(byte) | (1u << (address % 8)));
 }
 
-int CoverageCheck(cmcBuff& received, std::span<const AddressRange> ranges, int32_t imageSize) {
+int CoverageCheck(ByteBuffer& received, std::span<const AddressRange> ranges, int32_t imageSize) {
     const int mapLength = (std::max(imageSize, 0) + 7) / 8;
-    cmcBuff named;
+    ByteBuffer named;
     named.SetLength(mapLength);
     for (const AddressRange& r : ranges) {
         if (IsRangeListEnd(r)) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 /// One serial port the system has, as the system describes it. Listing never opens a port.
-struct cmcSerialPortEntry {
+struct SerialPortEntry {
     QString device;  ///< what opening it takes: "/dev/ttyUSB0", "COM3"
     QString description;
     QString manufacturer;
@@ -19,17 +19,17 @@ struct cmcSerialPortEntry {
     QString UsbId() const;
 };
 
-/// The serial ports of the system in the order a chooser offers them (cmcSortForCloning).
-std::vector<cmcSerialPortEntry> cmcListSerialPorts();
+/// The serial ports of the system in the order a chooser offers them (SortForCloning).
+std::vector<SerialPortEntry> ListSerialPorts();
 
 /// Likely cables first, then the other ports; within each group by device name with numbers
 /// compared as numbers (ttyUSB2 before ttyUSB10).
-void cmcSortForCloning(std::vector<cmcSerialPortEntry>& ports);
+void SortForCloning(std::vector<SerialPortEntry>& ports);
 
 /// What the system tells about a device that could not be opened, beyond the error itself:
 /// the group that may open it and whether this user is in that group, and which programs hold
 /// it open. Only looks at the file and the process table; never opens the device.
-struct cmcDeviceAccess {
+struct DeviceAccess {
     bool exists = false;
     QString owner;                ///< the owning user's name
     QString group;                ///< the owning group's name ("dialout", "uucp")
@@ -41,4 +41,4 @@ struct cmcDeviceAccess {
 
 /// Inspects device (a path; symbolic links are followed). On systems without these notions
 /// (Windows) only exists is filled.
-cmcDeviceAccess cmcInspectDevice(const QString& device);
+DeviceAccess InspectDevice(const QString& device);

@@ -8,14 +8,14 @@
 /// from the front only move the data start; the block is compacted once the unused head passes
 /// 4096 bytes, so that a long-running queue does not keep growing. A value type: copies are
 /// deep. Element access past the length is a program defect and ends the process.
-class cmcBuff {
+class ByteBuffer {
 public:
-    cmcBuff();
-    cmcBuff(const cmcBuff& other);
-    cmcBuff& operator=(const cmcBuff& other);
-    cmcBuff(cmcBuff&&) noexcept;
-    cmcBuff& operator=(cmcBuff&&) noexcept;
-    ~cmcBuff();
+    ByteBuffer();
+    ByteBuffer(const ByteBuffer& other);
+    ByteBuffer& operator=(const ByteBuffer& other);
+    ByteBuffer(ByteBuffer&&) noexcept;
+    ByteBuffer& operator=(ByteBuffer&&) noexcept;
+    ~ByteBuffer();
 
     /// Makes the buffer n bytes long (n < 0 counts as 0); grown space holds the fill byte.
     void SetLength(int n);
@@ -32,12 +32,12 @@ public:
     uint8_t At(int index) const;
 
     void Assign(const uint8_t* bytes, int count);
-    void Assign(const cmcBuff& other) { Assign(other.data_, other.length_); }
+    void Assign(const ByteBuffer& other) { Assign(other.data_, other.length_); }
     void Append(const uint8_t* bytes, int count);
     void Append(std::span<const uint8_t> bytes) {
         Append(bytes.data(), static_cast<int>(bytes.size()));
     }
-    void Append(const cmcBuff& other) { Append(other.data_, other.length_); }
+    void Append(const ByteBuffer& other) { Append(other.data_, other.length_); }
     void AppendByte(uint8_t value);
     void AppendRepeated(uint8_t value, int count);
     /// Removes and returns the first byte; -1 when the buffer is empty.

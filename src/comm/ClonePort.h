@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "base/PeriodicTask.h"
-#include "comm/cmcBuff.h"
-#include "comm/cmcSerialLine.h"
+#include "comm/ByteBuffer.h"
+#include "comm/SerialLine.h"
 
 /// The line flags of the device control block, in its order. Only the parity check changes
 /// (from the settings string); the others are the fixed setup of a cloning cable.
-struct cmcLineFlags {
+struct SerialLineFlags {
     bool binary = true;
     bool parityCheck = false;
     bool ctsOutFlow = false;
@@ -27,12 +27,12 @@ struct cmcLineFlags {
     bool abortOnError = false;
 };
 
-/// The serial port of the cloning cable, opened by COM number (cmcPortNaming says which
+/// The serial port of the cloning cable, opened by COM number (ComPortDevices says which
 /// device that is) and a settings string like "9600,N,8,1". Writes go through an out-queue
 /// that the writer task hands to the driver in slices of at most 1024 bytes, each only once
 /// the driver has transmitted the previous one; reads never block. Every send and every
 /// receive poll leaves a trace line (message 22 on EventBus).
-class cmcComm {
+class ClonePort {
 public:
     static constexpr int kInputBufferSize = 32000;
     static constexpr int kOutputBufferSize = 1024;  // also the largest slice per write
@@ -42,14 +42,14 @@ public:
     static constexpr int kWriteConstantMs = 3000;
 
     /// line: the platform device (none: the one of this platform).
-    explicit cmcComm(std::unique_ptr<cmcSerialLine> line = nullptr);
-    cmcComm(const cmcComm&) = delete;
-    cmcComm& operator=(const cmcComm&) = delete;
-    ~cmcComm();
+    explicit ClonePort(std::unique_ptr<SerialLine> line = nullptr);
+    ClonePort(const ClonePort&) = delete;
+    ClonePort& operator=(const ClonePort&) = delete;
+    ~ClonePort();
 
     /// Baud rate, parity check, data bits and stop bits of a settings string; parity itself
     /// stays "none" whatever the string says.
-    static cmcLineSettings ParseSettings(QByteArrayView settings);
+    static SerialLineSettings ParseSettings(QByteArrayView settings);
 
     /// Opens COM port with settings. Fails at once, changing nothing, when already open. A
     /// failure after the device was opened may leave it open: callers close before reopening.
@@ -73,9 +73,9 @@ public:
     int PortNumber() const { return portNumber_; }
     /// The device the last open used or tried, and why it failed (None after success).
     const QString& DeviceName() const { return deviceName_; }
-    cmcOpenError LastOpenError() const { return openError_; }
-    cmcLineSettings LineSettings() const;
-    const cmcLineFlags& LineFlags() const { return flags_; }
+    PortOpenError LastOpenError() const { return openError_; }
+    SerialLineSettings LineSettings() const;
+    const SerialLineFlags& LineFlags() const { return flags_; }
 
     /// Runs the writer once now, as its task would, when output is queued; for driving the
     /// port without an event loop (fuzzing, stepping).
@@ -92,14 +92,14 @@ private:
     void Trace(const char* prefix, const uint8_t* bytes, int count);
     void TraceText(const QString& text);
 
-    std::unique_ptr<cmcSerialLine> line_;  // the handle
+    std::unique_ptr<SerialLine> line_;  // the handle
     int portNumber_ = 0;
     bool writeError_ = false;
     int inputBufferSize_ = kInputBufferSize;
     int outputBufferSize_ = kOutputBufferSize;
-    cmcBuff outQueue_;
+    ByteBuffer outQueue_;
     int baudRate_ = 9600;
-    cmcLineFlags flags_;
+    SerialLineFlags flags_;
     uint8_t byteSize_ = 8;
     uint8_t parity_ = 0;  // none
     uint8_t stopBits_ = 0;
@@ -110,5 +110,5 @@ private:
     uint8_t evtChar_ = 0xFE;  // the clone protocol's preamble byte
     PeriodicTaskPtr writer_;
     QString deviceName_;
-    cmcOpenError openError_ = cmcOpenError::None;
+    PortOpenError openError_ = PortOpenError::None;
 };

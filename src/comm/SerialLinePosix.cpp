@@ -17,7 +17,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "comm/cmcSerialLine.h"
+#include "comm/SerialLine.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ constexpr BaudCode kBaudCodes[] = {
     {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
-class PosixSerialLine : public cmcSerialLine {
+class PosixSerialLine : public SerialLine {
 public:
     ~PosixSerialLine() override { Close(); }
 
-    cmcOpenError Open(const QString& device) override {
+    PortOpenError Open(const QString& device) override {
         Close();
         fd_ = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) {
@@ -45,21 +45,21 @@ public:
                 case ENXIO:
                 case ENODEV:
                 case ENOTDIR:
-                    return cmcOpenError::NotFound;
+                    return PortOpenError::NotFound;
                 case EACCES:
                 case EPERM:
                 case EROFS:
-                    return cmcOpenError::PermissionDenied;
+                    return PortOpenError::PermissionDenied;
                 case EBUSY:
-                    return cmcOpenError::Busy;
+                    return PortOpenError::Busy;
                 default:
-                    return cmcOpenError::Other;
+                    return PortOpenError::Other;
             }
         }
         if (!::isatty(fd_)) {
             Remember();
             Close();
-            return cmcOpenError::Other;
+            return PortOpenError::Other;
         }
         // No sharing. The lock comes first and holds root back too: a second copy of this
         // program, or a terminal program that locks the same way, finds the device busy. The
@@ -69,14 +69,14 @@ public:
             error_ = QStringLiteral("locked by another program");
             ::close(fd_);  // not Close(): the exclusive mode belongs to whoever holds it
             fd_ = -1;
-            return cmcOpenError::Busy;
+            return PortOpenError::Busy;
         }
         if (::ioctl(fd_, TIOCEXCL) != 0) {
             Remember();
             Close();
-            return cmcOpenError::Busy;
+            return PortOpenError::Busy;
         }
-        return cmcOpenError::None;
+        return PortOpenError::None;
     }
 
     void Close() override {
@@ -101,7 +101,7 @@ public:
         return true;
     }
 
-    bool Configure(const cmcLineSettings& settings) override {
+    bool Configure(const SerialLineSettings& settings) override {
         termios tio{};
         if (fd_ < 0 || ::tcgetattr(fd_, &tio) != 0) {
             Remember();
@@ -219,7 +219,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<cmcSerialLine> cmcCreateSerialLine() {
+std::unique_ptr<SerialLine> CreateSerialLine() {
     return std::make_unique<PosixSerialLine>();
 }
 

@@ -1,5 +1,5 @@
 #include "ImageAssertions.h"
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "FakeSerialLine.h"
 #include "RadioSimProcess.h"
 #include "RunEvents.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 #include "data/CloneRanges.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
@@ -68,7 +68,7 @@ void Await(Outcome& outcome, int limitMs = 30000) {
 }
 
 // The engine set up as the clone operation controller sets it up for a normal-speed run.
-void ConfigureNormalSpeed(cmcCloneDrv& engine, int com) {
+void ConfigureNormalSpeed(CloneEngine& engine, int com) {
     engine.SetModel(kModelNumber, 0);
     engine.SetImageSize(kImageSize);
     engine.SetPort(com, "9600,N,8,1");
@@ -81,7 +81,7 @@ void ConfigureNormalSpeed(cmcCloneDrv& engine, int com) {
 }
 
 // ... and for a high-speed run: the switch frame at 9600, then the exchange at 38400.
-void ConfigureHighSpeed(cmcCloneDrv& engine, int com) {
+void ConfigureHighSpeed(CloneEngine& engine, int com) {
     ConfigureNormalSpeed(engine, com);
     engine.SetScript(QString::asprintf("(9600,N,8,1)FEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFEFE "
                                        "EEEF E8 %04X%04X 0000 02 01 FD",
@@ -109,12 +109,12 @@ protected:
     void SetUp() override { engine.SetPort(1, "9600,N,8,1"); }
 
     std::shared_ptr<FakeLineState> line = std::make_shared<FakeLineState>();
-    cmcCloneDrv engine{std::make_unique<FakeSerialLine>(line)};
+    CloneEngine engine{std::make_unique<FakeSerialLine>(line)};
     Outcome outcome;
 };
 
 TEST_F(CloneDrvFakeLineTest, AnOperationWhileAnotherRunsIsRefused) {
-    line->openResult = cmcOpenError::NotFound;
+    line->openResult = PortOpenError::NotFound;
     const EepromImage image(kImageSize);
     ASSERT_TRUE(engine.StartInformation(&Outcome::Capture, &outcome));
     EXPECT_TRUE(engine.Busy());
@@ -140,7 +140,7 @@ TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
     line->input.assign(line->writes[0].begin(), line->writes[0].begin() + 10);
     RunEventsFor(60);
     EXPECT_TRUE(line->input.empty()) << "the ten echoed bytes were consumed";
-    EXPECT_EQ(engine.CurrentState(), cmcCloneDrv::kScript) << "waits for the last two";
+    EXPECT_EQ(engine.CurrentState(), CloneEngine::kScript) << "waits for the last two";
 
     // The last two arrive; from now on every byte comes back, but nothing answers.
     line->echo = true;
@@ -151,7 +151,7 @@ TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
     // The deadline starts at the step that queues the request; the port's writer sends it up
     // to a step later, so the time measured from the write may fall short by that much.
     EXPECT_GE(outcome.endedMs = line->clock.elapsed() - line->writeTimesMs[1],
-              1000 - 2 * cmcCloneDrv::kStepMs)
+              1000 - 2 * CloneEngine::kStepMs)
         << "ended before the inactivity time-out";
 }
 
@@ -166,7 +166,7 @@ TEST_F(CloneDrvFakeLineTest, RefusedOutputEndsWithCode17) {
 
 TEST(CloneDrvDeathTest, AWriteRangeOutsideTheImageIsAProgramDefect) {
     // Bytes from outside the image would go to the transceiver as whatever the frame held.
-    cmcCloneDrv engine;
+    CloneEngine engine;
     const EepromImage image(0x100);
     const AddressRange ranges[] = {{0x00F0, 0x0100}, {1, 0}};
     EXPECT_EXIT(engine.StartWrite(image, ranges, &Outcome::Capture, nullptr),
@@ -204,7 +204,7 @@ protected:
     EepromImage memory;
     GtexDatabase gtex;
     RadioSimProcess sim{kCom};
-    cmcCloneDrv engine;
+    CloneEngine engine;
     Outcome outcome;
 };
 
@@ -286,13 +286,13 @@ TEST_F(CloneDrvSimTest, AScriptThatCannotOpenThePortEndsWithCode2) {
     StartSim();
     ConfigureHighSpeed(engine, kCom);
     engine.SetScript("(9600,N,8,1)FEFE(38400,N,8,1)FEFE");
-    cmcPortNaming::Instance().SetDevicePath(kCom + 1, dir.filePath(QStringLiteral("nothing")));
+    ComPortDevices::Instance().SetDevicePath(kCom + 1, dir.filePath(QStringLiteral("nothing")));
     engine.SetPort(kCom + 1, "38400,N,8,1");
     ASSERT_TRUE(engine.StartInformation(&Outcome::Capture, &outcome));
     Await(outcome);
     EXPECT_EQ(outcome.code, kCloneErrPort);
     EXPECT_TRUE(engine.Script().isEmpty()) << "the rest of the script was discarded";
-    cmcPortNaming::Instance().SetDevicePath(kCom + 1, {});
+    ComPortDevices::Instance().SetDevicePath(kCom + 1, {});
 }
 
 TEST_F(CloneDrvSimTest, ASettingsScriptReopensAt38400) {

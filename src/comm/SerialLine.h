@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-/// The line setup cmcComm hands to the platform: the fields of the device control block that
+/// The line setup ClonePort hands to the platform: the fields of the device control block that
 /// mean anything on a cloning cable. Flow control is never used; RTS is held high and DTR low
 /// for as long as the port is open (the cable takes its supply from RTS).
-struct cmcLineSettings {
+struct SerialLineSettings {
     int baudRate = 9600;
     bool parityCheck = false;  // the only line flag the settings string changes
     int byteSize = 8;          // 4..8
@@ -15,7 +15,7 @@ struct cmcLineSettings {
 };
 
 /// Why an open failed; the trace and the log tell these apart, the engine does not.
-enum class cmcOpenError {
+enum class PortOpenError {
     None,
     NotFound,          // no such device
     PermissionDenied,  // the device exists, this user may not open it
@@ -23,14 +23,14 @@ enum class cmcOpenError {
     Other,
 };
 
-/// The platform's serial device behind cmcComm: open, configure, counts, read, write, purge.
+/// The platform's serial device behind ClonePort: open, configure, counts, read, write, purge.
 /// Reads never block; a write blocks at most for its time-out.
-class cmcSerialLine {
+class SerialLine {
 public:
-    virtual ~cmcSerialLine() = default;
+    virtual ~SerialLine() = default;
 
     /// Opens device for reading and writing, exclusively.
-    virtual cmcOpenError Open(const QString& device) = 0;
+    virtual PortOpenError Open(const QString& device) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     /// Requests driver buffers; where the driver's sizes are fixed this only succeeds.
@@ -38,7 +38,7 @@ public:
     /// Aborts pending transfers and empties both driver buffers.
     virtual bool Purge() = 0;
     /// Applies the settings, raw and without flow control, RTS on and DTR off.
-    virtual bool Configure(const cmcLineSettings& settings) = 0;
+    virtual bool Configure(const SerialLineSettings& settings) = 0;
     /// Bytes the driver holds for reading.
     virtual int InputWaiting() = 0;
     /// Bytes the driver still has to transmit.
@@ -54,7 +54,7 @@ public:
 
 /// The serial device of this platform: POSIX terminals on Unix-like systems, QSerialPort
 /// elsewhere.
-std::unique_ptr<cmcSerialLine> cmcCreateSerialLine();
+std::unique_ptr<SerialLine> CreateSerialLine();
 
 /// The QSerialPort-based device (the default where POSIX terminals are not available).
-std::unique_ptr<cmcSerialLine> cmcCreateQtSerialLine();
+std::unique_ptr<SerialLine> CreateQtSerialLine();

@@ -1,5 +1,5 @@
 #include "base/Messages.h"
-#include "comm/cmcComm.h"
+#include "comm/ClonePort.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "FakeSerialLine.h"
 #include "RunEvents.h"
 #include "base/EventBus.h"
-#include "comm/cmcPortNaming.h"
+#include "comm/ComPortDevices.h"
 
 namespace {
 
@@ -35,13 +35,13 @@ private:
     EventBus bus_;
 };
 
-class cmcCommTest : public ::testing::Test {
+class ClonePortTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeLineState> line = std::make_shared<FakeLineState>();
-    cmcComm port{std::make_unique<FakeSerialLine>(line)};
+    ClonePort port{std::make_unique<FakeSerialLine>(line)};
 };
 
-TEST(cmcCommSettings, ParsesTheSettingsString) {
+TEST(ClonePortSettings, ParsesTheSettingsString) {
     struct Case {
         const char* text;
         int baud;
@@ -63,7 +63,7 @@ TEST(cmcCommSettings, ParsesTheSettingsString) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const cmcLineSettings s = cmcComm::ParseSettings(c.text);
+        const SerialLineSettings s = ClonePort::ParseSettings(c.text);
         EXPECT_EQ(s.baudRate, c.baud);
         EXPECT_EQ(s.parityCheck, c.parityCheck);
         EXPECT_EQ(s.byteSize, c.byteSize);
@@ -71,7 +71,7 @@ TEST(cmcCommSettings, ParsesTheSettingsString) {
     }
 }
 
-TEST_F(cmcCommTest, OpeningAnOpenPortFailsAndChangesNothing) {
+TEST_F(ClonePortTest, OpeningAnOpenPortFailsAndChangesNothing) {
     ASSERT_TRUE(port.Open(3, "9600,N,8,1"));
     EXPECT_FALSE(port.Open(4, "38400,O,7,2"));
     EXPECT_TRUE(port.IsOpen());
@@ -80,7 +80,7 @@ TEST_F(cmcCommTest, OpeningAnOpenPortFailsAndChangesNothing) {
     EXPECT_EQ(line->configured.baudRate, 9600);
 }
 
-TEST_F(cmcCommTest, WriterHandsOverSlicesOnlyWhenTheTransmitQueueIsEmpty) {
+TEST_F(ClonePortTest, WriterHandsOverSlicesOnlyWhenTheTransmitQueueIsEmpty) {
     line->busyPollsPerWrite = 2;
     ASSERT_TRUE(port.Open(1, "9600,N,8,1"));
     std::vector<uint8_t> bytes(3000);
@@ -103,7 +103,7 @@ TEST_F(cmcCommTest, WriterHandsOverSlicesOnlyWhenTheTransmitQueueIsEmpty) {
     EXPECT_FALSE(port.WriteError());
 }
 
-TEST_F(cmcCommTest, ShortWriteSetsTheWriteErrorAndKeepsTheQueue) {
+TEST_F(ClonePortTest, ShortWriteSetsTheWriteErrorAndKeepsTheQueue) {
     line->acceptLimit = 100;
     ASSERT_TRUE(port.Open(1, "9600,N,8,1"));
     const std::vector<uint8_t> bytes(300, 0x55);
@@ -116,7 +116,7 @@ TEST_F(cmcCommTest, ShortWriteSetsTheWriteErrorAndKeepsTheQueue) {
     EXPECT_EQ(port.OutputPending(), 0);
 }
 
-TEST_F(cmcCommTest, EverySendAndEveryReceivePollLeavesATraceLine) {
+TEST_F(ClonePortTest, EverySendAndEveryReceivePollLeavesATraceLine) {
     TraceRecorder trace;
     port.Send(reinterpret_cast<const uint8_t*>("\xFE"), 1);  // closed: nothing at all
     uint8_t buffer[16];
@@ -135,7 +135,7 @@ TEST_F(cmcCommTest, EverySendAndEveryReceivePollLeavesATraceLine) {
     EXPECT_EQ(trace.lines[2], QByteArray("Tr-> EF EE \0", 12));
 }
 
-TEST_F(cmcCommTest, FlushInputDiscardsWhatArrivedOneByteAtATime) {
+TEST_F(ClonePortTest, FlushInputDiscardsWhatArrivedOneByteAtATime) {
     TraceRecorder trace;
     ASSERT_TRUE(port.Open(1, "9600,N,8,1"));
     line->input = {1, 2, 3};
@@ -144,16 +144,16 @@ TEST_F(cmcCommTest, FlushInputDiscardsWhatArrivedOneByteAtATime) {
     EXPECT_EQ(trace.lines.size(), 4u) << "three bytes and the empty poll that ends the flush";
 }
 
-TEST_F(cmcCommTest, OpenFailuresSayWhyInTheTrace) {
+TEST_F(ClonePortTest, OpenFailuresSayWhyInTheTrace) {
     struct Case {
-        cmcOpenError error;
+        PortOpenError error;
         const char* word;
     } cases[] = {
-        {cmcOpenError::NotFound, "no such device"},
-        {cmcOpenError::PermissionDenied, "permission denied"},
-        {cmcOpenError::Busy, "in use"},
+        {PortOpenError::NotFound, "no such device"},
+        {PortOpenError::PermissionDenied, "permission denied"},
+        {PortOpenError::Busy, "in use"},
     };
-    cmcPortNaming::Instance().SetDevicePath(7, QStringLiteral("/dev/ttyFAKE7"));
+    ComPortDevices::Instance().SetDevicePath(7, QStringLiteral("/dev/ttyFAKE7"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         TraceRecorder trace;
@@ -164,33 +164,33 @@ TEST_F(cmcCommTest, OpenFailuresSayWhyInTheTrace) {
         EXPECT_TRUE(trace.lines[0].contains("COM7 /dev/ttyFAKE7: " + QByteArray(c.word)))
             << trace.lines[0].constData();
     }
-    cmcPortNaming::Instance().SetDevicePath(7, {});
+    ComPortDevices::Instance().SetDevicePath(7, {});
 }
 
-TEST(cmcCommDevice, MissingAndForbiddenDevicesAreToldApart) {
+TEST(ClonePortDevice, MissingAndForbiddenDevicesAreToldApart) {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("ttyNONE"));
-    cmcPortNaming::Instance().SetDevicePath(8, missing);
-    cmcComm port;
+    ComPortDevices::Instance().SetDevicePath(8, missing);
+    ClonePort port;
     EXPECT_FALSE(port.Open(8, "9600,N,8,1"));
-    EXPECT_EQ(port.LastOpenError(), cmcOpenError::NotFound);
+    EXPECT_EQ(port.LastOpenError(), PortOpenError::NotFound);
 
     QFile forbidden(dir.filePath(QStringLiteral("ttyLOCKED")));
     ASSERT_TRUE(forbidden.open(QIODevice::WriteOnly));
     forbidden.close();
     forbidden.setPermissions(QFileDevice::Permissions());
-    cmcPortNaming::Instance().SetDevicePath(8, forbidden.fileName());
+    ComPortDevices::Instance().SetDevicePath(8, forbidden.fileName());
     EXPECT_FALSE(port.Open(8, "9600,N,8,1"));
     if (geteuid() != 0) {
-        EXPECT_EQ(port.LastOpenError(), cmcOpenError::PermissionDenied);
+        EXPECT_EQ(port.LastOpenError(), PortOpenError::PermissionDenied);
     }  // root may open it: it then fails as "not a terminal"
     EXPECT_FALSE(port.IsOpen());
-    cmcPortNaming::Instance().SetDevicePath(8, {});
+    ComPortDevices::Instance().SetDevicePath(8, {});
 }
 
-TEST(cmcPortNaming, UserChoiceBeatsEnvironmentBeatsDefault) {
-    cmcPortNaming naming;
-    const QByteArray variable = cmcPortNaming::EnvironmentName(5).toLatin1();
+TEST(ComPortDevices, UserChoiceBeatsEnvironmentBeatsDefault) {
+    ComPortDevices naming;
+    const QByteArray variable = ComPortDevices::EnvironmentName(5).toLatin1();
     EXPECT_EQ(variable, "TLR55_COM5");
     qunsetenv(variable.constData());
     EXPECT_EQ(naming.DeviceName(5), QStringLiteral("/dev/ttyUSB4"));

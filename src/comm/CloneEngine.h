@@ -8,12 +8,12 @@
 
 #include "base/PeriodicTask.h"
 #include "base/Deadline.h"
-#include "comm/cmcBuff.h"
-#include "comm/cmcComm.h"
+#include "comm/ByteBuffer.h"
+#include "comm/ClonePort.h"
 #include "data/EepromImage.h"
 
 /// The kinds of clone operation.
-enum cmcCloneMode : uint8_t {
+enum CloneMode : uint8_t {
     kCloneModeInformation = 1,
     kCloneModeRead = 2,
     kCloneModeWrite = 3,
@@ -21,25 +21,25 @@ enum cmcCloneMode : uint8_t {
 
 /// What a clone operation hands back to its completion callback.
 struct dst_CDrv_Result {
-    uint8_t mode = 0;   // cmcCloneMode
-    uint8_t code = 2;   // cmcCloneResult; "cannot access the port" until decided
+    uint8_t mode = 0;   // CloneMode
+    uint8_t code = 2;   // CloneResult; "cannot access the port" until decided
     int modelHigh = 0;  // the engine's, or what the information reply said
     int modelLow = 0;
-    cmcBuff information;  // what followed the identification in the information reply
+    ByteBuffer information;  // what followed the identification in the information reply
     EepromImage image;    // the image read, or the image written
-    cmcBuff receivedMap;  // one bit per image address stored by a read
+    ByteBuffer receivedMap;  // one bit per image address stored by a read
 };
 
 /// Called once when an operation ends; the result is freed after it returns. It may start the
 /// next operation at once.
-using cmcCloneCallback = void (*)(void* context, dst_CDrv_Result& result);
+using CloneCallback = void (*)(void* context, dst_CDrv_Result& result);
 
 /// The clone engine: runs one operation (information, read or write) at a time as a state
 /// machine stepped every 10 ms on the event-loop thread. It plays an optional command script
 /// (which may reopen the port at another speed and send raw frames), reopens the port with the
 /// operation's settings, runs the clone protocol, checks the echo of every byte it sends and
 /// ends on inactivity; nothing blocks and there is no retry.
-class cmcCloneDrv {
+class CloneEngine {
 public:
     /// The states of an operation; 6 to 14 speak the protocol.
     enum State : uint8_t {
@@ -67,10 +67,10 @@ public:
     static constexpr int kWriteEchoBacklog = 128;
 
     /// line: the platform device for the port (none: the one of this platform).
-    explicit cmcCloneDrv(std::unique_ptr<cmcSerialLine> line = nullptr);
-    cmcCloneDrv(const cmcCloneDrv&) = delete;
-    cmcCloneDrv& operator=(const cmcCloneDrv&) = delete;
-    ~cmcCloneDrv();
+    explicit CloneEngine(std::unique_ptr<SerialLine> line = nullptr);
+    CloneEngine(const CloneEngine&) = delete;
+    CloneEngine& operator=(const CloneEngine&) = delete;
+    ~CloneEngine();
 
     void SetModel(int high, int low);
     void SetImageSize(int size);
@@ -90,12 +90,12 @@ public:
     void SetPauseAfterWriteRequest(int ms);
 
     /// Each returns false and changes nothing while an operation runs.
-    bool StartInformation(cmcCloneCallback callback, void* context);
+    bool StartInformation(CloneCallback callback, void* context);
     /// ranges: the addresses that must arrive (empty: no coverage check).
-    bool StartRead(std::span<const AddressRange> ranges, cmcCloneCallback callback, void* context);
+    bool StartRead(std::span<const AddressRange> ranges, CloneCallback callback, void* context);
     /// Writes the ranges of image in list order. A range outside image is a program defect.
     bool StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
-                    cmcCloneCallback callback, void* context);
+                    CloneCallback callback, void* context);
 
     bool Busy() const { return state_ != kIdle; }
     /// One step of the engine as its 10 ms task runs it, with the port's writer run first; for
@@ -110,16 +110,16 @@ public:
     int BytesMoved() const { return bytesMoved_; }
     uint8_t CurrentState() const { return state_; }
     const QByteArray& Script() const { return script_; }
-    const cmcComm& Port() const { return port_; }
+    const ClonePort& Port() const { return port_; }
 
 private:
     static void EngineTick(void* context, PeriodicTask* task);
     void Tick();
     void Step();
-    void Begin(uint8_t mode, std::span<const AddressRange> ranges, cmcCloneCallback callback,
+    void Begin(uint8_t mode, std::span<const AddressRange> ranges, CloneCallback callback,
                void* context);
     void SetCode(uint8_t code);
-    void SendWithEcho(const cmcBuff& bytes);
+    void SendWithEcho(const ByteBuffer& bytes);
     void EchoStage(bool& waiting);
 
     void DoScript();
@@ -127,7 +127,7 @@ private:
     void DoScriptPause();
     void DoReopen();
     void DoRequest(uint8_t command);
-    bool ReceiveReplyFrame(cmcBuff& frame);
+    bool ReceiveReplyFrame(ByteBuffer& frame);
     void DoInformationReply();
     void DoReadData();
     void DoWritePause();
@@ -147,10 +147,10 @@ private:
     uint8_t mode_ = 0;
     bool countInEndFrame_ = true;
     bool echoCheck_ = false;
-    cmcComm port_;
-    cmcBuff receive_;
-    cmcBuff frame_;
-    cmcBuff echo_;
+    ClonePort port_;
+    ByteBuffer receive_;
+    ByteBuffer frame_;
+    ByteBuffer echo_;
     uint8_t chunk_[kReadChunk] = {};
     QByteArray script_;
     int bytesMoved_ = 0;
@@ -162,7 +162,7 @@ private:
     size_t currentRange_ = 0;
     int currentAddress_ = 0;
     std::unique_ptr<dst_CDrv_Result> result_;
-    cmcCloneCallback callback_ = nullptr;
+    CloneCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;
     uint8_t state_ = kIdle;
     Deadline inactivity_;

@@ -5,32 +5,32 @@
 #include <QSerialPort>
 #include <QtGlobal>
 
-#include "comm/cmcSerialLine.h"
+#include "comm/SerialLine.h"
 
 namespace {
 
-class QtSerialLine : public cmcSerialLine {
+class QtSerialLine : public SerialLine {
 public:
-    cmcOpenError Open(const QString& device) override {
+    PortOpenError Open(const QString& device) override {
         Close();
         port_.setPortName(device);
         if (port_.open(QIODevice::ReadWrite)) {
-            return cmcOpenError::None;
+            return PortOpenError::None;
         }
         switch (port_.error()) {
             case QSerialPort::DeviceNotFoundError:
-                return cmcOpenError::NotFound;
+                return PortOpenError::NotFound;
             case QSerialPort::PermissionError:
 #ifdef Q_OS_WIN
                 // Windows refuses a COM port that another program has open as "access denied".
-                return cmcOpenError::Busy;
+                return PortOpenError::Busy;
 #else
-                return cmcOpenError::PermissionDenied;
+                return PortOpenError::PermissionDenied;
 #endif
             case QSerialPort::OpenError:
-                return cmcOpenError::Busy;
+                return PortOpenError::Busy;
             default:
-                return cmcOpenError::Other;
+                return PortOpenError::Other;
         }
     }
 
@@ -53,7 +53,7 @@ public:
         return port_.isOpen() && port_.clear(QSerialPort::AllDirections);
     }
 
-    bool Configure(const cmcLineSettings& settings) override {
+    bool Configure(const SerialLineSettings& settings) override {
         static constexpr QSerialPort::StopBits kStops[] = {
             QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
         const bool ok = port_.setBaudRate(settings.baudRate) &&
@@ -110,12 +110,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<cmcSerialLine> cmcCreateQtSerialLine() {
+std::unique_ptr<SerialLine> CreateQtSerialLine() {
     return std::make_unique<QtSerialLine>();
 }
 
 #ifndef Q_OS_UNIX
-std::unique_ptr<cmcSerialLine> cmcCreateSerialLine() {
-    return cmcCreateQtSerialLine();
+std::unique_ptr<SerialLine> CreateSerialLine() {
+    return CreateQtSerialLine();
 }
 #endif

@@ -1,90 +1,90 @@
-#include "comm/cmcCloneDrv.h"
+#include "comm/CloneEngine.h"
 
 #include <algorithm>
 
 #include "base/Fatal.h"
-#include "comm/cmcCloneCodec.h"
+#include "comm/CloneFrames.h"
 
-cmcCloneDrv::cmcCloneDrv(std::unique_ptr<cmcSerialLine> line)
+CloneEngine::CloneEngine(std::unique_ptr<SerialLine> line)
     : port_(std::move(line)), task_(CreatePeriodicTask()) {
-    task_->SetCallback(&cmcCloneDrv::EngineTick, this);
+    task_->SetCallback(&CloneEngine::EngineTick, this);
 }
 
-cmcCloneDrv::~cmcCloneDrv() {
+CloneEngine::~CloneEngine() {
     port_.Close();
 }
 
-void cmcCloneDrv::SetModel(int high, int low) {
+void CloneEngine::SetModel(int high, int low) {
     modelHigh_ = high;
     modelLow_ = low;
 }
 
-void cmcCloneDrv::SetImageSize(int size) {
+void CloneEngine::SetImageSize(int size) {
     imageSize_ = size;
 }
 
-void cmcCloneDrv::SetPort(int number, const QByteArray& settings) {
+void CloneEngine::SetPort(int number, const QByteArray& settings) {
     portNumber_ = number;
     settings_ = settings;
 }
 
-void cmcCloneDrv::SetPreambleCount(int count) {
+void CloneEngine::SetPreambleCount(int count) {
     preambleCount_ = count;
 }
 
-void cmcCloneDrv::SetDataPreambles(int count) {
+void CloneEngine::SetDataPreambles(int count) {
     dataPreambleFirst_ = count;
     dataPreambleLater_ = count;
 }
 
-void cmcCloneDrv::SetScript(const QByteArray& script) {
+void CloneEngine::SetScript(const QByteArray& script) {
     script_ = script;
 }
 
-void cmcCloneDrv::SetCountInEndFrame(bool on) {
+void CloneEngine::SetCountInEndFrame(bool on) {
     countInEndFrame_ = on;
 }
 
-void cmcCloneDrv::SetEchoCheck(bool on) {
+void CloneEngine::SetEchoCheck(bool on) {
     echoCheck_ = on;
 }
 
-void cmcCloneDrv::SetBlockSize(int size) {
+void CloneEngine::SetBlockSize(int size) {
     if (size > 0) {
         // A data frame carries at most 255 bytes in its one-byte length.
         blockSize_ = std::min(size, 255);
     }
 }
 
-void cmcCloneDrv::SetInactivityTimeout(int ms) {
+void CloneEngine::SetInactivityTimeout(int ms) {
     if (ms > 0) {
         inactivityTimeout_ = ms;
     }
 }
 
-void cmcCloneDrv::SetScriptStepTimeout(int ms) {
+void CloneEngine::SetScriptStepTimeout(int ms) {
     if (ms > 0) {
         scriptStepTimeout_ = ms;
     }
 }
 
-void cmcCloneDrv::SetFinalAnswerTimeout(int ms) {
+void CloneEngine::SetFinalAnswerTimeout(int ms) {
     if (ms > 0) {
         finalAnswerTimeout_ = ms;
     }
 }
 
-void cmcCloneDrv::SetPauseAfterScript(int ms) {
+void CloneEngine::SetPauseAfterScript(int ms) {
     pauseAfterScript_ = ms;
 }
 
-void cmcCloneDrv::SetPauseAfterWriteRequest(int ms) {
+void CloneEngine::SetPauseAfterWriteRequest(int ms) {
     pauseAfterWriteRequest_ = ms;
 }
 
 // --- Starting and ending ------------------------------------------------------------------
 
-bool cmcCloneDrv::StartInformation(cmcCloneCallback callback, void* context) {
+bool CloneEngine::StartInformation(CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }
@@ -92,7 +92,7 @@ bool cmcCloneDrv::StartInformation(cmcCloneCallback callback, void* context) {
     return true;
 }
 
-bool cmcCloneDrv::StartRead(std::span<const AddressRange> ranges, cmcCloneCallback callback,
+bool CloneEngine::StartRead(std::span<const AddressRange> ranges, CloneCallback callback,
                             void* context) {
     if (Busy()) {
         return false;
@@ -101,8 +101,8 @@ bool cmcCloneDrv::StartRead(std::span<const AddressRange> ranges, cmcCloneCallba
     return true;
 }
 
-bool cmcCloneDrv::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
-                             cmcCloneCallback callback, void* context) {
+bool CloneEngine::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
+                             CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }
@@ -121,8 +121,8 @@ bool cmcCloneDrv::StartWrite(const EepromImage& image, std::span<const AddressRa
     return true;
 }
 
-void cmcCloneDrv::Begin(uint8_t mode, std::span<const AddressRange> ranges,
-                        cmcCloneCallback callback, void* context) {
+void CloneEngine::Begin(uint8_t mode, std::span<const AddressRange> ranges,
+                        CloneCallback callback, void* context) {
     callback_ = callback;
     callbackContext_ = context;
     bytesMoved_ = 0;
@@ -156,17 +156,17 @@ void cmcCloneDrv::Begin(uint8_t mode, std::span<const AddressRange> ranges,
     task_->Schedule(kStepMs);
 }
 
-void cmcCloneDrv::SetCode(uint8_t code) {
+void CloneEngine::SetCode(uint8_t code) {
     if (result_ != nullptr) {
         result_->code = code;
     }
 }
 
-void cmcCloneDrv::EngineTick(void* context, PeriodicTask*) {
-    static_cast<cmcCloneDrv*>(context)->Tick();
+void CloneEngine::EngineTick(void* context, PeriodicTask*) {
+    static_cast<CloneEngine*>(context)->Tick();
 }
 
-void cmcCloneDrv::Tick() {
+void CloneEngine::Tick() {
     if (state_ != kIdle) {
         Step();
     }
@@ -178,7 +178,7 @@ void cmcCloneDrv::Tick() {
         port_.Close();
         state_ = kIdle;
         std::unique_ptr<dst_CDrv_Result> result = std::move(result_);
-        const cmcCloneCallback callback = callback_;
+        const CloneCallback callback = callback_;
         void* const context = callbackContext_;
         callback_ = nullptr;
         callbackContext_ = nullptr;
@@ -197,12 +197,12 @@ void cmcCloneDrv::Tick() {
 
 // --- The step -------------------------------------------------------------------------------
 
-void cmcCloneDrv::SendWithEcho(const cmcBuff& bytes) {
+void CloneEngine::SendWithEcho(const ByteBuffer& bytes) {
     port_.Send(bytes.Data(), bytes.Length());
     echo_.Append(bytes);
 }
 
-void cmcCloneDrv::EchoStage(bool& waiting) {
+void CloneEngine::EchoStage(bool& waiting) {
     waiting = false;
     if (!echoCheck_) {
         echo_.Clear();
@@ -234,7 +234,7 @@ void cmcCloneDrv::EchoStage(bool& waiting) {
     waiting = state_ == kWriteData ? echo_.Length() > kWriteEchoBacklog : !echo_.IsEmpty();
 }
 
-void cmcCloneDrv::Step() {
+void CloneEngine::Step() {
     next_ = static_cast<uint8_t>(state_ + 1);
     activity_ = true;
     const bool timedOut = inactivity_.remaining() == 0;
@@ -309,10 +309,10 @@ void cmcCloneDrv::Step() {
         next_ = state_ == kDrain ? kFinish : kDrain;
     }
 
-    if (receive_.Length() > cmcBuff::kCompactThreshold) {
+    if (receive_.Length() > ByteBuffer::kCompactThreshold) {
         receive_.Compact();
     }
-    if (echo_.Length() > cmcBuff::kCompactThreshold) {
+    if (echo_.Length() > ByteBuffer::kCompactThreshold) {
         echo_.Compact();
     }
     state_ = next_;
@@ -320,7 +320,7 @@ void cmcCloneDrv::Step() {
 
 // --- Script and reopening -----------------------------------------------------------------
 
-void cmcCloneDrv::DoScript() {
+void CloneEngine::DoScript() {
     if (!script_.isEmpty()) {
         activity_ = false;
         PlaySegment();
@@ -341,7 +341,7 @@ void cmcCloneDrv::DoScript() {
     pauseAfterScript_ = 0;
 }
 
-void cmcCloneDrv::PlaySegment() {
+void CloneEngine::PlaySegment() {
     if (script_.startsWith('(')) {
         const qsizetype close = script_.indexOf(')');
         const QByteArray settings = close < 0 ? script_.mid(1) : script_.mid(1, close - 1);
@@ -358,7 +358,7 @@ void cmcCloneDrv::PlaySegment() {
     }
     const qsizetype open = script_.indexOf('(');
     const qsizetype length = open < 0 ? script_.size() : open;
-    cmcBuff bytes;
+    ByteBuffer bytes;
     AppendHexText(bytes, QByteArrayView(script_).first(length));
     script_.remove(0, length);
     if (!bytes.IsEmpty()) {
@@ -367,7 +367,7 @@ void cmcCloneDrv::PlaySegment() {
     }
 }
 
-void cmcCloneDrv::DoScriptPause() {
+void CloneEngine::DoScriptPause() {
     if (scriptPause_.remaining() > 0) {
         next_ = kScriptPause;
         return;
@@ -376,7 +376,7 @@ void cmcCloneDrv::DoScriptPause() {
     receive_.Clear();
 }
 
-void cmcCloneDrv::DoReopen() {
+void CloneEngine::DoReopen() {
     port_.Close();
     if (!port_.Open(portNumber_, settings_)) {
         SetCode(kCloneErrPort);
@@ -391,8 +391,8 @@ void cmcCloneDrv::DoReopen() {
 
 // --- Protocol -------------------------------------------------------------------------------
 
-void cmcCloneDrv::DoRequest(uint8_t command) {
-    cmcBuff request;
+void CloneEngine::DoRequest(uint8_t command) {
+    ByteBuffer request;
     AppendRequestFrame(request, command, modelHigh_, modelLow_, preambleCount_);
     SendWithEcho(request);
     frame_.Clear();
@@ -403,7 +403,7 @@ void cmcCloneDrv::DoRequest(uint8_t command) {
     }
 }
 
-bool cmcCloneDrv::ReceiveReplyFrame(cmcBuff& frame) {
+bool CloneEngine::ReceiveReplyFrame(ByteBuffer& frame) {
     const int n = port_.Receive(chunk_, kReadChunk);
     bytesMoved_ += n;
     receive_.Append(chunk_, n);
@@ -416,14 +416,14 @@ bool cmcCloneDrv::ReceiveReplyFrame(cmcBuff& frame) {
     return completed;
 }
 
-void cmcCloneDrv::DoInformationReply() {
-    cmcBuff frame;
+void CloneEngine::DoInformationReply() {
+    ByteBuffer frame;
     if (!ReceiveReplyFrame(frame)) {
         next_ = kInformationReply;
         activity_ = false;
         return;
     }
-    cmcInformationReply reply;
+    InformationReply reply;
     const int code = CheckInformationFrame(frame.Bytes(), reply);
     if (code == kCloneOk) {
         result_->modelHigh = reply.modelHigh;
@@ -434,13 +434,13 @@ void cmcCloneDrv::DoInformationReply() {
     next_ = kDrain;
 }
 
-void cmcCloneDrv::DoReadData() {
+void CloneEngine::DoReadData() {
     next_ = kReadData;
     activity_ = false;
     const int n = port_.Receive(chunk_, kReadChunk);
     bytesMoved_ += n;
     receive_.Append(chunk_, n);
-    cmcReadFrame block;
+    ParsedDataFrame block;
     while (!receive_.IsEmpty()) {
         const uint8_t byte = static_cast<uint8_t>(receive_.TakeFirst());
         if (byte == kFramePreamble) {
@@ -451,7 +451,7 @@ void cmcCloneDrv::DoReadData() {
         } else if (byte == kFrameEnd) {
             const int32_t limit = std::min(imageSize_, result_->image.Size());
             int code = CheckReadFrame(frame_.Bytes(), frameCount_, countInEndFrame_, limit, block);
-            if (code == kCloneOk && block.kind == cmcReadFrame::Kind::Data) {
+            if (code == kCloneOk && block.kind == ParsedDataFrame::Kind::Data) {
                 result_->image.WriteBlock(block.address, block.data, block.length);
                 for (int i = 0; i < block.length; ++i) {
                     MarkAddress(result_->receivedMap, block.address + i);
@@ -479,7 +479,7 @@ void cmcCloneDrv::DoReadData() {
     }
 }
 
-void cmcCloneDrv::DoWritePause() {
+void CloneEngine::DoWritePause() {
     if (writePause_.remaining() > 0) {
         next_ = kWritePause;
         return;
@@ -488,7 +488,7 @@ void cmcCloneDrv::DoWritePause() {
     receive_.Clear();
 }
 
-void cmcCloneDrv::DoWriteData() {
+void CloneEngine::DoWriteData() {
     if (next_ == kWriteData + 1) {
         next_ = kWriteData;  // stay unless the end of the list is reached
     }
@@ -529,14 +529,14 @@ void cmcCloneDrv::DoWriteData() {
     }
 }
 
-void cmcCloneDrv::DoWriteEnd() {
-    cmcBuff end;
+void CloneEngine::DoWriteEnd() {
+    ByteBuffer end;
     AppendEndFrame(end, frameCount_, countInEndFrame_);
     SendWithEcho(end);
 }
 
-void cmcCloneDrv::DoAcknowledge() {
-    cmcBuff frame;
+void CloneEngine::DoAcknowledge() {
+    ByteBuffer frame;
     if (!ReceiveReplyFrame(frame)) {
         next_ = kAcknowledge;
         activity_ = false;
@@ -546,7 +546,7 @@ void cmcCloneDrv::DoAcknowledge() {
     next_ = kDrain;
 }
 
-void cmcCloneDrv::DoDrain() {
+void CloneEngine::DoDrain() {
     activity_ = false;
     next_ = port_.OutputPending() > 0 ? kDrain : kFinish;
 }
