@@ -10,7 +10,7 @@
 #include "base/EventBus.h"
 #include "comm/CloneEngine.h"
 #include "comm/ComPortDevices.h"
-#include "core/indCloneRules.h"
+#include "core/CloneRules.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 

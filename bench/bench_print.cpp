@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "core/PrintJob.h"
-#include "core/cuiMain.h"
+#include "core/AppControllerBase.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"

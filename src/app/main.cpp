@@ -18,8 +18,8 @@
 #include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
 #include "core/FileHandover.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetInteraction.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     // single-instance lock), the two text databases, the event manager, the controller.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
-    indEnviron environ(arguments, screenSize);
+    AppSettings environ(arguments, screenSize);
     const QStringList files = FileHandover::FilesOf(arguments);
     const FileHandover handover(environ.Location().lockPath);
     if (!environ.firstInstance) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     EventBus::SetInstance(&bus);
     int status = 0;
     try {
-        indMain controller(environ, mainGtex, helpGtex, bus, ui);
+        AppController controller(environ, mainGtex, helpGtex, bus, ui);
         MainWindow window(controller, environ);
         ui.SetOwner(&window);
         indCloneProgressWindow progress(&window);

@@ -18,9 +18,9 @@
 #include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
 #include "core/PortDiagnostics.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
-#include "core/indPortSetup.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
+#include "core/PortSetup.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
@@ -99,7 +99,7 @@ public:
 };
 
 // The progress as a text bar on a terminal: "Cloning [#####...........]".
-class TextProgress : public indCloneProgressView {
+class TextProgress : public CloneProgressView {
 public:
     void ShowProgress() override { Draw(0); }
     void PaintProgress(int lit) override {
@@ -125,12 +125,12 @@ private:
 
 // The controller with the command line's answer to the write confirmation: a write without
 // warnings goes on; warnings need --yes.
-class CliController : public indMain {
+class CliController : public AppController {
 public:
-    CliController(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+    CliController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                   UserInteraction& ui, bool yes)
-        : indMain(environ, gtex, helpGtex, bus, ui), yes_(yes) {
-        SetPortChooser(indPortChooser::CommandLine);
+        : AppController(environ, gtex, helpGtex, bus, ui), yes_(yes) {
+        SetPortChooser(PortChooser::CommandLine);
     }
 
     bool ConfirmCloneWrite(int warnings) override {
@@ -189,7 +189,7 @@ void PrintTransceiver(GtexDatabase& gtex, const TransceiverSetup& transceiver) {
     std::printf("Flags: %s\n", qPrintable(FlagNames(transceiver)));
 }
 
-void PrintInformation(indMain& controller) {
+void PrintInformation(AppController& controller) {
     const RadioInformation& info = controller.Information();
     PrintTransceiver(controller.MainGtex(), TransceiverOf(info));
     std::printf("Firmware: %s\n", qPrintable(QString::fromLatin1(info.FirmwareId())));
@@ -198,7 +198,7 @@ void PrintInformation(indMain& controller) {
 }
 
 // The stored setup: the transceiver, then the port and line speed the window clones with.
-void PrintSetup(GtexDatabase& gtex, const indEnviron& settings) {
+void PrintSetup(GtexDatabase& gtex, const AppSettings& settings) {
     PrintTransceiver(gtex, settings);
     const auto device = settings.portDevices.find(settings.comPort);
     std::printf(
@@ -242,7 +242,7 @@ struct CloneRun {
 };
 
 // Runs the event loop until the controller's clone command has ended.
-void AwaitCloneCommand(const indMain& controller) {
+void AwaitCloneCommand(const AppController& controller) {
     if (!controller.CloneCommandRunning()) {
         return;
     }
@@ -261,7 +261,7 @@ void AwaitCloneCommand(const indMain& controller) {
 // and the command that adopts the transceiver. The run's destination is the stored one or
 // --destination; its model is the stored one when a setup is stored (without one, the stored
 // model is only the last document's). Nothing when the transceiver is the one.
-void PrintSetupDifference(indMain& controller, const indEnviron& settings, const CloneRun& run) {
+void PrintSetupDifference(AppController& controller, const AppSettings& settings, const CloneRun& run) {
     const TransceiverSetup radio = TransceiverOf(controller.Information());
     const bool setUp = settings.destinationCode <= 31;
     const bool modelKnown = settings.setupDone;
@@ -281,7 +281,7 @@ void PrintSetupDifference(indMain& controller, const indEnviron& settings, const
 
 // After a read or write refused a transceiver of another destination: which one it is, and how
 // to take it.
-void PrintDestinationHint(indMain& controller, const CloneRun& run) {
+void PrintDestinationHint(AppController& controller, const CloneRun& run) {
     const TransceiverSetup radio = TransceiverOf(controller.Information());
     std::fprintf(stderr,
                  "tlr55-cli: the transceiver is %s; '%s' adopts it, or --destination %d takes it "
@@ -290,15 +290,15 @@ void PrintDestinationHint(indMain& controller, const CloneRun& run) {
                  radio.destinationCode);
 }
 
-int StatusOf(indMain& controller) {
+int StatusOf(AppController& controller) {
     switch (controller.LastCloneOutcome()) {
-        case indMain::CloneOutcome::kSucceeded:
+        case AppController::CloneOutcome::kSucceeded:
             return 0;
-        case indMain::CloneOutcome::kSettingErrors:
+        case AppController::CloneOutcome::kSettingErrors:
             return kCliWriteSettingErrors;
-        case indMain::CloneOutcome::kWrongModel:
+        case AppController::CloneOutcome::kWrongModel:
             return kCliWriteWrongModel;
-        case indMain::CloneOutcome::kNotConfirmed:
+        case AppController::CloneOutcome::kNotConfirmed:
             return kCliWriteWarnings;
         default:
             break;
@@ -306,11 +306,11 @@ int StatusOf(indMain& controller) {
     const int code = controller.LastCloneCode();
     const ClonePort& port = controller.CloneMan().Engine().Port();
     switch (PortProblemOf(code, 0, port.LastOpenError())) {
-        case indPortProblem::NoSuchDevice:
+        case PortProblem::NoSuchDevice:
             return kCliPortNotFound;
-        case indPortProblem::PermissionDenied:
+        case PortProblem::PermissionDenied:
             return kCliPortPermission;
-        case indPortProblem::Busy:
+        case PortProblem::Busy:
             return kCliPortBusy;
         default:
             return code != 0 ? code : 1;
@@ -318,7 +318,7 @@ int StatusOf(indMain& controller) {
 }
 
 // The run's port, speed and destination from the command line; the problem when it is wrong.
-QString ApplyOptions(const QCommandLineParser& parser, indEnviron& settings) {
+QString ApplyOptions(const QCommandLineParser& parser, AppSettings& settings) {
     const bool hasPort = parser.isSet(QStringLiteral("port"));
     const bool hasDevice = parser.isSet(QStringLiteral("device"));
     if (!hasPort && !hasDevice) {
@@ -352,7 +352,7 @@ QString ApplyOptions(const QCommandLineParser& parser, indEnviron& settings) {
     return {};
 }
 
-int RunWithController(const CloneRun& run, const QStringList& arguments, indEnviron& settings) {
+int RunWithController(const CloneRun& run, const QStringList& arguments, AppSettings& settings) {
     GtexDatabase gtex;
     GtexDatabase helpGtex;
     EventBus bus;
@@ -415,7 +415,7 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, indEnvi
     if (opened != kFileOk) {
         return kCliFileErrorBase + opened;
     }
-    controller.ImageLoaded(controller.WorkingImage, indMain::kFromFile);
+    controller.ImageLoaded(controller.WorkingImage, AppController::kFromFile);
     controller.SetDocumentFileName(arguments[0]);
     controller.ResetModified();
     controller.CloneWrite();
@@ -430,7 +430,7 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, indEnvi
 // setup --show: the stored setup, only read.
 int ShowSetup() {
     CliStoredSettings stored;
-    const indEnviron& settings = stored.Settings();
+    const AppSettings& settings = stored.Settings();
     if (!settings.setupDone) {
         std::printf(
             "No transceiver is set up: 'tlr55-cli setup --port N' (or --device PATH) reads one "
@@ -463,8 +463,8 @@ int SetupCommand(const QCommandLineParser& parser, const QStringList& arguments)
             QStringLiteral("setup takes the destination from the transceiver, not from "
                            "--destination"));
     }
-    const std::unique_ptr<indEnviron> taken = TakeStoredSettings();
-    indEnviron& settings = *taken;
+    const std::unique_ptr<AppSettings> taken = TakeStoredSettings();
+    AppSettings& settings = *taken;
     if (!settings.firstInstance) {
         std::fprintf(stderr,
                      "tlr55-cli: TL-R55 is running (or another setup is); it writes its settings "
@@ -479,7 +479,7 @@ int SetupCommand(const QCommandLineParser& parser, const QStringList& arguments)
         // The device given stands for the COM number from now on, as the Initial Setup's port
         // list makes it.
         ApplyPortChoice(settings,
-                        indPortChoice{settings.comPort, parser.value(QStringLiteral("device"))});
+                        PortChoice{settings.comPort, parser.value(QStringLiteral("device"))});
         status =
             RunWithController(CloneRun{QStringLiteral("setup"), false, {}}, arguments, settings);
     }

@@ -29,9 +29,9 @@ constexpr NamedFlag kFlags[] = {
 }  // namespace
 
 CliStoredSettings::CliStoredSettings() {
-    indEnvironLocation location = indEnvironLocation::FromEnvironment();
+    SettingsLocation location = SettingsLocation::FromEnvironment();
     location.lockPath = lockDir_.filePath(QStringLiteral("instance"));
-    settings_ = std::make_unique<indEnviron>(QStringList{QCoreApplication::applicationFilePath()},
+    settings_ = std::make_unique<AppSettings>(QStringList{QCoreApplication::applicationFilePath()},
                                              kNoScreen, location);
 }
 
@@ -39,8 +39,8 @@ CliStoredSettings::~CliStoredSettings() {
     settings_->marker = 0;  // not valid: nothing is written back
 }
 
-std::unique_ptr<indEnviron> TakeStoredSettings() {
-    return std::make_unique<indEnviron>(QStringList{QCoreApplication::applicationFilePath()},
+std::unique_ptr<AppSettings> TakeStoredSettings() {
+    return std::make_unique<AppSettings>(QStringList{QCoreApplication::applicationFilePath()},
                                         kNoScreen);
 }
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 #include "text/TransceiverSetup.h"
 
 /// The application's stored settings as the command-line tool reads them: under a
@@ -18,17 +18,17 @@ public:
     CliStoredSettings& operator=(const CliStoredSettings&) = delete;
 
     /// The settings as read; changes stay in memory.
-    indEnviron& Settings() { return *settings_; }
+    AppSettings& Settings() { return *settings_; }
 
 private:
     QTemporaryDir lockDir_;
-    std::unique_ptr<indEnviron> settings_;
+    std::unique_ptr<AppSettings> settings_;
 };
 
 /// The application's stored settings taken as its first copy takes them, under the same
 /// single-instance lock: read now, and written back when they are destroyed while their marker
 /// is valid. While the application runs, firstInstance is false and nothing is read or written.
-std::unique_ptr<indEnviron> TakeStoredSettings();
+std::unique_ptr<AppSettings> TakeStoredSettings();
 
 /// The names of the option flags set in setup as the command line writes them
 /// ("ani,digital-unit"); "none" when none is set.

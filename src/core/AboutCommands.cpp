@@ -2,17 +2,17 @@
 // Maker Reserved mode (the command line is the other).
 #include "core/AboutBox.h"
 #include "core/CommandTable.h"
-#include "core/indMain.h"
+#include "core/AppController.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
 
-void indMain::AddAboutCommands() {
+void AppController::AddAboutCommands() {
     commands_.Add(CL_Help_About, [this](CellRequest&) { ShowAbout(); });
 }
 
-void indMain::ShowAbout() {
-    cuiWindowPort* window = Window();
+void AppController::ShowAbout() {
+    MainWindowView* window = Window();
     if (window == nullptr) {
         return;
     }

@@ -7,9 +7,9 @@
 #include "core/CloneBackup.h"
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
-#include "core/indPortSetup.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
+#include "core/PortSetup.h"
 #include "data/ImageMap.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
@@ -23,28 +23,28 @@ constexpr char kCloneInformationSheet[] = "GI_Sheet_CloneInfo";
 
 }  // namespace
 
-bool indMain::InitialSetupRunning() const {
-    const cuiWindowPort* window = Window();
+bool AppController::InitialSetupRunning() const {
+    const MainWindowView* window = Window();
     return window != nullptr && !window->IsWindowVisible();
 }
 
-void indMain::InformationHook(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::InformationHook(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     result.code = CheckCloneInformation(
         result, self->ModelNumber(), self->SubNumber(), self->environ_.destinationCode,
         self->InitialSetupRunning() || self->anyDestination_, self->information_);
 }
 
-void indMain::ReadHook(void*, dst_CDrv_Result& result) {
+void AppController::ReadHook(void*, dst_CDrv_Result& result) {
     result.code = CheckCloneImage(result.image);
 }
 
-void indMain::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
+void AppController::ShowCloneMessage(const char* key, UserInteraction::Icon icon) {
     Ui().Message(AppTitle(), QString::fromLatin1(MainGtex().GetText(key)), icon,
                  UserInteraction::Buttons::Ok);
 }
 
-void indMain::StartCloneInformation(CloneCallback then) {
+void AppController::StartCloneInformation(CloneCallback then) {
     cloneMan_->SetModel(ModelNumber(), 0);
     cloneOutcome_ = CloneOutcome::kRunning;
     if (!cloneMan_->StartInformation(then, this)) {
@@ -52,28 +52,28 @@ void indMain::StartCloneInformation(CloneCallback then) {
     }
 }
 
-QString indMain::CloneFailureText(int code, uint8_t mode) const {
+QString AppController::CloneFailureText(int code, uint8_t mode) const {
     const ClonePort& port = cloneMan_->Engine().Port();
-    const indPortProblem problem = PortProblemOf(code, mode, port.LastOpenError());
+    const PortProblem problem = PortProblemOf(code, mode, port.LastOpenError());
     const QString text = cloneMan_->ErrorText(code);
-    if (problem == indPortProblem::None) {
+    if (problem == PortProblem::None) {
         return text;
     }
     // The headline stays; the cause the system told replaces the general list of checks.
-    const indPortFacts facts =
+    const PortFacts facts =
         GatherPortFacts(environ_.comPort, port.DeviceName(), problem, portChooser_);
     return text.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n") +
            PortProblemAdvice(problem, facts);
 }
 
-void indMain::ShowCloneFailure(const dst_CDrv_Result& result) {
+void AppController::ShowCloneFailure(const dst_CDrv_Result& result) {
     if (result.code != kCloneOk) {
         Ui().Message(AppTitle(), CloneFailureText(result.code, result.mode),
                      UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
     }
 }
 
-void indMain::KeepCloneBackup(const EepromImage& image) {
+void AppController::KeepCloneBackup(const EepromImage& image) {
     lastBackupPath_.clear();
     if (backupFolder_.isEmpty()) {
         return;
@@ -88,11 +88,11 @@ void indMain::KeepCloneBackup(const EepromImage& image) {
         QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", information_.Model())),
         QDateTime::currentDateTime(), ModelNumber(), SubNumber(), MainGtex());
     if (lastBackupPath_.isEmpty()) {
-        qWarning("indMain: cannot keep a backup of the read in %s", qPrintable(backupFolder_));
+        qWarning("AppController: cannot keep a backup of the read in %s", qPrintable(backupFolder_));
     }
 }
 
-bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
+bool AppController::CloneStepFailed(const dst_CDrv_Result& result) {
     cloneCode_ = result.code;
     if (result.code != kCloneOk) {
         cloneOutcome_ = CloneOutcome::kFailed;
@@ -106,26 +106,26 @@ bool indMain::CloneStepFailed(const dst_CDrv_Result& result) {
     return false;
 }
 
-void indMain::CloneRead() {
+void AppController::CloneRead() {
     if (ConfirmSave(false) == Answer::Cancel || cloneMan_->Busy()) {
         return;
     }
-    StartCloneInformation(&indMain::ReadInformationEnded);
+    StartCloneInformation(&AppController::ReadInformationEnded);
 }
 
-void indMain::ReadInformationEnded(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::ReadInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     if (self->CloneStepFailed(result)) {
         return;
     }
     self->cloneMan_->SetImageSize(self->ImageSize());
-    if (!self->cloneMan_->StartRead(kCloneReadList, &indMain::ReadEnded, self)) {
+    if (!self->cloneMan_->StartRead(kCloneReadList, &AppController::ReadEnded, self)) {
         self->cloneOutcome_ = CloneOutcome::kBusy;
     }
 }
 
-void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::ReadEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     if (result.code != kCloneOk) {
         // The result is freed after this returns: a failed read never reaches the document.
@@ -145,7 +145,7 @@ void indMain::ReadEnded(void* context, dst_CDrv_Result& result) {
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
 }
 
-void indMain::CloneWrite() {
+void AppController::CloneWrite() {
     writeConfirmed_ = false;
     Bus().Send(kMsgCommitEdit);
     if (cloneMan_->Busy()) {
@@ -155,25 +155,25 @@ void indMain::CloneWrite() {
         AbandonWrite(CloneOutcome::kNotConfirmed);
         return;
     }
-    StartCloneInformation(&indMain::WriteInformationEnded);
+    StartCloneInformation(&AppController::WriteInformationEnded);
 }
 
-void indMain::AbandonWrite(CloneOutcome outcome) {
+void AppController::AbandonWrite(CloneOutcome outcome) {
     cloneOutcome_ = outcome;
     // An adjust-mode write that ends before it was sent leaves no adjust mode behind: the
     // next write asks before it sends anything, as every ordinary write does.
     cloneMan_->ClearAdjustFlag();
 }
 
-bool indMain::ConfirmCloneWrite(int warnings) {
+bool AppController::ConfirmCloneWrite(int warnings) {
     const char* key = warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn";
     return Ui().Message(AppTitle(), QString::fromLatin1(MainGtex().GetText(key)),
                         UserInteraction::Icon::Warning,
                         UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }
 
-void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     if (self->CloneStepFailed(result)) {
         self->AbandonWrite(self->cloneOutcome_);
         return;
@@ -184,7 +184,7 @@ void indMain::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
     self->ContinueWrite();
 }
 
-void indMain::ContinueWrite() {
+void AppController::ContinueWrite() {
     // The checks of the tree marks: the user sees which sheets hold what is refused.
     SettingProblems problems;
     RecomputeWarnings(&problems.errors, &problems.warnings);
@@ -205,20 +205,20 @@ void indMain::ContinueWrite() {
         }
         // The transceiver may have been changed while the question was open: ask it again.
         writeConfirmed_ = true;
-        StartCloneInformation(&indMain::WriteInformationEnded);
+        StartCloneInformation(&AppController::WriteInformationEnded);
         return;
     }
     writeConfirmed_ = false;
     cloneMan_->SetImageSize(ImageSize());
     writePlan_ =
         PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
-    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &indMain::WriteEnded, this)) {
+    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded, this)) {
         AbandonWrite(CloneOutcome::kBusy);
     }
 }
 
-void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::WriteEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     const bool adjust = self->cloneMan_->AdjustFlag();
     self->cloneMan_->ClearAdjustFlag();
@@ -234,15 +234,15 @@ void indMain::WriteEnded(void* context, dst_CDrv_Result& result) {
     }
 }
 
-void indMain::CloneInformation() {
+void AppController::CloneInformation() {
     if (cloneMan_->Busy()) {
         return;
     }
-    StartCloneInformation(&indMain::InformationEnded);
+    StartCloneInformation(&AppController::InformationEnded);
 }
 
-void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indMain*>(context);
+void AppController::InformationEnded(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     const bool ok = result.code == kCloneOk;
     self->cloneOutcome_ = ok ? CloneOutcome::kSucceeded : CloneOutcome::kFailed;
@@ -250,7 +250,7 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     if (ok) {
         self->Bus().Send(kMsgStoreRadioInformation);
     }
-    cuiWindowPort* window = self->Window();
+    MainWindowView* window = self->Window();
     if (window != nullptr && window->IsWindowVisible()) {
         if (ok) {
             window->ShowInformation(self->AppTitle(), kCloneInformationSheet);
@@ -262,7 +262,7 @@ void indMain::InformationEnded(void* context, dst_CDrv_Result& result) {
     }
 }
 
-void indMain::GoAdjustMode() {
+void AppController::GoAdjustMode() {
     if (cloneMan_->Busy()) {
         return;
     }
@@ -271,24 +271,24 @@ void indMain::GoAdjustMode() {
     CloneWrite();
 }
 
-void indMain::ShowInitialSetup() {
+void AppController::ShowInitialSetup() {
     if (portDialogs_ != nullptr) {
         portDialogs_->ShowInitialSetup(*this);
     }
 }
 
-void indMain::ShowComPortDialog() {
+void AppController::ShowComPortDialog() {
     if (portDialogs_ == nullptr) {
         return;
     }
     // Only OK stores anything; a cancelled dialog leaves port and devices as they were.
-    if (const std::optional<indPortChoice> choice =
+    if (const std::optional<PortChoice> choice =
             portDialogs_->AskComPort(CurrentPortChoice(environ_))) {
         ApplyPortChoice(environ_, *choice);
     }
 }
 
-void indMain::AddCloneCommands() {
+void AppController::AddCloneCommands() {
     commands_.Add(CL_Menu_Clone_Read, [this](CellRequest&) { CloneRead(); });
     commands_.Add(CL_Menu_Clone_Write, [this](CellRequest&) { CloneWrite(); });
     commands_.Add(CL_Menu_Clone_Info, [this](CellRequest&) { Bus().Send(kMsgReadInformation); });

@@ -5,8 +5,8 @@
 
 #include "base/Messages.h"
 #include "core/CommandTable.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
@@ -28,11 +28,11 @@ QString BareFolder(const QString& folder) {
 
 }  // namespace
 
-QString indMain::AppTitle() const {
+QString AppController::AppTitle() const {
     return QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
 }
 
-void indMain::ShowFileError(int code) {
+void AppController::ShowFileError(int code) {
     const QString text = ImageFile::FileErrorText(MainGtex(), code);
     if (!text.isEmpty()) {
         Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
@@ -40,7 +40,7 @@ void indMain::ShowFileError(int code) {
     }
 }
 
-UserInteraction::FileDialog indMain::DataFileDialog() const {
+UserInteraction::FileDialog AppController::DataFileDialog() const {
     UserInteraction::FileDialog dialog;
     dialog.defaultExtension = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 0));
     dialog.filter = QString::fromLatin1(MainGtex().GetLine("GI_Sys_Dialog_FOpen", 1));
@@ -48,7 +48,7 @@ UserInteraction::FileDialog indMain::DataFileDialog() const {
     return dialog;
 }
 
-UserInteraction::Answer indMain::ConfirmSave(bool another) {
+UserInteraction::Answer AppController::ConfirmSave(bool another) {
     Bus().Send(kMsgCommitEdit);
     if (!IsModified()) {
         return Answer::Yes;
@@ -74,7 +74,7 @@ UserInteraction::Answer indMain::ConfirmSave(bool another) {
     return answer;
 }
 
-void indMain::New() {
+void AppController::New() {
     if (ConfirmSave(false) == Answer::Cancel) {
         return;
     }
@@ -85,7 +85,7 @@ void indMain::New() {
     Bus().Send(kMsgRefreshTree);
 }
 
-void indMain::Open() {
+void AppController::Open() {
     Bus().Send(kMsgCommitEdit);
     const QString path = Ui().OpenFileName(DataFileDialog());
     if (!path.isEmpty()) {
@@ -93,7 +93,7 @@ void indMain::Open() {
     }
 }
 
-void indMain::AdoptFile(const QString& path) {
+void AppController::AdoptFile(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     SetCurrentDirectory(folder);
     environ_.currentDirectory = folder;
@@ -101,7 +101,7 @@ void indMain::AdoptFile(const QString& path) {
     environ_.recent.AddNewest(path);
 }
 
-int indMain::OpenFile(const QString& path) {
+int AppController::OpenFile(const QString& path) {
     const bool another = path.compare(DocumentFileName(), Qt::CaseInsensitive) == 0;
     if (ConfirmSave(another) == Answer::Cancel) {
         return 1;
@@ -125,18 +125,18 @@ int indMain::OpenFile(const QString& path) {
     return 0;
 }
 
-int indMain::Save() {
+int AppController::Save() {
     return IsUntitled() ? SaveAs() : SaveFile(DocumentFileName());
 }
 
-int indMain::SaveAs() {
+int AppController::SaveAs() {
     UserInteraction::FileDialog dialog = DataFileDialog();
     dialog.fileName = QFileInfo(DocumentFileName()).fileName();
     const QString path = Ui().SaveFileName(dialog);
     return path.isEmpty() ? 1 : SaveFile(path);
 }
 
-int indMain::SaveFile(const QString& path) {
+int AppController::SaveFile(const QString& path) {
     Bus().Send(kMsgCommitEdit);
     PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
                      &gatewayMarks_);
@@ -156,7 +156,7 @@ int indMain::SaveFile(const QString& path) {
     return 0;
 }
 
-QString indMain::RecentDisplayText(int n) const {
+QString AppController::RecentDisplayText(int n) const {
     const QString entry = environ_.recent.At(n);
     if (entry.isEmpty()) {
         return QString();
@@ -168,12 +168,12 @@ QString indMain::RecentDisplayText(int n) const {
     return entry;
 }
 
-int indMain::OpenRecent(int n) {
+int AppController::OpenRecent(int n) {
     const QString entry = environ_.recent.At(n);
     return entry.isEmpty() ? 1 : OpenFile(entry);
 }
 
-void indMain::AddDocumentCommands() {
+void AppController::AddDocumentCommands() {
     commands_.Add(CL_Menu_File_New, [this](CellRequest&) { New(); });
     commands_.Add(CL_Menu_File_Open, [this](CellRequest&) { Open(); });
     commands_.Add(CL_Menu_File_Save, [this](CellRequest&) { Save(); });
@@ -192,7 +192,7 @@ void indMain::AddDocumentCommands() {
             }
         });
     commands_.Add(CL_Menu_File_Exit, [this](CellRequest&) {
-        if (cuiWindowPort* window = Window()) {
+        if (MainWindowView* window = Window()) {
             window->CloseWindow();
         }
     });

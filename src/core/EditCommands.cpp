@@ -3,43 +3,43 @@
 #include "base/Messages.h"
 #include "core/ChannelListCommands.h"
 #include "core/CommandTable.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 
-const ChannelBuffer& indMain::ChannelClipboard() const {
+const ChannelBuffer& AppController::ChannelClipboard() const {
     return listEditor_->Clipboard();
 }
 
-DocumentState indMain::CurrentDocument() const {
+DocumentState AppController::CurrentDocument() const {
     DocumentState state;
     state.image = WorkingImage;
     state.model = environ_.modelIndex;
     state.gateways = gatewayMarks_;
-    if (const cuiWindowPort* window = Window()) {
+    if (const MainWindowView* window = Window()) {
         state.place = window->CurrentPlace();
     }
     return state;
 }
 
-void indMain::BeginUndoStep() {
+void AppController::BeginUndoStep() {
     undo_.Begin(CurrentDocument());
 }
 
-void indMain::EndUndoStep() {
+void AppController::EndUndoStep() {
     undo_.End(CurrentDocument());
 }
 
-bool indMain::RecordUndoStep() {
+bool AppController::RecordUndoStep() {
     return undo_.Record(CurrentDocument());
 }
 
-void indMain::ResetUndoHistory() {
+void AppController::ResetUndoHistory() {
     undo_.Reset(CurrentDocument());
 }
 
-void indMain::Undo() {
+void AppController::Undo() {
     // A pending cell edit is a change of its own, undone first.
     Bus().Send(kMsgCommitEdit);
     if (std::optional<DocumentState> state = undo_.Undo(CurrentDocument())) {
@@ -48,7 +48,7 @@ void indMain::Undo() {
     }
 }
 
-void indMain::Redo() {
+void AppController::Redo() {
     Bus().Send(kMsgCommitEdit);
     if (std::optional<DocumentState> state = undo_.Redo(CurrentDocument())) {
         RestoreDocument(*state);
@@ -56,22 +56,22 @@ void indMain::Redo() {
     }
 }
 
-void indMain::ShowStepPlace(const EditPlace& place, const QString& what) {
+void AppController::ShowStepPlace(const EditPlace& place, const QString& what) {
     // The user sees what went back or forth: its sheet, the cursor on its cell, and a word.
-    cuiWindowPort* window = Window();
+    MainWindowView* window = Window();
     const QString sheet = window != nullptr && !place.sheet.isEmpty() ? window->ShowPlace(place)
                                                                       : QString();
     ShowStatus(what + (sheet.isEmpty() ? QString() : ": " + sheet));
 }
 
-void indMain::ShowStatus(const QString& text) {
+void AppController::ShowStatus(const QString& text) {
     // The text colour travels as the pointer, the background as the integer; the bar's texts
     // start with a blank.
     Bus().Post(kMsgStatusText, static_cast<intptr_t>(clWindowText), static_cast<int>(clBtnFace),
                (QLatin1Char(' ') + text).toLatin1());
 }
 
-void indMain::RestoreDocument(const DocumentState& state) {
+void AppController::RestoreDocument(const DocumentState& state) {
     const bool modelChanged = state.model != environ_.modelIndex;
     if (modelChanged) {
         environ_.modelIndex = static_cast<int8_t>(state.model);
@@ -91,7 +91,7 @@ void indMain::RestoreDocument(const DocumentState& state) {
     Bus().Post(kMsgWarningsRecomputed);
 }
 
-void indMain::AddEditCommands() {
+void AppController::AddEditCommands() {
     commands_.Add(
         CL_Menu_Edit_Undo, [this](CellRequest&) { Undo(); },
         [this](CellRequest& r) {

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ QStringList FileHandover::FilesOf(const QStringList& arguments) {
     QStringList files;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (indEnviron::IsProgramOption(argument) || argument.startsWith(QLatin1Char('-'))) {
+        if (AppSettings::IsProgramOption(argument) || argument.startsWith(QLatin1Char('-'))) {
             continue;
         }
         const QFileInfo info(argument);

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "base/Messages.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/SheetImport.h"
 #include "text/GtexDatabase.h"
@@ -18,7 +18,7 @@ constexpr qint64 kLargestCsv = 1024 * 1024;
 
 }  // namespace
 
-QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
+QString AppController::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
                                int* changedCells) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -43,8 +43,8 @@ QString indMain::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
     return {};
 }
 
-void indMain::ImportCsv() {
-    cuiWindowPort* window = Window();
+void AppController::ImportCsv() {
+    MainWindowView* window = Window();
     const QByteArray call = window != nullptr ? window->ShownSheetCall() : QByteArray();
     if (call.isEmpty()) {
         return;

@@ -3,12 +3,12 @@
 // mode is on).
 #include "base/Messages.h"
 #include "core/CommandTable.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/ImagePrep.h"
 #include "text/NameTable.h"
 
-void indMain::AddMaintenanceCommands() {
+void AppController::AddMaintenanceCommands() {
     commands_.Add(CL_Menu_Debug_Compare,
                   [this](CellRequest&) { Bus().Send(kMsgOpenCompareWindow); });
     commands_.Add(CL_Menu_Debug_CorrectComp, [this](CellRequest&) {

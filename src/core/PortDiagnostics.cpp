@@ -3,35 +3,35 @@
 #include "comm/CloneFrames.h"
 #include "comm/CloneEngine.h"
 
-indPortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError) {
+PortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError) {
     if (code == kCloneErrPort) {
         switch (openError) {
             case PortOpenError::NotFound:
-                return indPortProblem::NoSuchDevice;
+                return PortProblem::NoSuchDevice;
             case PortOpenError::PermissionDenied:
-                return indPortProblem::PermissionDenied;
+                return PortProblem::PermissionDenied;
             case PortOpenError::Busy:
-                return indPortProblem::Busy;
+                return PortProblem::Busy;
             default:
-                return indPortProblem::None;
+                return PortProblem::None;
         }
     }
     // Every command starts with the information request: no answer to it while the echo came
     // back means the cable works and the transceiver is not listening.
     if (code == kCloneErrNoAnswer && mode == kCloneModeInformation) {
-        return indPortProblem::NoAnswer;
+        return PortProblem::NoAnswer;
     }
-    return indPortProblem::None;
+    return PortProblem::None;
 }
 
-indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem problem,
-                             indPortChooser chooser) {
-    indPortFacts facts;
+PortFacts GatherPortFacts(int comPort, const QString& device, PortProblem problem,
+                             PortChooser chooser) {
+    PortFacts facts;
     facts.chooser = chooser;
     facts.comPort = comPort;
     facts.device = device;
     facts.source = ComPortDevices::Instance().SourceOf(comPort);
-    if (problem == indPortProblem::PermissionDenied || problem == indPortProblem::Busy) {
+    if (problem == PortProblem::PermissionDenied || problem == PortProblem::Busy) {
         facts.access = InspectDevice(device);
     }
     return facts;
@@ -40,7 +40,7 @@ indPortFacts GatherPortFacts(int comPort, const QString& device, indPortProblem 
 namespace {
 
 // Where the device of the COM number came from, for a device that is not there.
-QString NamingSentence(const indPortFacts& f) {
+QString NamingSentence(const PortFacts& f) {
     switch (f.source) {
         case ComPortDevices::Source::Chosen:
             return QStringLiteral("This device was chosen for COM %1.").arg(f.comPort);
@@ -55,8 +55,8 @@ QString NamingSentence(const indPortFacts& f) {
         .arg(f.device);
 }
 
-QString NoSuchDevice(const indPortFacts& f) {
-    const bool menu = f.chooser == indPortChooser::Menu;
+QString NoSuchDevice(const PortFacts& f) {
+    const bool menu = f.chooser == PortChooser::Menu;
     if (ComPortDevices::ComNamesAreDevices()) {
         return QStringLiteral(
                    "This computer has no port %1.\n"
@@ -75,7 +75,7 @@ QString NoSuchDevice(const indPortFacts& f) {
                                    "with --port N)"));
 }
 
-QString PermissionDenied(const indPortFacts& f) {
+QString PermissionDenied(const PortFacts& f) {
     const DeviceAccess& a = f.access;
     QString text = QStringLiteral("You may not open %1 (permission denied).").arg(f.device);
     if (!a.exists || a.group.isEmpty()) {
@@ -103,7 +103,7 @@ QString PermissionDenied(const indPortFacts& f) {
                       .arg(a.group);
 }
 
-QString Busy(const indPortFacts& f) {
+QString Busy(const PortFacts& f) {
     QString text = QStringLiteral("%1 is in use by another program").arg(f.device);
     if (!f.access.holders.isEmpty()) {
         text += QStringLiteral(": %1").arg(f.access.holders.join(QStringLiteral(", ")));
@@ -113,7 +113,7 @@ QString Busy(const indPortFacts& f) {
                       "program) and try again.");
 }
 
-QString NoAnswer(const indPortFacts& f) {
+QString NoAnswer(const PortFacts& f) {
     const QString where = ComPortDevices::ComNamesAreDevices()
                               ? QStringLiteral("COM %1").arg(f.comPort)
                               : QStringLiteral("COM %1 (%2)").arg(f.comPort).arg(f.device);
@@ -126,17 +126,17 @@ QString NoAnswer(const indPortFacts& f) {
 
 }  // namespace
 
-QString PortProblemAdvice(indPortProblem problem, const indPortFacts& facts) {
+QString PortProblemAdvice(PortProblem problem, const PortFacts& facts) {
     switch (problem) {
-        case indPortProblem::NoSuchDevice:
+        case PortProblem::NoSuchDevice:
             return NoSuchDevice(facts);
-        case indPortProblem::PermissionDenied:
+        case PortProblem::PermissionDenied:
             return PermissionDenied(facts);
-        case indPortProblem::Busy:
+        case PortProblem::Busy:
             return Busy(facts);
-        case indPortProblem::NoAnswer:
+        case PortProblem::NoAnswer:
             return NoAnswer(facts);
-        case indPortProblem::None:
+        case PortProblem::None:
             break;
     }
     return {};

@@ -6,17 +6,17 @@
 #include "base/Messages.h"
 #include "core/CommandTable.h"
 #include "core/PrintJob.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/DispatchContext.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
 
-void indMain::AddPrintCommands() {
+void AppController::AddPrintCommands() {
     commands_.Add(
         CL_Menu_File_Print_Current, [this](CellRequest&) { StartPrint(false); },
         [this](CellRequest& r) {
-            const cuiWindowPort* window = Window();
+            const MainWindowView* window = Window();
             if (printUi_ == nullptr || window == nullptr || !window->SheetPrintable()) {
                 r.itemState |= kItemDisabled;
             }
@@ -30,9 +30,9 @@ void indMain::AddPrintCommands() {
         });
 }
 
-void indMain::StartPrint(bool all) {
+void AppController::StartPrint(bool all) {
     Bus().Send(kMsgCommitEdit);
-    cuiWindowPort* window = Window();
+    MainWindowView* window = Window();
     if (print_ != nullptr || printUi_ == nullptr || window == nullptr ||
         window->ShownSheetCall().isEmpty()) {
         return;
@@ -44,9 +44,9 @@ void indMain::StartPrint(bool all) {
     BeginPrintJob(std::move(output), all);
 }
 
-void indMain::ExportPdf(bool all) {
+void AppController::ExportPdf(bool all) {
     Bus().Send(kMsgCommitEdit);
-    cuiWindowPort* window = Window();
+    MainWindowView* window = Window();
     if (print_ != nullptr || window == nullptr || window->ShownSheetCall().isEmpty()) {
         return;
     }
@@ -62,8 +62,8 @@ void indMain::ExportPdf(bool all) {
     BeginPrintJob(MakePdfOutput(path), all);
 }
 
-void indMain::BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all) {
-    cuiWindowPort* window = Window();
+void AppController::BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all) {
+    MainWindowView* window = Window();
     auto run = std::make_unique<PrintRun>();
     run->all = all;
     run->entries = all ? window->TreeSheetCalls() : QList<QByteArray>{window->ShownSheetCall()};
@@ -88,27 +88,27 @@ void indMain::BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all) {
     }
 }
 
-void indMain::CancelPrint() {
+void AppController::CancelPrint() {
     if (print_ != nullptr) {
         print_->printer->Cancel();
     }
 }
 
-void indMain::PeriodicStep() {
-    cuiMain::PeriodicStep();
+void AppController::PeriodicStep() {
+    AppControllerBase::PeriodicStep();
     if (print_ != nullptr) {
         PrintNextEntry();
     }
 }
 
-int indMain::PrintSheet(const QByteArray& callString) {
+int AppController::PrintSheet(const QByteArray& callString) {
     if (print_ == nullptr) {
         return 0;
     }
     return print_->printer->PrintSheet(callString);
 }
 
-void indMain::PrintNextEntry() {
+void AppController::PrintNextEntry() {
     // The page hook lets the progress dialog answer, and with it the periodic task.
     if (print_ == nullptr || print_->stepping) {
         return;
@@ -135,7 +135,7 @@ void indMain::PrintNextEntry() {
     EndPrintJob();
 }
 
-void indMain::EndPrintJob() {
+void AppController::EndPrintJob() {
     std::unique_ptr<PrintRun> run = std::move(print_);
     SheetPrinter& printer = *run->printer;
     // A cancelled or failed job is given up, never ended as if it were complete.
@@ -147,7 +147,7 @@ void indMain::EndPrintJob() {
     if (printUi_ != nullptr) {
         printUi_->CloseProgress();
     }
-    if (cuiWindowPort* window = Window()) {
+    if (MainWindowView* window = Window()) {
         window->ShowAndFocus();
     }
     if (printer.Failed()) {

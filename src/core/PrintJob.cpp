@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/cuiMain.h"
+#include "core/AppControllerBase.h"
 #include "data/CellDispatcher.h"
 #include "data/CellLook.h"
 #include "data/CellRequest.h"

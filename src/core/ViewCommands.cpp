@@ -1,11 +1,11 @@
 // The view commands: font size, toolbar, model, the sheets of the tree and the help contents.
 #include "core/CommandTable.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 
-void indMain::AddViewCommands() {
+void AppController::AddViewCommands() {
     commands_.Add(
         CL_Menu_View_FontSize,
         [this](CellRequest& r) {
@@ -19,7 +19,7 @@ void indMain::AddViewCommands() {
         CL_Menu_View_ToolBar,
         [this](CellRequest&) {
             environ_.toolbarVisible = !environ_.toolbarVisible;
-            if (cuiWindowPort* window = Window()) {
+            if (MainWindowView* window = Window()) {
                 window->SetToolBarVisible(environ_.toolbarVisible);
             }
         },
@@ -31,13 +31,13 @@ void indMain::AddViewCommands() {
     commands_.Add(CL_Menu_Edit_Top, {});
     // A tree node opens its sheet.
     commands_.Add(CallSheet, [this](CellRequest& r) {
-        cuiWindowPort* window = Window();
+        MainWindowView* window = Window();
         if (window != nullptr && r.cell != nullptr && r.cell->argument) {
             window->OpenSheet(*r.cell->argument);
         }
     });
     commands_.Add(CL_Help_Contents, [this](CellRequest&) {
-        if (cuiWindowPort* window = Window()) {
+        if (MainWindowView* window = Window()) {
             window->ShowHelp(QByteArray());
         }
     });

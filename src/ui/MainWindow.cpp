@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "core/WindowPlacement.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
 #include "text/NameTable.h"
@@ -66,7 +66,7 @@ QFrame* MakePanel(QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(indMain& controller, indEnviron& environ)
+MainWindow::MainWindow(AppController& controller, AppSettings& environ)
     : controller_(controller), environ_(environ) {
     GtexDatabase& gtex = controller_.MainGtex();
     const QString caption = QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle"));

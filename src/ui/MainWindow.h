@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/SheetHistory.h"
-#include "core/cuiMain.h"
+#include "core/AppControllerBase.h"
 #include "text/SheetEnvironment.h"
 #include "ui/cuiGrid.h"
 
@@ -20,19 +20,19 @@ class SheetModel;
 class cuiStatusBar;
 class cuiToolBar;
 class cuiTree;
-class indEnviron;
-class indMain;
+class AppSettings;
+class AppController;
 
 /// The application's one top-level window: the menu bar and the toolbar built from their
 /// scripts, the navigation tree in the left panel, the splitter, the shown sheet's grid in the
-/// right panel and the status bar. The controller drives it through cuiWindowPort.
-class MainWindow : public QMainWindow, public cuiWindowPort {
+/// right panel and the status bar. The controller drives it through MainWindowView.
+class MainWindow : public QMainWindow, public MainWindowView {
     Q_OBJECT
 public:
-    MainWindow(indMain& controller, indEnviron& environ);
+    MainWindow(AppController& controller, AppSettings& environ);
     ~MainWindow() override;
 
-    // cuiWindowPort
+    // MainWindowView
     void SetWindowTitle(const QString& title) override;
     bool IsWindowVisible() const override { return isVisible(); }
     bool IsWindowEnabled() const override { return isEnabled(); }
@@ -95,8 +95,8 @@ private:
     void ReturnFocus();
     void FocusChanged(QWidget* now);
 
-    indMain& controller_;
-    indEnviron& environ_;
+    AppController& controller_;
+    AppSettings& environ_;
     cuiImageList treeImages_;
     cuiImageList toolImages_;
     QSplitter* splitter_ = nullptr;

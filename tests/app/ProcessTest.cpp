@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 #include "data/DefaultImageTable.h"
 #include "data/EepromImage.h"
 #include "data/ImageFile.h"
@@ -35,10 +35,10 @@ protected:
 
     // Settings of a radio that was set up before, so that the main window shows at start.
     void StoreSetUpRadio() {
-        indEnviron settings(QStringList{"tlr55"}, QSize(1024, 768),
-                            indEnvironLocation{SettingsFile(), dir_.filePath("setup.lock")});
+        AppSettings settings(QStringList{"tlr55"}, QSize(1024, 768),
+                            SettingsLocation{SettingsFile(), dir_.filePath("setup.lock")});
         settings.Defaults();
-        settings.marker = indEnviron::kValidMarker;
+        settings.marker = AppSettings::kValidMarker;
         settings.destinationCode = 1;
         settings.setupDone = true;
     }

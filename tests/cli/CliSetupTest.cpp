@@ -12,7 +12,7 @@
 #include "CliRun.h"
 #include "ImageAssertions.h"
 #include "SimulatedRadio.h"
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 #include "data/ImagePrep.h"
 
 namespace {
@@ -39,16 +39,16 @@ protected:
     }
 
     // The settings as the window takes them at its start (its single-instance lock included).
-    std::unique_ptr<indEnviron> WindowSettings() {
+    std::unique_ptr<AppSettings> WindowSettings() {
         const QString ini = CliSettingsPath(dir_);
-        return std::make_unique<indEnviron>(QStringList{"tlr55"}, QSize(1024, 768),
-                                            indEnvironLocation{ini, ini + ".instance"});
+        return std::make_unique<AppSettings>(QStringList{"tlr55"}, QSize(1024, 768),
+                                            SettingsLocation{ini, ini + ".instance"});
     }
 
     // Stores a setup as the window would at its end; nothing: settings without a setup.
     void StoreSetup(std::optional<std::pair<int, int>> modelAndDestination) {
         QFile::remove(CliSettingsPath(dir_));
-        const std::unique_ptr<indEnviron> settings = WindowSettings();
+        const std::unique_ptr<AppSettings> settings = WindowSettings();
         if (modelAndDestination) {
             settings->modelIndex = modelAndDestination->first;
             settings->destinationCode = modelAndDestination->second;
@@ -93,7 +93,7 @@ TEST_F(CliSetupTest, AFreshMachineIsSetUpFromTheCommandLine) {
 
     {
         // The window now starts without the Initial Setup, for this transceiver on this port.
-        const std::unique_ptr<indEnviron> window = WindowSettings();
+        const std::unique_ptr<AppSettings> window = WindowSettings();
         EXPECT_TRUE(window->setupDone);
         EXPECT_EQ(window->modelIndex, kModel);
         EXPECT_EQ(window->destinationCode, kDestination);
@@ -212,7 +212,7 @@ TEST_F(CliSetupTest, ASetupThatFailsStoresNothing) {
             ASSERT_TRUE(radio_.Start(RadioMemory(kModel, kDestination), kIdentity + c.fault));
             QStringList arguments = c.arguments;
             arguments.replaceInStrings("DEVICE", radio_.Device());
-            std::unique_ptr<indEnviron> window = c.windowRuns ? WindowSettings() : nullptr;
+            std::unique_ptr<AppSettings> window = c.windowRuns ? WindowSettings() : nullptr;
             const CliRun r = Cli(QStringList{"setup"} + arguments);
             if (window) {
                 window->marker = 0;  // the window's own writing is not under test

@@ -9,8 +9,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "core/AboutBox.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/GtexDatabase.h"
 
 namespace {
@@ -63,17 +63,17 @@ class AboutCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env_ = TestSettings(dir_);
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     AboutWindow window_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
 };
 
 TEST_F(AboutCommandsTest, TheBoxShowsTheProductTextAndKnowsTheAccessWord) {
@@ -105,7 +105,7 @@ TEST_F(AboutCommandsTest, TheAccessWordEntersMakerReservedModeOnlyWithTheDigital
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        indMain controller(*env_, gtex_, help_, bus_, ui_);
+        AppController controller(*env_, gtex_, help_, bus_, ui_);
         AboutWindow window;
         controller.AttachWindow(&window);
         env_->optionCode = static_cast<int8_t>(c.optionCode);

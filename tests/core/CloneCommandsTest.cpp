@@ -20,8 +20,8 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "comm/CloneFrames.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
@@ -33,7 +33,7 @@
 namespace {
 
 using Answer = UserInteraction::Answer;
-using Outcome = indMain::CloneOutcome;
+using Outcome = AppController::CloneOutcome;
 
 constexpr int kModelNumber = kSimulatedModelNumber;
 constexpr int kCom = 21;
@@ -46,28 +46,28 @@ protected:
         env_ = TestSettings(dir_);
         env_->comPort = kCom;
         env_->destinationCode = kDestination;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
         bus_.Register(&MessageLog::Callback, &log_);
     }
     void TearDown() override { bus_.Unregister(&MessageLog::Callback, &log_); }
 
-    void Run(void (indMain::*command)()) {
+    void Run(void (AppController::*command)()) {
         (main_.get()->*command)();
         RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
         ASSERT_FALSE(main_->CloneCommandRunning()) << "the command did not end";
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     SimulatedRadio radio_{dir_, kCom};
 };
 
@@ -81,7 +81,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     // A failed read changes nothing.
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination), {"--model", "1", "--destination", "17",
                                                             "--fault", "missing-frame:7"}));
-    Run(&indMain::CloneRead);
+    Run(&AppController::CloneRead);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrNotEnough);
     EXPECT_TRUE(main_->WorkingImage.SameAs(before));
@@ -100,7 +100,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination),
                              {"--model", "1", "--destination", "17", "--flags", "exp"}));
     log_.types.clear();
-    Run(&indMain::CloneRead);
+    Run(&AppController::CloneRead);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(env_->modelIndex, 1) << "the model comes from the transceiver";
     EXPECT_TRUE(env_->exp) << "the option flags were stored (message 30)";
@@ -144,7 +144,7 @@ TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {
             {"--destination", "17", "--firmware-id", c.firmware, "--version", c.version}));
         ui_.asked.clear();
         ui_.answers = {Answer::Ok, Answer::Ok};
-        Run(&indMain::CloneWrite);
+        Run(&AppController::CloneWrite);
         ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
         EXPECT_EQ(main_->LastWritePlan().listB, c.listB);
 
@@ -222,7 +222,7 @@ TEST_F(CloneCommandsTest, WritesThatMustNotHappen) {
         PutChannel(main_->WorkingImage, 0, 3, c.channelHz);
         ui_.asked.clear();
         ui_.answers = c.answers;
-        Run(&indMain::CloneWrite);
+        Run(&AppController::CloneWrite);
         EXPECT_EQ(main_->LastCloneOutcome(), c.outcome);
         ASSERT_EQ(ui_.asked.size(), 1u);
         EXPECT_EQ(ui_.asked[0].text, c.message);
@@ -235,33 +235,33 @@ TEST_F(CloneCommandsTest, TheInitialSetupTakesATransceiverOfAnyDestination) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
     env_->destinationCode = 32;
     window_.visible = false;
-    Run(&indMain::CloneInformation);
+    Run(&AppController::CloneInformation);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(main_->Information().DestinationCode(), 5);
     EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), kMsgSetupReadSucceeded),
               log_.types.end());
 
     window_.visible = true;
-    Run(&indMain::CloneInformation);
+    Run(&AppController::CloneInformation);
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrVersion) << "outside the Initial Setup it is not";
 }
 
 TEST_F(CloneCommandsTest, InformationShowsItsWindowOnlyAfterASuccessOverAVisibleWindow) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
-    Run(&indMain::CloneInformation);
+    Run(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(window_.informationSheets, QList<QByteArray>{"GI_Sheet_CloneInfo"});
     EXPECT_EQ(window_.informationCaption, "TL-R55");
 
     // Another destination fails the check: no window.
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
-    Run(&indMain::CloneInformation);
+    Run(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
     EXPECT_EQ(window_.informationSheets.size(), 1);
 
     // The Initial Setup (the main window hidden) gets its message instead.
     window_.visible = false;
-    Run(&indMain::CloneInformation);
+    Run(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(window_.informationSheets.size(), 1);
 }
@@ -270,7 +270,7 @@ TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
     env_->highSpeed = 0;
     ui_.asked.clear();
-    Run(&indMain::GoAdjustMode);
+    Run(&AppController::GoAdjustMode);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_TRUE(ui_.asked.empty()) << "neither the confirmation nor the success message";
     EXPECT_EQ(env_->highSpeed, 1);
@@ -304,7 +304,7 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), c.firstRadio));
         ui_.asked.clear();
         ui_.answers = c.answers;
-        Run(&indMain::GoAdjustMode);
+        Run(&AppController::GoAdjustMode);
         EXPECT_NE(main_->LastCloneOutcome(), Outcome::kSucceeded);
         EXPECT_FALSE(main_->CloneMan().AdjustFlag());
         EXPECT_EQ(radio_.Count("REQUEST E3"), 0);
@@ -313,7 +313,7 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         ui_.asked.clear();
         ui_.answers = c.makerMode ? std::deque<Answer>{Answer::Ok, Answer::Cancel}
                                   : std::deque<Answer>{Answer::Cancel};
-        Run(&indMain::CloneWrite);
+        Run(&AppController::CloneWrite);
         EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kNotConfirmed);
         ASSERT_FALSE(ui_.asked.empty());
         EXPECT_EQ(ui_.asked.back().text, "Write to transceiver. Are you sure?");

@@ -24,8 +24,8 @@
 #include "comm/CloneFrames.h"
 #include "comm/ComPortDevices.h"
 #include "core/CloneBackup.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ protected:
         env_ = TestSettings(dir_);
         env_->comPort = kCom;
         env_->destinationCode = 17;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
     }
     void TearDown() override { main_->StopPeriodicTask(); }
 
-    void Run(void (indMain::*command)()) {
+    void Run(void (AppController::*command)()) {
         ui_.asked.clear();
         (main_.get()->*command)();
         RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
@@ -53,13 +53,13 @@ protected:
     QString Shown() const { return ui_.asked.empty() ? QString() : ui_.asked.back().text; }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     SimulatedRadio radio_{dir_, kCom};
 };
 
@@ -99,7 +99,7 @@ TEST_F(CloneDiagnosticsTest, AMissingDeviceSaysWhichDeviceAndWhoNamedIt) {
         if (QFileInfo::exists(c.device)) {
             continue;  // a machine with that many USB serial adapters
         }
-        Run(&indMain::CloneInformation);
+        Run(&AppController::CloneInformation);
         EXPECT_EQ(main_->LastCloneCode(), kCloneErrPort);
         EXPECT_EQ(Shown(), "Cannot access COM 24.\n\nThere is no device " + c.device + ". " +
                                c.naming +
@@ -117,7 +117,7 @@ TEST_F(CloneDiagnosticsTest, ADeviceInUseIsToldApartFromTheOtherFailures) {
     const int holder = ::open(radio_.Device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    Run(&indMain::CloneRead);
+    Run(&AppController::CloneRead);
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrPort);
     EXPECT_TRUE(Shown().startsWith("Cannot access COM 24.\n\n" + radio_.Device() +
                                    " is in use by another program"))
@@ -127,8 +127,8 @@ TEST_F(CloneDiagnosticsTest, ADeviceInUseIsToldApartFromTheOtherFailures) {
                          "terminal program) and try again."));
     ::close(holder);
 
-    Run(&indMain::CloneInformation);
-    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded)
+    Run(&AppController::CloneInformation);
+    EXPECT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded)
         << "free again: " << Shown().toStdString();
 }
 #endif
@@ -136,16 +136,16 @@ TEST_F(CloneDiagnosticsTest, ADeviceInUseIsToldApartFromTheOtherFailures) {
 TEST_F(CloneDiagnosticsTest, NoAnswerGetsItsAdviceOnlyWhereTheCableWasHeard) {
     struct Case {
         const char* fault;
-        void (indMain::*command)();
+        void (AppController::*command)();
         int code;
         bool advice;
         const char* what;
     } cases[] = {
-        {"silent", &indMain::CloneInformation, kCloneErrNoAnswer, true,
+        {"silent", &AppController::CloneInformation, kCloneErrNoAnswer, true,
          "the echo came, the transceiver never answered"},
-        {"hangup:20", &indMain::CloneRead, kCloneErrNoAnswer, false,
+        {"hangup:20", &AppController::CloneRead, kCloneErrNoAnswer, false,
          "the transceiver answered, then stopped: the general checks"},
-        {"no-echo", &indMain::CloneInformation, kCloneErrEcho, false,
+        {"no-echo", &AppController::CloneInformation, kCloneErrEcho, false,
          "no echo: the cable is not heard either"},
     };
     for (const Case& c : cases) {
@@ -182,12 +182,12 @@ TEST_F(CloneDiagnosticsTest, EveryReadLeavesABackupAndTheFolderKeepsTheNewestFif
 
     ASSERT_TRUE(radio_.Start(
         RadioMemory(1, 17), {"--model", "1", "--destination", "17", "--fault", "missing-frame:7"}));
-    Run(&indMain::CloneRead);
+    Run(&AppController::CloneRead);
     EXPECT_TRUE(main_->LastBackupPath().isEmpty()) << "a failed read keeps nothing";
 
     ASSERT_TRUE(radio_.Start(RadioMemory(1, 17), {"--model", "1", "--destination", "17"}));
-    Run(&indMain::CloneRead);
-    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    Run(&AppController::CloneRead);
+    ASSERT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
     const QString backup = main_->LastBackupPath();
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_EQ(QFileInfo(backup).dir().path(), folder);
@@ -208,8 +208,8 @@ TEST_F(CloneDiagnosticsTest, EveryReadLeavesABackupAndTheFolderKeepsTheNewestFif
 
     // A second read within the same second gets a name of its own.
     main_->ResetModified();
-    Run(&indMain::CloneRead);
-    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    Run(&AppController::CloneRead);
+    ASSERT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
     EXPECT_NE(main_->LastBackupPath(), backup);
     EXPECT_TRUE(QFileInfo::exists(backup));
 }

@@ -12,8 +12,8 @@
 #include "MessageLog.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/ImageFile.h"
@@ -30,7 +30,7 @@ namespace {
 using Answer = UserInteraction::Answer;
 
 // A window that remembers its title and whether the controller asked it to close.
-struct TitleWindow : cuiWindowPort {
+struct TitleWindow : MainWindowView {
     void SetWindowTitle(const QString& t) override { title = t; }
     bool IsWindowVisible() const override { return true; }
     bool IsWindowEnabled() const override { return true; }
@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
         bus_.Register(&MessageLog::Callback, &log_);
@@ -113,14 +113,14 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     TitleWindow window_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     ScriptCell cell_;
 };
 
@@ -512,7 +512,7 @@ TEST_F(DocumentCommandsTest, ACancelledSaveQuestionStopsACloneReadBeforeThePortO
     ui_.answers = {Answer::Cancel};
     main_->CloneRead();
     EXPECT_EQ(AskedTexts(), QStringList{"Save changes to Untitled?"});
-    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kNone);
+    EXPECT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kNone);
     EXPECT_FALSE(log_.Saw(kMsgOperationStarted)) << "no information operation started";
 }
 

@@ -12,8 +12,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "core/UndoHistory.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelListEdit.h"
 #include "data/ImageMap.h"
@@ -45,7 +45,7 @@ protected:
         env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
         // Channels 0-19 in use, each at its own frequency.
@@ -104,14 +104,14 @@ protected:
     EepromImage Image() const { return main_->WorkingImage; }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     MarkingWindow window_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     ScriptCell cell_;
     ScriptCell menuCell_;
 };
@@ -251,7 +251,7 @@ TEST_F(EditCommandsTest, AGroupedChangeIsOneStep) {
     // What an import of a whole sheet does: many writes, one step.
     const EepromImage before = Image();
     {
-        indMain::UndoStep step(*main_);
+        AppController::UndoStep step(*main_);
         Enter(40, "147.0");
         Enter(41, "147.1");
         main_->WorkingImage.SetByte(kCommentBase, 'X');

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(FileHandover, TheFilesOfACommandLine) {
     } cases[] = {
         {"no arguments", {"tlr55"}, {}},
         {"the program's options",
-         {"tlr55", "/SETUP", "/Kestrel", QString::fromLatin1(indEnviron::AdjustArgument())},
+         {"tlr55", "/SETUP", "/Kestrel", QString::fromLatin1(AppSettings::AdjustArgument())},
          {}},
         {"a Qt option and its value", {"tlr55", "-platform", "offscreen"}, {}},
         {"an existing file of any name", {"tlr55", existing.fileName()}, {existing.fileName()}},

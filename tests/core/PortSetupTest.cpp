@@ -15,9 +15,9 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "comm/ComPortDevices.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
-#include "core/indPortSetup.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
+#include "core/PortSetup.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "text/NameTable.h"
@@ -31,7 +31,7 @@ constexpr int kSetupLimitMs = 30000;
 
 // The dialog as the logic sees it: Cancel, the close box and a successful read all end in
 // Closed(), as the dialog's own closing does.
-struct FakeSetupView : indSetupView {
+struct FakeSetupView : SetupView {
     bool SetupVisible() const override { return visible; }
     void SetSetupEnabled(bool e) override { enabled = e; }
     void CloseSetup() override { Close(); }
@@ -39,7 +39,7 @@ struct FakeSetupView : indSetupView {
         visible = false;
         logic->Closed();
     }
-    indInitialSetup* logic = nullptr;
+    InitialSetup* logic = nullptr;
     bool visible = true;
     bool enabled = true;
 };
@@ -74,15 +74,15 @@ TEST(PortNumbers, TypedNumbersAndTheButtonTheStoredPortChecks) {
     } stored[] = {
         {1, 1, ""},
         {4, 4, ""},
-        {7, indInitialSetup::kMoreButton, "7"},
-        {256, indInitialSetup::kMoreButton, "256"},
+        {7, InitialSetup::kMoreButton, "7"},
+        {256, InitialSetup::kMoreButton, "256"},
         {0, 1, ""},
         {-5, 1, ""},
         {257, 1, ""},
     };
     for (const Stored& s : stored) {
         SCOPED_TRACE(s.port);
-        const indInitialSetup::Opening opening = indInitialSetup::OpeningFor(s.port);
+        const InitialSetup::Opening opening = InitialSetup::OpeningFor(s.port);
         EXPECT_EQ(opening.button, s.button);
         EXPECT_EQ(opening.editText, s.edit);
     }
@@ -95,7 +95,7 @@ protected:
         env_ = TestSettings(dir_);
         env_->comPort = kStoredPort;
         window_.visible = false;  // the main window waits for the setup
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
         bus_.Register(&MessageLog::Callback, &log_);
@@ -111,29 +111,29 @@ protected:
         setup_.reset();
         view_ = FakeSetupView();
         window_.visible = false;
-        setup_ = std::make_unique<indInitialSetup>(*main_, view_);
+        setup_ = std::make_unique<InitialSetup>(*main_, view_);
         view_.logic = setup_.get();
         log_.types.clear();
         ui_.asked.clear();
     }
     // OK with port, then the events until the read has ended.
-    void Ok(const indPortChoice& port) {
+    void Ok(const PortChoice& port) {
         ASSERT_TRUE(setup_->Ok(port));
         RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, kSetupLimitMs);
         ASSERT_FALSE(main_->CloneCommandRunning());
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     FakeSetupView view_;
-    std::unique_ptr<indInitialSetup> setup_;
+    std::unique_ptr<InitialSetup> setup_;
     SimulatedRadio radio_{dir_, kCom};
 };
 
@@ -160,7 +160,7 @@ TEST_F(InitialSetupTest, ASuccessfulReadAdoptsTheTransceiverWhateverWasStored) {
         Open();
 
         Ok({kCom, {}});
-        EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+        EXPECT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
         EXPECT_TRUE(ui_.asked.empty()) << ui_.asked[0].text.toStdString();
         EXPECT_TRUE(setup_->Succeeded());
         EXPECT_FALSE(view_.visible) << "the dialog closes itself";
@@ -209,7 +209,7 @@ TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
     // A transceiver that does not answer: the message, and the dialog can be used again.
     ui_.asked.clear();
     Ok({kCom, radio_.Device()});
-    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kFailed);
+    EXPECT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kFailed);
     EXPECT_TRUE(InOrder(log_.types, {kMsgOperationStarted, kMsgOperationEnded}));
     EXPECT_TRUE(view_.enabled);
     EXPECT_TRUE(view_.visible);
@@ -241,7 +241,7 @@ protected:
     void SetUp() override {
         env_ = TestSettings(dir_);
         env_->comPort = 2;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
     }
@@ -261,13 +261,13 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     ScriptCell cell_;
     ScriptedPortDialogs dialogs_;
 };
@@ -283,7 +283,7 @@ TEST_F(ComPortCommandTest, MoreStoresOnlyWhatItsDialogAccepted) {
     EXPECT_EQ(dialogs_.asked[0].number, 2);
     EXPECT_EQ(env_->comPort, 2);
 
-    dialogs_.answers = {indPortChoice{9, "/dev/ttyACM3"}};
+    dialogs_.answers = {PortChoice{9, "/dev/ttyACM3"}};
     Command(CL_Menu_Port_Usb, 0, kKeyEnter);
     EXPECT_EQ(env_->comPort, 9);
     EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");
@@ -295,7 +295,7 @@ TEST_F(ComPortCommandTest, MoreStoresOnlyWhatItsDialogAccepted) {
 
     // Opened again, the dialog shows the port and its device; a choice without a device
     // keeps the device the number had.
-    dialogs_.answers = {indPortChoice{9, {}}};
+    dialogs_.answers = {PortChoice{9, {}}};
     Command(CL_Menu_Port_Usb, 0, kKeyEnter);
     EXPECT_EQ(dialogs_.asked.back().number, 9);
     EXPECT_EQ(dialogs_.asked.back().device, "/dev/ttyACM3");

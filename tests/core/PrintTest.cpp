@@ -14,8 +14,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "core/PrintJob.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/DispatchContext.h"
@@ -231,7 +231,7 @@ TEST_F(SheetPrinterTest, PagesCountedAreThePagesPrinted) {
 // --- The print commands of the controller -------------------------------------------------
 
 // A window with a sheet shown and a tree.
-struct PrintWindow : cuiWindowPort {
+struct PrintWindow : MainWindowView {
     void SetWindowTitle(const QString&) override {}
     bool IsWindowVisible() const override { return true; }
     bool IsWindowEnabled() const override { return enabled; }
@@ -276,7 +276,7 @@ protected:
         env_ = TestSettings(dir_);
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         main_->BuildDocument();
         main_->StopPeriodicTask();
@@ -313,8 +313,8 @@ protected:
     ScriptedInteraction ui_;
     ScriptedPrint print_;
     PrintWindow window_;
-    std::unique_ptr<indEnviron> env_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppSettings> env_;
+    std::unique_ptr<AppController> main_;
 };
 
 TEST_F(PrintCommandsTest, PrintAllVisitsOneTreeEntryPerTick) {

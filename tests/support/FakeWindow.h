@@ -4,10 +4,10 @@
 #include <QList>
 #include <QString>
 
-#include "core/cuiMain.h"
+#include "core/AppControllerBase.h"
 
 /// A main window that only remembers what the controller did to it.
-struct FakeWindow : cuiWindowPort {
+struct FakeWindow : MainWindowView {
     void SetWindowTitle(const QString& t) override { title = t; }
     bool IsWindowVisible() const override { return visible; }
     bool IsWindowEnabled() const override { return enabled; }

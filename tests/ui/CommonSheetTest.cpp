@@ -18,8 +18,8 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "base/EventBus.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
@@ -57,7 +57,7 @@ protected:
         env_->top = 10;
         env_->width = 900;
         env_->height = 700;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         window_->show();
         QApplication::processEvents();
@@ -109,8 +109,8 @@ protected:
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
-    std::unique_ptr<indEnviron> env_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppSettings> env_;
+    std::unique_ptr<AppController> main_;
     std::unique_ptr<MainWindow> window_;
     SimulatedRadio radio_{dir_, kCom};
 };
@@ -147,7 +147,7 @@ TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) 
     ui_.answers = {Answer::Ok, Answer::Ok};
     main_->CloneWrite();
     RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
-    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    ASSERT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
     const EepromImage written = radio_.Saved();
     EXPECT_EQ(written.GetByte(kBankLinkC), bankC ^ 1);
     EXPECT_EQ(written.GetByte(kBeep), nextBeep);
@@ -169,7 +169,7 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
                              {"--destination", "17", "--comment", "HILLTOP REPEAT"}));
     main_->CloneInformation();
     RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
-    ASSERT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded);
+    ASSERT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
     cuiInformation* information = window_->findChild<cuiInformation*>();
     ASSERT_NE(information, nullptr);
     EXPECT_TRUE(information->isVisible());

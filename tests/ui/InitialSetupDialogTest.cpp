@@ -25,8 +25,8 @@
 #include "base/Messages.h"
 #include "base/EventBus.h"
 #include "comm/ComPortDevices.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "text/NameTable.h"
@@ -60,7 +60,7 @@ protected:
     void Start(const QStringList& arguments = {"tlr55"}) {
         env_ = TestSettings(dir_, QSize(1280, 1024), arguments);
         env_->currentDirectory = dir_.path();
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         dialogs_ = std::make_unique<WidgetPortDialogs>(window_.get(), *main_);
         main_->SetPortDialogs(dialogs_.get());
@@ -85,13 +85,13 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetPortDialogs> dialogs_;
 };
@@ -297,7 +297,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
     // From now on the window clones this transceiver.
     main_->CloneRead();
     RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
-    EXPECT_EQ(main_->LastCloneOutcome(), indMain::CloneOutcome::kSucceeded)
+    EXPECT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded)
         << (ui_.asked.empty() ? "" : ui_.asked[0].text.toStdString());
 
     // And the next start goes straight to the main window.
@@ -311,7 +311,7 @@ TEST_F(InitialSetupDialogTest, ASetupReadThroughAChosenDeviceAdoptsTheTransceive
 
 TEST_F(InitialSetupDialogTest, TheComPortDialogChecksTheRangeAndMoreIsCheckedAfterwards) {
     window_->show();
-    ComPortDialog dialog(window_.get(), gtex_, ui_, indPortChoice{3, {}}, false);
+    ComPortDialog dialog(window_.get(), gtex_, ui_, PortChoice{3, {}}, false);
     EXPECT_EQ(dialog.windowTitle(), "COM Port");
     EXPECT_EQ(dialog.Notice()->text(), "Enter COM Port number. (1 - 256)");
     EXPECT_EQ(dialog.PortEdit()->text(), "3");
@@ -372,7 +372,7 @@ TEST_F(InitialSetupDialogTest, TheComPortDialogChecksTheRangeAndMoreIsCheckedAft
 // a number out of range.
 TEST_F(InitialSetupDialogTest, TheComPortDialogSaysWhatIsWrongWithTheTypedText) {
     window_->show();
-    ComPortDialog dialog(window_.get(), gtex_, ui_, indPortChoice{3, {}}, true);
+    ComPortDialog dialog(window_.get(), gtex_, ui_, PortChoice{3, {}}, true);
     SerialPortChooser* chooser = dialog.Chooser();
     ASSERT_NE(chooser, nullptr);
     std::vector<SerialPortEntry> ports(1);

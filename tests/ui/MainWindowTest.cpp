@@ -26,8 +26,8 @@
 #include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/EventBus.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelListEdit.h"
 #include "data/ChannelRecord.h"
@@ -68,7 +68,7 @@ protected:
         env_->top = 10;
         env_->width = 1000;
         env_->height = 700;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         window_->show();
         QApplication::processEvents();
@@ -145,8 +145,8 @@ protected:
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
-    std::unique_ptr<indEnviron> env_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppSettings> env_;
+    std::unique_ptr<AppController> main_;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -624,7 +624,7 @@ TEST_F(ChannelKeysTest, AReopenedSheetKeepsItsSelectionUntilTheDocumentIsReplace
     EXPECT_TRUE(grid_->SelectionActive());
     EXPECT_EQ(Line(), 7);
 
-    main_->CloseSheet(indMain::Selection::kForget);
+    main_->CloseSheet(AppController::Selection::kForget);
     ASSERT_EQ(window_->Grid(), nullptr);
     ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
     grid_ = window_->Grid();

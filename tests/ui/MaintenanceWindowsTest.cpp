@@ -23,8 +23,8 @@
 #include "TestSettings.h"
 #include "base/Messages.h"
 #include "base/EventBus.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/EeDebugCells.h"
@@ -42,7 +42,7 @@
 namespace {
 
 using Answer = UserInteraction::Answer;
-using Outcome = indMain::CloneOutcome;
+using Outcome = AppController::CloneOutcome;
 
 constexpr int kCom = 23;
 constexpr int kDestination = 17;
@@ -86,7 +86,7 @@ protected:
         env_->top = 10;
         env_->width = 1000;
         env_->height = 700;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         window_->show();
         QApplication::processEvents();
@@ -138,8 +138,8 @@ protected:
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
-    std::unique_ptr<indEnviron> env_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppSettings> env_;
+    std::unique_ptr<AppController> main_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -15,8 +15,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "base/EventBus.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
@@ -35,7 +35,7 @@ protected:
         env_ = TestSettings(dir_, QSize(1280, 1024));
         env_->currentDirectory = dir_.path();
         env_->destinationCode = 1;
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         window_->show();
         QApplication::processEvents();
@@ -75,8 +75,8 @@ protected:
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
-    std::unique_ptr<indEnviron> env_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppSettings> env_;
+    std::unique_ptr<AppController> main_;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -30,7 +30,7 @@ bool ComPortDialog::DefaultChooser() {
 }
 
 ComPortDialog::ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui,
-                             const indPortChoice& current, bool withChooser)
+                             const PortChoice& current, bool withChooser)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       gtex_(gtex),

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/indPortSetup.h"
+#include "core/PortSetup.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,13 +19,13 @@ class ComPortDialog : public QDialog {
 public:
     /// current: the stored port. ui shows the range error. withChooser: list the serial ports
     /// (by default where COM numbers are not device names).
-    ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui, const indPortChoice& current,
+    ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui, const PortChoice& current,
                   bool withChooser = DefaultChooser());
 
     static bool DefaultChooser();
 
     /// What OK accepted: the number and the device chosen for it (empty: none chosen).
-    indPortChoice Choice() const { return choice_; }
+    PortChoice Choice() const { return choice_; }
 
     QLabel* Notice() const { return notice_; }
     QLineEdit* PortEdit() const { return edit_; }
@@ -41,7 +41,7 @@ private:
 
     GtexDatabase& gtex_;
     UserInteraction& ui_;
-    indPortChoice choice_;
+    PortChoice choice_;
     QLabel* notice_ = nullptr;
     QLineEdit* edit_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 
 #include "comm/ComPortDevices.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
@@ -110,7 +110,7 @@ QString InitialSetupDialog::InstructionText() {
     return lines.join(QLatin1Char('\n'));
 }
 
-InitialSetupDialog::InitialSetupDialog(indMain& controller, QWidget* parent, bool withChooser)
+InitialSetupDialog::InitialSetupDialog(AppController& controller, QWidget* parent, bool withChooser)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Initial Setup"));
@@ -186,7 +186,7 @@ InitialSetupDialog::InitialSetupDialog(indMain& controller, QWidget* parent, boo
     // The stored port selects its button, or "More..." with the number in the edit; any
     // change of the edit's text selects "More...".
     connect(portEdit_, &QLineEdit::textChanged, this, [this] {
-        buttons_[indInitialSetup::kMoreButton - 1]->setChecked(true);
+        buttons_[InitialSetup::kMoreButton - 1]->setChecked(true);
         PortShownChanged();
     });
     connect(group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
@@ -195,9 +195,9 @@ InitialSetupDialog::InitialSetupDialog(indMain& controller, QWidget* parent, boo
         }
     });
     portEdit_->clear();
-    const indInitialSetup::Opening opening =
-        indInitialSetup::OpeningFor(controller.Environ().comPort);
-    if (opening.button == indInitialSetup::kMoreButton) {
+    const InitialSetup::Opening opening =
+        InitialSetup::OpeningFor(controller.Environ().comPort);
+    if (opening.button == InitialSetup::kMoreButton) {
         portEdit_->setText(opening.editText);
     } else {
         buttons_[opening.button - 1]->setChecked(true);
@@ -218,7 +218,7 @@ InitialSetupDialog::InitialSetupDialog(indMain& controller, QWidget* parent, boo
         move(screen->geometry().center() - QPoint(width / 2, height / 2));
     }
 
-    logic_ = std::make_unique<indInitialSetup>(controller, *this);
+    logic_ = std::make_unique<InitialSetup>(controller, *this);
     connect(this, &QDialog::finished, this, [this] { logic_->Closed(); });
 }
 
@@ -246,7 +246,7 @@ void InitialSetupDialog::PortShownChanged() {
 }
 
 void InitialSetupDialog::OkClicked() {
-    indPortChoice choice;
+    PortChoice choice;
     choice.number = ShownPort();
     if (chooser_ != nullptr) {
         choice.device = chooser_->ChosenDevice(choice.number);

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/indPortSetup.h"
+#include "core/PortSetup.h"
 
 class QFrame;
 class QLabel;
@@ -12,22 +12,22 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class SerialPortChooser;
-class indMain;
+class AppController;
 
 /// The Initial Setup: which COM port the cloning cable is on, then the transceiver's
 /// information read through it. Shown without blocking while the main window stays hidden;
 /// closing it, by any way, shows the main window. Where "COM n" is not a device name it also
 /// lists the serial ports so that the cable's device can be chosen for the COM number.
-class InitialSetupDialog : public QDialog, public indSetupView {
+class InitialSetupDialog : public QDialog, public SetupView {
     Q_OBJECT
 public:
     /// withChooser: list the serial ports (by default where COM numbers are not device names).
-    InitialSetupDialog(indMain& controller, QWidget* parent, bool withChooser = DefaultChooser());
+    InitialSetupDialog(AppController& controller, QWidget* parent, bool withChooser = DefaultChooser());
     ~InitialSetupDialog() override;
 
     static bool DefaultChooser();
 
-    // indSetupView
+    // SetupView
     bool SetupVisible() const override { return isVisible(); }
     void SetSetupEnabled(bool enabled) override { setEnabled(enabled); }
     void CloseSetup() override { accept(); }
@@ -45,7 +45,7 @@ public:
     QFrame* TextPanel() const { return textPanel_; }
     QLabel* Picture() const { return picture_; }
     SerialPortChooser* Chooser() const { return chooser_; }
-    indInitialSetup& Logic() { return *logic_; }
+    InitialSetup& Logic() { return *logic_; }
 
     /// The instruction text, one line per line.
     static QString InstructionText();
@@ -57,7 +57,7 @@ private:
     void OkClicked();
     void PortShownChanged();
 
-    std::unique_ptr<indInitialSetup> logic_;
+    std::unique_ptr<InitialSetup> logic_;
     QFrame* outerPanel_ = nullptr;
     QFrame* textPanel_ = nullptr;
     QPlainTextEdit* instructions_ = nullptr;

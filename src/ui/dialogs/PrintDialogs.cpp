@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "core/indMain.h"
+#include "core/AppController.h"
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
 #include "ui/WidgetInteraction.h"
@@ -122,7 +122,7 @@ void PrintDialogs::KeepResponsive() {
     QCoreApplication::processEvents();
 }
 
-void AddExportPdfMenu(QMenuBar& menuBar, indMain& controller) {
+void AddExportPdfMenu(QMenuBar& menuBar, AppController& controller) {
     // The File menu is the first; the Print sub-menu holds the Print All item.
     const QList<QAction*> top = menuBar.actions();
     QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
@@ -146,7 +146,7 @@ void AddExportPdfMenu(QMenuBar& menuBar, indMain& controller) {
     QObject::connect(all, &QAction::triggered, menu, [&controller] { controller.ExportPdf(true); });
     // Like the Print items: the current sheet only when it may be printed, all with a sheet.
     QObject::connect(file, &QMenu::aboutToShow, menu, [&controller, current, all] {
-        const cuiWindowPort* window = controller.Window();
+        const MainWindowView* window = controller.Window();
         current->setEnabled(window != nullptr && window->SheetPrintable());
         all->setEnabled(window != nullptr && !window->ShownSheetCall().isEmpty());
     });

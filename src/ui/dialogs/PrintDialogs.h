@@ -12,7 +12,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 class GtexDatabase;
-class indMain;
+class AppController;
 
 /// The printer set-up dialog (QPrintDialog, which offers PDF output when no printer is
 /// installed) and the "Print" progress dialog with its Cancel button.
@@ -40,4 +40,4 @@ private:
 
 /// Adds File > "Export PD&F" with "&Current Sheet..." and "&All..." after the Print sub-menu
 /// of the script-built menu bar; they run the controller's ExportPdf.
-void AddExportPdfMenu(QMenuBar& menuBar, indMain& controller);
+void AddExportPdfMenu(QMenuBar& menuBar, AppController& controller);

@@ -1,11 +1,11 @@
 #include "ui/dialogs/WidgetPortDialogs.h"
 
-#include "core/indMain.h"
+#include "core/AppController.h"
 #include "ui/WidgetInteraction.h"
 #include "ui/dialogs/ComPortDialog.h"
 #include "ui/dialogs/InitialSetupDialog.h"
 
-void WidgetPortDialogs::ShowInitialSetup(indMain& controller) {
+void WidgetPortDialogs::ShowInitialSetup(AppController& controller) {
     auto* dialog = new InitialSetupDialog(controller, owner_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
@@ -13,7 +13,7 @@ void WidgetPortDialogs::ShowInitialSetup(indMain& controller) {
     dialog->activateWindow();
 }
 
-std::optional<indPortChoice> WidgetPortDialogs::AskComPort(const indPortChoice& current) {
+std::optional<PortChoice> WidgetPortDialogs::AskComPort(const PortChoice& current) {
     ComPortDialog dialog(owner_, controller_.MainGtex(), controller_.Ui(), current);
     dialog.PlaceOver(owner_);
     const bool accepted = dialog.exec() == QDialog::Accepted;

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/indCloneMan.h"
+#include "core/CloneOperation.h"
 
 class QFrame;
 
 /// The "Cloning" tool window: a lowered panel with a bar of 32 cells, centred over the main
 /// window, which stays disabled while the window is shown.
-class indCloneProgressWindow : public indCloneProgressView {
+class indCloneProgressWindow : public CloneProgressView {
 public:
     /// owner: the main window (not owned; none: centred on the screen).
     explicit indCloneProgressWindow(QWidget* owner);

@@ -1,4 +1,4 @@
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 
 #include <QDir>
 #include <algorithm>
@@ -37,8 +37,8 @@ int Parity(uint32_t bits) {
 
 }  // namespace
 
-indEnvironLocation indEnvironLocation::FromEnvironment() {
-    indEnvironLocation location;
+SettingsLocation SettingsLocation::FromEnvironment() {
+    SettingsLocation location;
     location.iniPath = qEnvironmentVariable("TLR55_SETTINGS");
     location.lockPath = qEnvironmentVariable("TLR55_INSTANCE_LOCK");
     if (location.lockPath.isEmpty()) {
@@ -58,12 +58,12 @@ indEnvironLocation indEnvironLocation::FromEnvironment() {
     return location;
 }
 
-const char* indEnviron::AdjustArgument() {
+const char* AppSettings::AdjustArgument() {
     return "XC-1336VhudkyUxvjh";
 }
 
-indEnviron::indEnviron(const QStringList& arguments, QSize screen,
-                       const indEnvironLocation& location)
+AppSettings::AppSettings(const QStringList& arguments, QSize screen,
+                       const SettingsLocation& location)
     : screen_(screen), location_(location) {
     lock_ = std::make_unique<QLockFile>(location_.lockPath);
     // Only a dead owner makes the lock stale; a long-running first instance keeps it.
@@ -74,7 +74,7 @@ indEnviron::indEnviron(const QStringList& arguments, QSize screen,
     }
 }
 
-indEnviron::~indEnviron() {
+AppSettings::~AppSettings() {
     if (firstInstance && marker == kValidMarker) {
         Save();
     }
@@ -83,14 +83,14 @@ indEnviron::~indEnviron() {
     }
 }
 
-std::unique_ptr<QSettings> indEnviron::OpenStore() const {
+std::unique_ptr<QSettings> AppSettings::OpenStore() const {
     if (!location_.iniPath.isEmpty()) {
         return std::make_unique<QSettings>(location_.iniPath, QSettings::IniFormat);
     }
     return std::make_unique<QSettings>(QStringLiteral("Arvi"), QStringLiteral("TL-R55"));
 }
 
-void indEnviron::Load(const QStringList& arguments) {
+void AppSettings::Load(const QStringList& arguments) {
     if (LoadSequence()) {
         ScanCommandLine(arguments);
     } else {
@@ -101,7 +101,7 @@ void indEnviron::Load(const QStringList& arguments) {
     }
 }
 
-bool indEnviron::LoadSequence() {
+bool AppSettings::LoadSequence() {
     std::unique_ptr<QSettings> store = OpenStore();
     int32_t v = 0;
 
@@ -140,7 +140,7 @@ bool indEnviron::LoadSequence() {
     }
     store->beginGroup(QStringLiteral("Recent File List"));
     recent.Clear();
-    for (int i = 0; i < cmcRecent::kCapacity; ++i) {
+    for (int i = 0; i < RecentFiles::kCapacity; ++i) {
         recent.Append(store->value(QStringLiteral("Recent%1").arg(i)).toString());
     }
     store->endGroup();
@@ -189,20 +189,20 @@ bool indEnviron::LoadSequence() {
     return true;
 }
 
-bool indEnviron::IsSetupOption(const QString& argument) {
+bool AppSettings::IsSetupOption(const QString& argument) {
     return argument.compare(QLatin1String("/setup"), Qt::CaseInsensitive) == 0;
 }
 
-bool indEnviron::IsMakerOption(const QString& argument) {
+bool AppSettings::IsMakerOption(const QString& argument) {
     return argument.compare(QLatin1String("/kestrel"), Qt::CaseInsensitive) == 0;
 }
 
-bool indEnviron::IsProgramOption(const QString& argument) {
+bool AppSettings::IsProgramOption(const QString& argument) {
     return IsSetupOption(argument) || IsMakerOption(argument) ||
            argument == QLatin1String(AdjustArgument());
 }
 
-void indEnviron::ScanCommandLine(const QStringList& arguments) {
+void AppSettings::ScanCommandLine(const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (IsSetupOption(argument)) {
             setupDone = false;
@@ -213,7 +213,7 @@ void indEnviron::ScanCommandLine(const QStringList& arguments) {
     }
 }
 
-void indEnviron::Defaults() {
+void AppSettings::Defaults() {
     marker = kValidMarker;
     currentDirectory.clear();
     portDevices.clear();
@@ -232,13 +232,13 @@ void indEnviron::Defaults() {
     setupDone = false;
 }
 
-void indEnviron::PassPortDevices(ComPortDevices& naming) const {
+void AppSettings::PassPortDevices(ComPortDevices& naming) const {
     for (const auto& [number, path] : portDevices) {
         naming.SetDevicePath(number, path);
     }
 }
 
-uint32_t indEnviron::PackEtcData() const {
+uint32_t AppSettings::PackEtcData() const {
     uint32_t v = 0;
     v |= uint32_t(ani) << 1;
     v |= uint32_t(scrambler) << 2;
@@ -254,7 +254,7 @@ uint32_t indEnviron::PackEtcData() const {
     return v;
 }
 
-void indEnviron::UnpackEtcData(uint32_t value) {
+void AppSettings::UnpackEtcData(uint32_t value) {
     ani = (value >> 1) & 1;
     scrambler = (value >> 2) & 1;
     exp = (value >> 3) & 1;
@@ -269,7 +269,7 @@ void indEnviron::UnpackEtcData(uint32_t value) {
     }
 }
 
-void indEnviron::Save() {
+void AppSettings::Save() {
     std::unique_ptr<QSettings> store = OpenStore();
     store->beginGroup(QStringLiteral("Global"));
     store->setValue(QStringLiteral("BBT"), marker);
@@ -289,7 +289,7 @@ void indEnviron::Save() {
     store->endGroup();
 
     store->beginGroup(QStringLiteral("Recent File List"));
-    for (int i = 0; i < cmcRecent::kCapacity; ++i) {
+    for (int i = 0; i < RecentFiles::kCapacity; ++i) {
         store->setValue(QStringLiteral("Recent%1").arg(i), recent.At(i));
     }
     store->endGroup();

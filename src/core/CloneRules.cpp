@@ -1,4 +1,4 @@
-#include "core/indCloneRules.h"
+#include "core/CloneRules.h"
 
 #include <cstring>
 

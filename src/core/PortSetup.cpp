@@ -1,9 +1,9 @@
-#include "core/indPortSetup.h"
+#include "core/PortSetup.h"
 
 #include "base/Messages.h"
 #include "comm/ComPortDevices.h"
-#include "core/indEnviron.h"
-#include "core/indMain.h"
+#include "core/AppSettings.h"
+#include "core/AppController.h"
 #include "text/GtexDatabase.h"
 
 int ParsePortNumber(const QString& text) {
@@ -36,8 +36,8 @@ QString PortNumberProblem(const QString& text) {
     return QString();
 }
 
-indPortChoice CurrentPortChoice(const indEnviron& environ) {
-    indPortChoice choice;
+PortChoice CurrentPortChoice(const AppSettings& environ) {
+    PortChoice choice;
     choice.number = environ.comPort;
     const auto found = environ.portDevices.find(environ.comPort);
     if (found != environ.portDevices.end()) {
@@ -46,7 +46,7 @@ indPortChoice CurrentPortChoice(const indEnviron& environ) {
     return choice;
 }
 
-void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice) {
+void ApplyPortChoice(AppSettings& environ, const PortChoice& choice) {
     environ.comPort = choice.number;
     if (!choice.device.isEmpty()) {
         environ.portDevices[choice.number] = choice.device;
@@ -54,26 +54,26 @@ void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice) {
     }
 }
 
-indInitialSetup::indInitialSetup(indMain& controller, indSetupView& view)
+InitialSetup::InitialSetup(AppController& controller, SetupView& view)
     : controller_(controller), view_(view) {
     originalPort_ = controller_.Environ().comPort;
     originalDevices_ = controller_.Environ().portDevices;
-    controller_.Bus().Register(&indInitialSetup::OnBusMessage, this);
+    controller_.Bus().Register(&InitialSetup::OnBusMessage, this);
     subscribed_ = true;
 }
 
-indInitialSetup::~indInitialSetup() {
+InitialSetup::~InitialSetup() {
     Unsubscribe();
 }
 
-void indInitialSetup::Unsubscribe() {
+void InitialSetup::Unsubscribe() {
     if (subscribed_) {
-        controller_.Bus().Unregister(&indInitialSetup::OnBusMessage, this);
+        controller_.Bus().Unregister(&InitialSetup::OnBusMessage, this);
         subscribed_ = false;
     }
 }
 
-indInitialSetup::Opening indInitialSetup::OpeningFor(int storedPort) {
+InitialSetup::Opening InitialSetup::OpeningFor(int storedPort) {
     Opening opening;
     if (storedPort >= 1 && storedPort <= 4) {
         opening.button = storedPort;
@@ -84,7 +84,7 @@ indInitialSetup::Opening indInitialSetup::OpeningFor(int storedPort) {
     return opening;
 }
 
-bool indInitialSetup::Ok(const indPortChoice& choice) {
+bool InitialSetup::Ok(const PortChoice& choice) {
     if (choice.number < kMinComPort || choice.number > kMaxComPort) {
         GtexDatabase& gtex = controller_.MainGtex();
         controller_.Ui().Message(
@@ -101,11 +101,11 @@ bool indInitialSetup::Ok(const indPortChoice& choice) {
     return true;
 }
 
-void indInitialSetup::OnBusMessage(void* context, const EventMessage& message) {
-    static_cast<indInitialSetup*>(context)->OnMessage(message);
+void InitialSetup::OnBusMessage(void* context, const EventMessage& message) {
+    static_cast<InitialSetup*>(context)->OnMessage(message);
 }
 
-void indInitialSetup::OnMessage(const EventMessage& message) {
+void InitialSetup::OnMessage(const EventMessage& message) {
     if (closed_ || !view_.SetupVisible()) {
         return;
     }
@@ -127,21 +127,21 @@ void indInitialSetup::OnMessage(const EventMessage& message) {
     }
 }
 
-void indInitialSetup::SetupReadSucceeded() {
+void InitialSetup::SetupReadSucceeded() {
     controller_.AdoptSetup();
     controller_.RebuildTree();
     succeeded_ = true;
     view_.CloseSetup();
 }
 
-void indInitialSetup::Closed() {
+void InitialSetup::Closed() {
     if (closed_) {
         return;
     }
     closed_ = true;
     if (!succeeded_) {
         // A setup that was cancelled leaves the settings as they were.
-        indEnviron& environ = controller_.Environ();
+        AppSettings& environ = controller_.Environ();
         environ.comPort = originalPort_;
         environ.portDevices = originalDevices_;
         for (const auto& [number, path] : originalPaths_) {

@@ -21,9 +21,9 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes);
 
 /// Where the progress of a read or write is shown: the GUI's "Cloning" window or the
 /// command-line tool's text bar. The clone manager keeps the state; a view only draws it.
-class indCloneProgressView {
+class CloneProgressView {
 public:
-    virtual ~indCloneProgressView() = default;
+    virtual ~CloneProgressView() = default;
     /// A read or write starts: the view appears with no cell lit.
     virtual void ShowProgress() = 0;
     /// Draws lit of kCloneProgressCells cells lit.
@@ -33,30 +33,30 @@ public:
 };
 
 /// A check of the controller on a successful result; it may change the result's code.
-using indCloneHook = void (*)(void* context, dst_CDrv_Result& result);
+using CloneHook = void (*)(void* context, dst_CDrv_Result& result);
 
 /// The clone operation controller: configures the engine for every operation (line speed,
 /// scripts, adjust mode), lets the controller's hooks judge results, announces start and end on
 /// the event manager, keeps the progress state of reads and writes and finally hands the result
 /// to the completion callback. It shows nothing itself: ErrorText gives the message of a code.
-class indCloneMan {
+class CloneOperation {
 public:
     /// comPort and highSpeed are the application's shared settings (read before every
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
-    indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
+    CloneOperation(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                 std::unique_ptr<SerialLine> line = nullptr);
-    ~indCloneMan();
-    indCloneMan(const indCloneMan&) = delete;
-    indCloneMan& operator=(const indCloneMan&) = delete;
+    ~CloneOperation();
+    CloneOperation(const CloneOperation&) = delete;
+    CloneOperation& operator=(const CloneOperation&) = delete;
 
     /// The model number and sub-number the engine sends (0x5170 and 0 for this application).
     void SetModel(int high, int low);
     void SetImageSize(int size);
-    void SetInformationHook(indCloneHook hook, void* context);
-    void SetReadHook(indCloneHook hook, void* context);
+    void SetInformationHook(CloneHook hook, void* context);
+    void SetReadHook(CloneHook hook, void* context);
     /// The view of the progress (not owned; none: the progress is only kept).
-    void SetProgressView(indCloneProgressView* view);
+    void SetProgressView(CloneProgressView* view);
 
     /// Each returns false, and changes nothing, while an operation runs.
     bool StartInformation(CloneCallback callback, void* context);
@@ -98,11 +98,11 @@ private:
     EventBus& bus_;
     int32_t& comPort_;
     int32_t& highSpeed_;
-    indCloneProgressView* progressView_ = nullptr;
+    CloneProgressView* progressView_ = nullptr;
     bool progressShown_ = false;
-    indCloneHook informationHook_ = nullptr;
+    CloneHook informationHook_ = nullptr;
     void* informationContext_ = nullptr;
-    indCloneHook readHook_ = nullptr;
+    CloneHook readHook_ = nullptr;
     void* readContext_ = nullptr;
     CloneCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;

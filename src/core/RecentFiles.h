@@ -5,7 +5,7 @@
 
 /// The recent-file list: newest first, at most 10 names, no two names equal when compared
 /// without letter case.
-class cmcRecent {
+class RecentFiles {
 public:
     static constexpr int kCapacity = 10;
 

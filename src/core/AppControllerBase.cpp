@@ -1,4 +1,4 @@
-#include "core/cuiMain.h"
+#include "core/AppControllerBase.h"
 #include "base/Messages.h"
 
 #include <QDir>
@@ -10,7 +10,7 @@
 #include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
 
-cuiMain::cuiMain(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui,
+AppControllerBase::AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui,
                  int imageSize)
     : gtex_(gtex),
       helpGtex_(helpGtex),
@@ -24,34 +24,34 @@ cuiMain::cuiMain(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, User
     CompareSnapshot.CopyFrom(WorkingImage);
     periodic_.setInterval(50);
     QObject::connect(&periodic_, &QTimer::timeout, [this] { PeriodicStep(); });
-    bus_.Register(&cuiMain::EvCallback, this);
+    bus_.Register(&AppControllerBase::EvCallback, this);
 }
 
-cuiMain::~cuiMain() {
+AppControllerBase::~AppControllerBase() {
     periodic_.stop();
-    bus_.Unregister(&cuiMain::EvCallback, this);
+    bus_.Unregister(&AppControllerBase::EvCallback, this);
 }
 
-void cuiMain::Init() {
+void AppControllerBase::Init() {
     modelNumber_ = 0;
     subNumber_ = 0;
 }
 
-void cuiMain::RebuildTree() {}
-void cuiMain::ImageLoaded(EepromImage&, int) {}
-bool cuiMain::ConfirmMakerWrite() {
+void AppControllerBase::RebuildTree() {}
+void AppControllerBase::ImageLoaded(EepromImage&, int) {}
+bool AppControllerBase::ConfirmMakerWrite() {
     return true;
 }
-void cuiMain::EnterMakerReserved() {}
-void cuiMain::StatusBarResized() {}
+void AppControllerBase::EnterMakerReserved() {}
+void AppControllerBase::StatusBarResized() {}
 
-void cuiMain::DrawStatusPanel() {
+void AppControllerBase::DrawStatusPanel() {
     if (window_ != nullptr) {
         window_->RedrawStatusPanel();
     }
 }
 
-QString cuiMain::DocumentFileName() const {
+QString AppControllerBase::DocumentFileName() const {
     if (!documentName_.isEmpty()) {
         return documentName_;
     }
@@ -63,50 +63,50 @@ QString cuiMain::DocumentFileName() const {
     return directory + QStringLiteral("Untitled");
 }
 
-void cuiMain::SetDocumentFileName(const QString& name) {
+void AppControllerBase::SetDocumentFileName(const QString& name) {
     documentName_ = name;
     RefreshTitle();
 }
 
-void cuiMain::MarkModified() {
+void AppControllerBase::MarkModified() {
     modified_ = true;
     RefreshTitle();
 }
 
-void cuiMain::ResetModified() {
+void AppControllerBase::ResetModified() {
     SavedSnapshot.CopyFrom(WorkingImage);
     modified_ = false;
     RefreshTitle();
 }
 
-void cuiMain::CheckModified() {
+void AppControllerBase::CheckModified() {
     if (!modified_ && !WorkingImage.SameAs(SavedSnapshot)) {
         MarkModified();
     }
 }
 
-QString cuiMain::WindowTitle() const {
+QString AppControllerBase::WindowTitle() const {
     return QFileInfo(DocumentFileName()).fileName() + QStringLiteral(" - ") +
            QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
 }
 
-void cuiMain::RefreshTitle() {
+void AppControllerBase::RefreshTitle() {
     if (window_ != nullptr) {
         window_->SetWindowTitle(WindowTitle());
     }
 }
 
-void cuiMain::AttachWindow(cuiWindowPort* window) {
+void AppControllerBase::AttachWindow(MainWindowView* window) {
     window_ = window;
 }
 
-void cuiMain::SelfCheck() const {
+void AppControllerBase::SelfCheck() const {
     if (imageSize_ < kMinimumImageSize) {
         FatalError(QStringLiteral("Self Check Error.\nEEPROM Map is too large."));
     }
 }
 
-void cuiMain::CloseSheet(Selection selection) {
+void AppControllerBase::CloseSheet(Selection selection) {
     if (window_ != nullptr) {
         window_->CloseSheet();
         if (selection == Selection::kForget) {
@@ -115,14 +115,14 @@ void cuiMain::CloseSheet(Selection selection) {
     }
 }
 
-void cuiMain::StartPeriodicTask() {
+void AppControllerBase::StartPeriodicTask() {
     periodic_.start();
 }
-void cuiMain::StopPeriodicTask() {
+void AppControllerBase::StopPeriodicTask() {
     periodic_.stop();
 }
 
-void cuiMain::PeriodicStep() {
+void AppControllerBase::PeriodicStep() {
     // A sheet closed by a command comes back here, at the tree's selection.
     if (window_ != nullptr) {
         window_->ReopenSheet();
@@ -133,11 +133,11 @@ void cuiMain::PeriodicStep() {
     }
 }
 
-void cuiMain::EvCallback(void* context, const EventMessage& message) {
-    static_cast<cuiMain*>(context)->OnMessage(message);
+void AppControllerBase::EvCallback(void* context, const EventMessage& message) {
+    static_cast<AppControllerBase*>(context)->OnMessage(message);
 }
 
-void cuiMain::OnMessage(const EventMessage& message) {
+void AppControllerBase::OnMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgRefreshToolbar:
             if (window_ != nullptr) {

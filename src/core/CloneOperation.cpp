@@ -1,9 +1,9 @@
-#include "core/indCloneMan.h"
+#include "core/CloneOperation.h"
 #include "base/Messages.h"
 
 #include "base/EventBus.h"
 #include "comm/CloneFrames.h"
-#include "core/indCloneRules.h"
+#include "core/CloneRules.h"
 #include "text/GtexDatabase.h"
 
 namespace {
@@ -68,7 +68,7 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
                             expectedBytes);
 }
 
-indCloneMan::indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
+CloneOperation::CloneOperation(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
                          std::unique_ptr<SerialLine> line)
     : gtex_(gtex),
       bus_(bus),
@@ -76,36 +76,36 @@ indCloneMan::indCloneMan(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, in
       highSpeed_(highSpeed),
       engine_(std::move(line)),
       progressTask_(CreatePeriodicTask()) {
-    progressTask_->SetCallback(&indCloneMan::ProgressTick, this);
+    progressTask_->SetCallback(&CloneOperation::ProgressTick, this);
 }
 
-indCloneMan::~indCloneMan() {
+CloneOperation::~CloneOperation() {
     progressTask_.reset();
     if (progressShown_ && progressView_ != nullptr) {
         progressView_->HideProgress();
     }
 }
 
-void indCloneMan::SetModel(int high, int low) {
+void CloneOperation::SetModel(int high, int low) {
     modelHigh_ = high;
     engine_.SetModel(high, low);
 }
 
-void indCloneMan::SetImageSize(int size) {
+void CloneOperation::SetImageSize(int size) {
     engine_.SetImageSize(size);
 }
 
-void indCloneMan::SetInformationHook(indCloneHook hook, void* context) {
+void CloneOperation::SetInformationHook(CloneHook hook, void* context) {
     informationHook_ = hook;
     informationContext_ = context;
 }
 
-void indCloneMan::SetReadHook(indCloneHook hook, void* context) {
+void CloneOperation::SetReadHook(CloneHook hook, void* context) {
     readHook_ = hook;
     readContext_ = context;
 }
 
-void indCloneMan::SetProgressView(indCloneProgressView* view) {
+void CloneOperation::SetProgressView(CloneProgressView* view) {
     if (progressShown_ && progressView_ != nullptr) {
         progressView_->HideProgress();
     }
@@ -115,13 +115,13 @@ void indCloneMan::SetProgressView(indCloneProgressView* view) {
     }
 }
 
-int indCloneMan::LitCells() const {
+int CloneOperation::LitCells() const {
     return CloneProgressLitCells(engine_.DataBytes(), expectedBytes_);
 }
 
 // --- Configuration --------------------------------------------------------------------------
 
-void indCloneMan::Configure(bool high) {
+void CloneOperation::Configure(bool high) {
     if (adjust_) {
         // The script stays as AdjustMode() left it (an information operation plays it).
         engine_.SetPort(comPort_, kHighSettings);
@@ -144,7 +144,7 @@ void indCloneMan::Configure(bool high) {
     engine_.SetFinalAnswerTimeout(kFinalAnswerMs);
 }
 
-void indCloneMan::AdjustMode() {
+void CloneOperation::AdjustMode() {
     highSpeed_ = 1;
     adjust_ = true;
     const QByteArray key = AdjustKey();
@@ -162,7 +162,7 @@ void indCloneMan::AdjustMode() {
     engine_.SetScriptStepTimeout(kAdjustScriptStepMs);
 }
 
-void indCloneMan::ClearAdjustFlag() {
+void CloneOperation::ClearAdjustFlag() {
     if (adjust_ && !Busy()) {
         engine_.SetScript(QByteArray());
     }
@@ -171,13 +171,13 @@ void indCloneMan::ClearAdjustFlag() {
 
 // --- Starting -------------------------------------------------------------------------------
 
-void indCloneMan::Begin(uint8_t mode, CloneCallback callback, void* context) {
+void CloneOperation::Begin(uint8_t mode, CloneCallback callback, void* context) {
     mode_ = mode;
     callback_ = callback;
     callbackContext_ = context;
 }
 
-bool indCloneMan::StartInformation(CloneCallback callback, void* context) {
+bool CloneOperation::StartInformation(CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }
@@ -185,11 +185,11 @@ bool indCloneMan::StartInformation(CloneCallback callback, void* context) {
     Begin(kCloneModeInformation, callback, context);
     expectedBytes_ = 0;
     Configure(adjust_ && highSpeed_ != 0);
-    engine_.StartInformation(&indCloneMan::EndOfOperation, this);
+    engine_.StartInformation(&CloneOperation::EndOfOperation, this);
     return true;
 }
 
-bool indCloneMan::StartRead(std::span<const AddressRange> ranges, CloneCallback callback,
+bool CloneOperation::StartRead(std::span<const AddressRange> ranges, CloneCallback callback,
                             void* context) {
     if (Busy()) {
         return false;
@@ -197,12 +197,12 @@ bool indCloneMan::StartRead(std::span<const AddressRange> ranges, CloneCallback 
     expectedBytes_ = RangeListBytes(ranges);
     Begin(kCloneModeRead, callback, context);
     Configure(highSpeed_ != 0);
-    engine_.StartRead(ranges, &indCloneMan::EndOfOperation, this);
+    engine_.StartRead(ranges, &CloneOperation::EndOfOperation, this);
     ShowProgress();
     return true;
 }
 
-bool indCloneMan::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
+bool CloneOperation::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
                              CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
@@ -210,14 +210,14 @@ bool indCloneMan::StartWrite(const EepromImage& image, std::span<const AddressRa
     expectedBytes_ = RangeListBytes(ranges);
     Begin(kCloneModeWrite, callback, context);
     Configure(highSpeed_ != 0);
-    engine_.StartWrite(image, ranges, &indCloneMan::EndOfOperation, this);
+    engine_.StartWrite(image, ranges, &CloneOperation::EndOfOperation, this);
     ShowProgress();
     return true;
 }
 
 // --- Progress -------------------------------------------------------------------------------
 
-void indCloneMan::ShowProgress() {
+void CloneOperation::ShowProgress() {
     progressShown_ = true;
     if (progressView_ != nullptr) {
         progressView_->ShowProgress();
@@ -225,7 +225,7 @@ void indCloneMan::ShowProgress() {
     progressTask_->Schedule(kProgressMs);
 }
 
-void indCloneMan::CloseProgress() {
+void CloneOperation::CloseProgress() {
     bus_.Send(kMsgProgressClosed);
     if (progressShown_) {
         progressShown_ = false;
@@ -235,8 +235,8 @@ void indCloneMan::CloseProgress() {
     }
 }
 
-void indCloneMan::ProgressTick(void* context, PeriodicTask* task) {
-    auto* self = static_cast<indCloneMan*>(context);
+void CloneOperation::ProgressTick(void* context, PeriodicTask* task) {
+    auto* self = static_cast<CloneOperation*>(context);
     if (self->progressShown_ && self->progressView_ != nullptr) {
         self->progressView_->PaintProgress(self->LitCells());
     }
@@ -247,7 +247,7 @@ void indCloneMan::ProgressTick(void* context, PeriodicTask* task) {
 
 // --- The end --------------------------------------------------------------------------------
 
-QString indCloneMan::ErrorText(int code) const {
+QString CloneOperation::ErrorText(int code) const {
     if (code == kCloneOk) {
         return {};
     }
@@ -269,8 +269,8 @@ QString indCloneMan::ErrorText(int code) const {
     return text + lines.join(QLatin1Char('\n'));
 }
 
-void indCloneMan::EndOfOperation(void* context, dst_CDrv_Result& result) {
-    auto* self = static_cast<indCloneMan*>(context);
+void CloneOperation::EndOfOperation(void* context, dst_CDrv_Result& result) {
+    auto* self = static_cast<CloneOperation*>(context);
     if (result.code == kCloneOk) {
         if (result.mode == kCloneModeInformation) {
             if (self->informationHook_ != nullptr) {

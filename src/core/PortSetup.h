@@ -6,15 +6,15 @@
 
 #include "base/EventBus.h"
 
-class indEnviron;
-class indMain;
+class AppSettings;
+class AppController;
 
 /// The COM port numbers the program offers.
 constexpr int kMinComPort = 1;
 constexpr int kMaxComPort = 256;
 
 /// A COM port number and the serial device chosen for it in a dialog.
-struct indPortChoice {
+struct PortChoice {
     int number = 1;
     QString device;  ///< empty: the number keeps the device it had
 };
@@ -31,38 +31,38 @@ QString PortNumberProblem(const QString& text);
 bool IsPortNumberText(const QString& text);
 
 /// The stored port and the device the user chose for it (empty when none was chosen).
-indPortChoice CurrentPortChoice(const indEnviron& environ);
+PortChoice CurrentPortChoice(const AppSettings& environ);
 
 /// Stores a choice: the COM port, and the device for its number when one was chosen (in the
 /// settings' "Port Devices" and in the naming the serial port uses).
-void ApplyPortChoice(indEnviron& environ, const indPortChoice& choice);
+void ApplyPortChoice(AppSettings& environ, const PortChoice& choice);
 
 /// The port dialogs the controller opens: the GUI shows them with widgets, tests answer them
 /// from a script.
-class indPortDialogs {
+class PortDialogOpener {
 public:
-    virtual ~indPortDialogs() = default;
-    /// Creates and shows the Initial Setup without waiting for it; it runs an indInitialSetup.
-    virtual void ShowInitialSetup(indMain& controller) = 0;
+    virtual ~PortDialogOpener() = default;
+    /// Creates and shows the Initial Setup without waiting for it; it runs an InitialSetup.
+    virtual void ShowInitialSetup(AppController& controller) = 0;
     /// The COM Port dialog (modal) opened on current: the accepted choice, or nothing when it
     /// was cancelled.
-    virtual std::optional<indPortChoice> AskComPort(const indPortChoice& current) = 0;
+    virtual std::optional<PortChoice> AskComPort(const PortChoice& current) = 0;
 };
 
 /// What the Initial Setup's logic needs of its dialog.
-class indSetupView {
+class SetupView {
 public:
-    virtual ~indSetupView() = default;
+    virtual ~SetupView() = default;
     virtual bool SetupVisible() const = 0;
     virtual void SetSetupEnabled(bool enabled) = 0;
-    /// Closes the dialog; the dialog then calls indInitialSetup::Closed().
+    /// Closes the dialog; the dialog then calls InitialSetup::Closed().
     virtual void CloseSetup() = 0;
 };
 
 /// The behaviour of the Initial Setup: OK stores the port and reads the transceiver's
 /// information through it; a successful read adopts the transceiver's model and destination
 /// and marks the setup done. Lives as long as its dialog, subscribed to the event manager.
-class indInitialSetup {
+class InitialSetup {
 public:
     /// Which radio button the dialog opens with, and the port edit's text.
     struct Opening {
@@ -71,10 +71,10 @@ public:
     };
     static constexpr int kMoreButton = 5;
 
-    indInitialSetup(indMain& controller, indSetupView& view);
-    ~indInitialSetup();
-    indInitialSetup(const indInitialSetup&) = delete;
-    indInitialSetup& operator=(const indInitialSetup&) = delete;
+    InitialSetup(AppController& controller, SetupView& view);
+    ~InitialSetup();
+    InitialSetup(const InitialSetup&) = delete;
+    InitialSetup& operator=(const InitialSetup&) = delete;
 
     /// The opening state for a stored port: 1 to 4 check COM 1 to COM 4, 5 to 256 check
     /// "More..." with the number in the edit, anything else checks COM 1.
@@ -82,7 +82,7 @@ public:
 
     /// OK with the port the dialog shows. A port outside 1..256 is refused with the notice;
     /// otherwise it is stored and the information read starts. False when refused.
-    bool Ok(const indPortChoice& choice);
+    bool Ok(const PortChoice& choice);
     /// The dialog closed, by whatever way: without a successful read everything OK stored is
     /// put back; then the main window is shown and the toolbar refreshed.
     void Closed();
@@ -95,8 +95,8 @@ private:
     void SetupReadSucceeded();
     void Unsubscribe();
 
-    indMain& controller_;
-    indSetupView& view_;
+    AppController& controller_;
+    SetupView& view_;
     bool subscribed_ = false;
     bool succeeded_ = false;
     bool closed_ = false;

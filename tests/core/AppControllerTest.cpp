@@ -1,7 +1,7 @@
 #include "FakeWindow.h"
 #include "MessageLog.h"
 #include "TestSettings.h"
-#include "core/indMain.h"
+#include "core/AppController.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "ScriptedInteraction.h"
 #include "base/Fatal.h"
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "text/ScriptCell.h"
@@ -24,29 +24,29 @@ namespace {
 
 using Answer = UserInteraction::Answer;
 
-class indMainTest : public ::testing::Test {
+class AppControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env_ = TestSettings(dir_);
         env_->currentDirectory = "/data/radios";
-        main_ = std::make_unique<indMain>(*env_, gtex_, help_, bus_, ui_);
+        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
         main_->AttachWindow(&window_);
         bus_.Register(&MessageLog::Callback, &log_);
     }
     void TearDown() override { bus_.Unregister(&MessageLog::Callback, &log_); }
 
     QTemporaryDir dir_;
-    std::unique_ptr<indEnviron> env_;
+    std::unique_ptr<AppSettings> env_;
     GtexDatabase gtex_;
     GtexDatabase help_;
     EventBus bus_;
     ScriptedInteraction ui_;
     FakeWindow window_;
     MessageLog log_;
-    std::unique_ptr<indMain> main_;
+    std::unique_ptr<AppController> main_;
 };
 
-TEST_F(indMainTest, StartsWithAnUntitledZeroFilledDocument) {
+TEST_F(AppControllerTest, StartsWithAnUntitledZeroFilledDocument) {
     EXPECT_EQ(main_->WorkingImage.Size(), 12288);
     EXPECT_EQ(main_->DefaultImage.Size(), 12288);
     EXPECT_EQ(main_->WorkingImage.GetByte(0x1938), 0);
@@ -58,7 +58,7 @@ TEST_F(indMainTest, StartsWithAnUntitledZeroFilledDocument) {
     EXPECT_EQ(main_->WindowTitle(), "Untitled - TL-R55");
 }
 
-TEST_F(indMainTest, BuildForcesTheModelIntoRangeAndStartsFromTheDefaultImage) {
+TEST_F(AppControllerTest, BuildForcesTheModelIntoRangeAndStartsFromTheDefaultImage) {
     struct Case {
         int stored;
         int destination;
@@ -89,7 +89,7 @@ TEST_F(indMainTest, BuildForcesTheModelIntoRangeAndStartsFromTheDefaultImage) {
     }
 }
 
-TEST_F(indMainTest, ModifiedStateFollowsTheSnapshotOnlyOneWay) {
+TEST_F(AppControllerTest, ModifiedStateFollowsTheSnapshotOnlyOneWay) {
     main_->BuildDocument();
     main_->CheckModified();
     EXPECT_FALSE(main_->IsModified());
@@ -105,7 +105,7 @@ TEST_F(indMainTest, ModifiedStateFollowsTheSnapshotOnlyOneWay) {
     EXPECT_EQ(window_.title, "Untitled - TL-R55");
 }
 
-TEST_F(indMainTest, ChangeModelWithConfirmation) {
+TEST_F(AppControllerTest, ChangeModelWithConfirmation) {
     main_->BuildDocument();
     main_->SetDocumentFileName("/data/radios/mine.qcf");
     main_->WorkingImage.SetByte(0x10, 0x55);
@@ -133,7 +133,7 @@ TEST_F(indMainTest, ChangeModelWithConfirmation) {
     EXPECT_EQ(ui_.asked.size(), 2u);
 }
 
-TEST_F(indMainTest, ChangeModelWithoutConfirmationKeepsTheDocument) {
+TEST_F(AppControllerTest, ChangeModelWithoutConfirmationKeepsTheDocument) {
     main_->BuildDocument();
     main_->SetDocumentFileName("/data/radios/mine.qcf");
     main_->WorkingImage.SetByte(0x10, 0x55);
@@ -145,7 +145,7 @@ TEST_F(indMainTest, ChangeModelWithoutConfirmationKeepsTheDocument) {
     EXPECT_EQ(window_.title, "mine.qcf - TL-R55");
 }
 
-TEST_F(indMainTest, ImageLoadedAdoptsTheModelAndNormalisesTheImage) {
+TEST_F(AppControllerTest, ImageLoadedAdoptsTheModelAndNormalisesTheImage) {
     struct Case {
         int origin;
         uint8_t infoByte16;
@@ -153,11 +153,11 @@ TEST_F(indMainTest, ImageLoadedAdoptsTheModelAndNormalisesTheImage) {
         int expectedModel;
         const char* what;
     } cases[] = {
-        {indMain::kFromTransceiver, 0x10, 0, 1, "transceiver: model from the information"},
-        {indMain::kFromTransceiver, 0x00, 1, 0, "transceiver: the information wins"},
-        {indMain::kFromFile, 0x10, 1, 1, "file: model from the image"},
-        {indMain::kFromFile, 0x00, 0, 0, "file: model 0"},
-        {indMain::kFromFile, 0x00, 7, 0, "file: an unknown model byte is taken as model 0"},
+        {AppController::kFromTransceiver, 0x10, 0, 1, "transceiver: model from the information"},
+        {AppController::kFromTransceiver, 0x00, 1, 0, "transceiver: the information wins"},
+        {AppController::kFromFile, 0x10, 1, 1, "file: model from the image"},
+        {AppController::kFromFile, 0x00, 0, 0, "file: model 0"},
+        {AppController::kFromFile, 0x00, 7, 0, "file: an unknown model byte is taken as model 0"},
         {2, 0x10, 1, 0, "another origin: model 0"},
     };
     for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST_F(indMainTest, ImageLoadedAdoptsTheModelAndNormalisesTheImage) {
     }
 }
 
-TEST_F(indMainTest, StoringRadioInformation) {
+TEST_F(AppControllerTest, StoringRadioInformation) {
     main_->Information().bytes[17] = 0xF3;    // option code 3 (low four bits)
     main_->Information().bytes[18] = 0b101;   // ANI and EXP
     main_->Information().bytes[19] = 0b1010;  // digital unit and ALC
@@ -202,7 +202,7 @@ TEST_F(indMainTest, StoringRadioInformation) {
                                             kMsgRefreshTree, kMsgStoreRadioInformation}));
 }
 
-TEST_F(indMainTest, AdoptingModelAndDestination) {
+TEST_F(AppControllerTest, AdoptingModelAndDestination) {
     main_->BuildDocument();
     main_->WorkingImage.SetByte(0x10, 0x55);
     main_->CheckModified();
@@ -218,7 +218,7 @@ TEST_F(indMainTest, AdoptingModelAndDestination) {
     EXPECT_FALSE(main_->IsModified());
 }
 
-TEST_F(indMainTest, CloneMessagesDisableAndEnableOnlyAVisibleWindow) {
+TEST_F(AppControllerTest, CloneMessagesDisableAndEnableOnlyAVisibleWindow) {
     bus_.Send(kMsgOperationStarted);
     EXPECT_FALSE(window_.enabled);
     bus_.Send(kMsgOperationEnded, 0, 1);
@@ -234,7 +234,7 @@ TEST_F(indMainTest, CloneMessagesDisableAndEnableOnlyAVisibleWindow) {
     EXPECT_TRUE(window_.visible);
 }
 
-TEST_F(indMainTest, StatusTextMessage) {
+TEST_F(AppControllerTest, StatusTextMessage) {
     // Colours come as the cell records write them: 0x00BBGGRR, or a system colour.
     bus_.Send(kMsgStatusText, 0x0000FF, 0xFF0000, QByteArray("Copied.", 8));
     EXPECT_EQ(main_->StatusText(), "Copied.");
@@ -246,7 +246,7 @@ TEST_F(indMainTest, StatusTextMessage) {
     EXPECT_EQ(main_->StatusBackColour(), QGuiApplication::palette().color(QPalette::Button));
 }
 
-TEST_F(indMainTest, MakerOptionOnTheCommandLine) {
+TEST_F(AppControllerTest, MakerOptionOnTheCommandLine) {
     struct Case {
         int optionCode;
         bool digital;
@@ -272,7 +272,7 @@ TEST_F(indMainTest, MakerOptionOnTheCommandLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        indMain controller(*env_, gtex_, help_, bus_, ui_);
+        AppController controller(*env_, gtex_, help_, bus_, ui_);
         env_->optionCode = static_cast<uint8_t>(c.optionCode);
         env_->digital = c.digital;
         ui_.asked.clear();
@@ -287,7 +287,7 @@ TEST_F(indMainTest, MakerOptionOnTheCommandLine) {
     }
 }
 
-TEST_F(indMainTest, MakerWriteConfirmation) {
+TEST_F(AppControllerTest, MakerWriteConfirmation) {
     EXPECT_TRUE(main_->ConfirmMakerWrite()) << "mode off: no question";
     EXPECT_TRUE(ui_.asked.empty());
     env_->optionCode = 3;
@@ -305,7 +305,7 @@ uint32_t FakeClock() {
     return g_now;
 }
 
-TEST_F(indMainTest, WarningRecheckPostsMessage23OnceAfter250ms) {
+TEST_F(AppControllerTest, WarningRecheckPostsMessage23OnceAfter250ms) {
     Deadline::SetClock(&FakeClock);
     g_now = 1000;
     main_->RestartWarningCountdown();
@@ -327,7 +327,7 @@ void RunSelfCheckOnSmallImage() {
     GtexDatabase help;
     EventBus bus;
     ScriptedInteraction ui;
-    cuiMain small(gtex, help, bus, ui, kMinimumImageSize - 1);
+    AppControllerBase small(gtex, help, bus, ui, kMinimumImageSize - 1);
     small.SelfCheck();
 }
 

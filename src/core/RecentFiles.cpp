@@ -1,6 +1,6 @@
-#include "core/cmcRecent.h"
+#include "core/RecentFiles.h"
 
-int cmcRecent::IndexOf(const QString& name) const {
+int RecentFiles::IndexOf(const QString& name) const {
     for (int i = 0; i < Count(); ++i) {
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
             return i;
@@ -9,7 +9,7 @@ int cmcRecent::IndexOf(const QString& name) const {
     return -1;
 }
 
-void cmcRecent::AddNewest(const QString& name) {
+void RecentFiles::AddNewest(const QString& name) {
     if (name.isEmpty()) {
         return;
     }
@@ -23,7 +23,7 @@ void cmcRecent::AddNewest(const QString& name) {
     }
 }
 
-void cmcRecent::Append(const QString& name) {
+void RecentFiles::Append(const QString& name) {
     if (name.isEmpty() || Count() >= kCapacity || IndexOf(name) >= 0) {
         return;
     }

@@ -26,9 +26,9 @@ struct TreeOptions {
 
 /// What a controller needs of its main window; the GUI's main window implements it, and a
 /// controller without a window (the command-line tool, tests) simply has none attached.
-class cuiWindowPort {
+class MainWindowView {
 public:
-    virtual ~cuiWindowPort() = default;
+    virtual ~MainWindowView() = default;
     virtual void SetWindowTitle(const QString& title) = 0;
     virtual bool IsWindowVisible() const = 0;
     virtual bool IsWindowEnabled() const = 0;
@@ -95,12 +95,12 @@ public:
 /// The base controller: owns the document (the four images, its name, the modified state),
 /// listens to the event manager, and runs the 50 ms periodic task. Knows nothing of a
 /// particular transceiver.
-class cuiMain {
+class AppControllerBase {
 public:
-    cuiMain(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
-    virtual ~cuiMain();
-    cuiMain(const cuiMain&) = delete;
-    cuiMain& operator=(const cuiMain&) = delete;
+    AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
+    virtual ~AppControllerBase();
+    AppControllerBase(const AppControllerBase&) = delete;
+    AppControllerBase& operator=(const AppControllerBase&) = delete;
 
     // Virtual operations, in slot order.
     virtual void Init();
@@ -132,8 +132,8 @@ public:
     /// "<file name> - <application title>".
     QString WindowTitle() const;
     void RefreshTitle();
-    void AttachWindow(cuiWindowPort* window);
-    cuiWindowPort* Window() const { return window_; }
+    void AttachWindow(MainWindowView* window);
+    MainWindowView* Window() const { return window_; }
 
     /// Ends the program when the image is too small for the memory map.
     void SelfCheck() const;
@@ -179,7 +179,7 @@ private:
     EventBus& bus_;
     UserInteraction& ui_;
     const int imageSize_;
-    cuiWindowPort* window_ = nullptr;
+    MainWindowView* window_ = nullptr;
     QString documentName_;
     QString currentDirectory_;
     bool modified_ = false;

@@ -1,4 +1,4 @@
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 
 #include "comm/ComPortDevices.h"
 
@@ -16,22 +16,22 @@ namespace {
 
 const QSize kScreen(1024, 768);
 
-std::array<bool, 7> Flags(const indEnviron& e) {
+std::array<bool, 7> Flags(const AppSettings& e) {
     return {e.ani, e.scrambler, e.exp, e.digital, e.alc, e.digitalScrambler, e.digitalUnit};
 }
 
 // A settings store of its own in a temporary folder; the user's real settings are never
 // touched.
-class indEnvironTest : public ::testing::Test {
+class AppSettingsTest : public ::testing::Test {
 protected:
-    indEnvironLocation Location() const {
+    SettingsLocation Location() const {
         return {dir_.filePath("settings.ini"), dir_.filePath("instance.lock")};
     }
 
     // Writes a complete, valid set of values, then lets the case change some.
     void WriteStore(const std::function<void(QSettings&)>& change = {}) {
         QSettings s(Location().iniPath, QSettings::IniFormat);
-        s.setValue("Global/BBT", indEnviron::kValidMarker);
+        s.setValue("Global/BBT", AppSettings::kValidMarker);
         s.setValue("Global/ComPort", 3);
         s.setValue("Global/ComSpeedHigh", 1);
         s.setValue("Global/Current Directory", "/data/radios");
@@ -69,9 +69,9 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(indEnvironTest, ReadsAValidStore) {
+TEST_F(AppSettingsTest, ReadsAValidStore) {
     WriteStore();
-    indEnviron env({"tlr55"}, kScreen, Location());
+    AppSettings env({"tlr55"}, kScreen, Location());
     EXPECT_TRUE(env.firstInstance);
     EXPECT_EQ(env.comPort, 3);
     EXPECT_EQ(env.highSpeed, 1);
@@ -89,11 +89,11 @@ TEST_F(indEnvironTest, ReadsAValidStore) {
     EXPECT_TRUE(env.setupDone);
 }
 
-TEST_F(indEnvironTest, ClampsValuesIntoRange) {
+TEST_F(AppSettingsTest, ClampsValuesIntoRange) {
     struct Case {
         const char* key;
         int stored;
-        std::function<int(const indEnviron&)> field;
+        std::function<int(const AppSettings&)> field;
         int expected;
     } cases[] = {
         {"Global/ComPort", 0, [](auto& e) { return e.comPort; }, 1},
@@ -111,18 +111,18 @@ TEST_F(indEnvironTest, ClampsValuesIntoRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
         WriteStore([&](QSettings& s) { s.setValue(c.key, c.stored); });
-        indEnviron env({"tlr55"}, kScreen, Location());
+        AppSettings env({"tlr55"}, kScreen, Location());
         EXPECT_EQ(c.field(env), c.expected);
     }
 }
 
-TEST_F(indEnvironTest, ToolbarVisibleIsWrittenBackAsOne) {
+TEST_F(AppSettingsTest, ToolbarVisibleIsWrittenBackAsOne) {
     WriteStore([](QSettings& s) { s.setValue("View Option/Toolbar Visible", 7); });
-    { indEnviron env({"tlr55"}, kScreen, Location()); }
+    { AppSettings env({"tlr55"}, kScreen, Location()); }
     EXPECT_EQ(Stored("View Option/Toolbar Visible").toInt(), 1);
 }
 
-TEST_F(indEnvironTest, UnreadableStoreGivesDefaultsSizedFromTheScreen) {
+TEST_F(AppSettingsTest, UnreadableStoreGivesDefaultsSizedFromTheScreen) {
     struct Case {
         std::function<void(QSettings&)> damage;
         const char* what;
@@ -136,8 +136,8 @@ TEST_F(indEnvironTest, UnreadableStoreGivesDefaultsSizedFromTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteStore(c.damage);
-        indEnviron env({"tlr55", "XC-1336VhudkyUxvjh"}, kScreen, Location());
-        EXPECT_EQ(env.marker, indEnviron::kValidMarker);
+        AppSettings env({"tlr55", "XC-1336VhudkyUxvjh"}, kScreen, Location());
+        EXPECT_EQ(env.marker, AppSettings::kValidMarker);
         EXPECT_EQ(QRect(env.left, env.top, env.width, env.height), QRect(112, 50, 800, 600));
         EXPECT_EQ(env.comPort, 1);
         EXPECT_EQ(env.fontPercentage, 100);
@@ -149,12 +149,12 @@ TEST_F(indEnvironTest, UnreadableStoreGivesDefaultsSizedFromTheScreen) {
     }
 }
 
-TEST_F(indEnvironTest, DefaultsOnASmallScreenUseNinetyPercent) {
-    indEnviron env({"tlr55"}, QSize(640, 480), Location());
+TEST_F(AppSettingsTest, DefaultsOnASmallScreenUseNinetyPercent) {
+    AppSettings env({"tlr55"}, QSize(640, 480), Location());
     EXPECT_EQ(QRect(env.left, env.top, env.width, env.height), QRect(32, 14, 576, 432));
 }
 
-TEST_F(indEnvironTest, EtcDataParityAndDestination) {
+TEST_F(AppSettingsTest, EtcDataParityAndDestination) {
     struct Case {
         uint32_t stored;
         int destination;
@@ -169,14 +169,14 @@ TEST_F(indEnvironTest, EtcDataParityAndDestination) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteStore([&](QSettings& s) { s.setValue("Setup/Etc Data", int(c.stored)); });
-        indEnviron env({"tlr55"}, kScreen, Location());
+        AppSettings env({"tlr55"}, kScreen, Location());
         EXPECT_EQ(env.destinationCode, c.destination);
         EXPECT_EQ(env.setupDone, c.setupDone);
     }
 }
 
-TEST_F(indEnvironTest, EtcDataPacksEveryFlagWithEvenParity) {
-    indEnviron env({"tlr55"}, kScreen, Location());
+TEST_F(AppSettingsTest, EtcDataPacksEveryFlagWithEvenParity) {
+    AppSettings env({"tlr55"}, kScreen, Location());
     for (int bit = 0; bit < 7; ++bit) {
         bool* flags[] = {&env.ani, &env.scrambler,        &env.exp,        &env.digital,
                          &env.alc, &env.digitalScrambler, &env.digitalUnit};
@@ -190,7 +190,7 @@ TEST_F(indEnvironTest, EtcDataPacksEveryFlagWithEvenParity) {
         SCOPED_TRACE(bit);
         EXPECT_EQ(std::popcount(packed & 0x1FFFF) % 2, 0);
         EXPECT_EQ(packed >> 17, 0u);
-        indEnviron copy({"tlr55"}, kScreen, {dir_.filePath("other.ini"), dir_.filePath("o.lock")});
+        AppSettings copy({"tlr55"}, kScreen, {dir_.filePath("other.ini"), dir_.filePath("o.lock")});
         copy.UnpackEtcData(packed);
         EXPECT_EQ(Flags(copy), Flags(env));
         EXPECT_EQ(copy.optionCode, 4);
@@ -198,7 +198,7 @@ TEST_F(indEnvironTest, EtcDataPacksEveryFlagWithEvenParity) {
     }
 }
 
-TEST_F(indEnvironTest, CommandLineOptions) {
+TEST_F(AppSettingsTest, CommandLineOptions) {
     struct Case {
         QStringList arguments;
         bool setupDone;
@@ -213,15 +213,15 @@ TEST_F(indEnvironTest, CommandLineOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteStore();
-        indEnviron env(c.arguments, kScreen, Location());
+        AppSettings env(c.arguments, kScreen, Location());
         EXPECT_EQ(env.setupDone, c.setupDone);
         EXPECT_EQ(env.adjustArgument, c.adjust);
     }
 }
 
-TEST_F(indEnvironTest, SaveWritesEveryValueAndReadsBackTheSame) {
+TEST_F(AppSettingsTest, SaveWritesEveryValueAndReadsBackTheSame) {
     {
-        indEnviron env({"tlr55"}, kScreen, Location());
+        AppSettings env({"tlr55"}, kScreen, Location());
         env.comPort = 7;
         env.currentDirectory = "/home/op";
         env.recent.AddNewest("/a.qcf");
@@ -231,9 +231,9 @@ TEST_F(indEnvironTest, SaveWritesEveryValueAndReadsBackTheSame) {
         env.destinationCode = 9;
         env.digitalUnit = true;
     }
-    EXPECT_EQ(Stored("Global/BBT").toInt(), indEnviron::kValidMarker);
+    EXPECT_EQ(Stored("Global/BBT").toInt(), AppSettings::kValidMarker);
     EXPECT_EQ(Stored("Recent File List/Recent9").toString(), "");
-    indEnviron env({"tlr55"}, kScreen, Location());
+    AppSettings env({"tlr55"}, kScreen, Location());
     EXPECT_EQ(env.comPort, 7);
     EXPECT_EQ(env.currentDirectory, "/home/op");
     EXPECT_EQ(env.recent.Names(), (QStringList{"/b.qcf", "/a.qcf"}));
@@ -244,27 +244,27 @@ TEST_F(indEnvironTest, SaveWritesEveryValueAndReadsBackTheSame) {
     EXPECT_TRUE(env.setupDone);
 }
 
-TEST_F(indEnvironTest, SecondInstanceReadsAndWritesNothing) {
+TEST_F(AppSettingsTest, SecondInstanceReadsAndWritesNothing) {
     WriteStore();
-    indEnviron first({"tlr55"}, kScreen, Location());
+    AppSettings first({"tlr55"}, kScreen, Location());
     ASSERT_TRUE(first.firstInstance);
     {
-        indEnviron second({"tlr55"}, kScreen, Location());
+        AppSettings second({"tlr55"}, kScreen, Location());
         EXPECT_FALSE(second.firstInstance);
-        EXPECT_NE(second.marker, indEnviron::kValidMarker);  // nothing was read
+        EXPECT_NE(second.marker, AppSettings::kValidMarker);  // nothing was read
         second.comPort = 99;
     }
     EXPECT_EQ(Stored("Global/ComPort").toInt(), 3);  // nothing was written
 }
 
-TEST_F(indEnvironTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
+TEST_F(AppSettingsTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
     // A store without the group still loads; a value for a number outside 1-256 is ignored.
     WriteStore([](QSettings& s) {
         s.setValue("Port Devices/Com2", "/dev/ttyACM0");
         s.setValue("Port Devices/Com300", "/dev/ttyS9");
     });
     {
-        indEnviron env({"tlr55"}, kScreen, Location());
+        AppSettings env({"tlr55"}, kScreen, Location());
         EXPECT_EQ(env.comPort, 3) << "the store was read, not replaced by defaults";
         EXPECT_EQ(env.portDevices, (std::map<int, QString>{{2, "/dev/ttyACM0"}}));
         ComPortDevices naming;
@@ -277,7 +277,7 @@ TEST_F(indEnvironTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
     EXPECT_EQ(Stored("Port Devices/Com4").toString(), "/dev/serial/by-id/cable");
 
     WriteStore([](QSettings& s) { s.remove("Port Devices"); });
-    indEnviron env({"tlr55"}, kScreen, Location());
+    AppSettings env({"tlr55"}, kScreen, Location());
     EXPECT_EQ(env.comPort, 3);
     EXPECT_TRUE(env.portDevices.empty());
 }

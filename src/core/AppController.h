@@ -5,9 +5,9 @@
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
 #include "core/UndoHistory.h"
-#include "core/cuiMain.h"
-#include "core/indCloneMan.h"
-#include "core/indCloneRules.h"
+#include "core/AppControllerBase.h"
+#include "core/CloneOperation.h"
+#include "core/CloneRules.h"
 #include "data/ImagePrep.h"
 #include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
@@ -20,14 +20,14 @@ class ChannelBuffer;
 class ChannelListCommands;
 class DispatchContext;
 class ValueTextCache;
-class indEnviron;
-class indPortDialogs;
+class AppSettings;
+class PortDialogOpener;
 struct CellRequest;
 
 /// The controller of this application: the transceiver's model and destination, the default
 /// image that goes with them, the messages of the transceiver's identity and the clone
 /// commands.
-class indMain : public cuiMain {
+class AppController : public AppControllerBase {
 public:
     /// Where an image came from, for ImageLoaded().
     enum Origin { kFromTransceiver = 1, kFromFile = 3 };
@@ -46,9 +46,9 @@ public:
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
-    indMain(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+    AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
             UserInteraction& ui);
-    ~indMain() override;
+    ~AppController() override;
 
     void Init() override;
     void RebuildTree() override;
@@ -87,7 +87,7 @@ public:
     CheckContext Context() const;
     bool MakerReservedMode() const { return makerReserved_; }
     RadioInformation& Information() { return information_; }
-    indEnviron& Environ() const { return environ_; }
+    AppSettings& Environ() const { return environ_; }
     /// The top tree node's text once the tree is rebuilt (the tree arrives with the window).
     const QString& TopNodeText() const { return topNodeText_; }
     /// The repeater call signs' gateway marks, derived whenever the image is normalised.
@@ -120,8 +120,8 @@ public:
     // The port dialogs (CloneCommands.cpp).
     /// Where the Initial Setup and the COM Port dialog are shown (not owned; none: the
     /// "More..." command is disabled).
-    void SetPortDialogs(indPortDialogs* dialogs) { portDialogs_ = dialogs; }
-    indPortDialogs* PortDialogs() const { return portDialogs_; }
+    void SetPortDialogs(PortDialogOpener* dialogs) { portDialogs_ = dialogs; }
+    PortDialogOpener* PortDialogs() const { return portDialogs_; }
     /// Creates and shows the Initial Setup without waiting for it.
     void ShowInitialSetup();
     /// The COM Port dialog behind "More...": OK stores the port (and the device chosen for it).
@@ -135,7 +135,7 @@ public:
     QString CloneFailureText(int code, uint8_t mode) const;
     /// Where the user chooses the port, for the advice of a port problem (the window's menu
     /// unless told otherwise).
-    void SetPortChooser(indPortChooser chooser) { portChooser_ = chooser; }
+    void SetPortChooser(PortChooser chooser) { portChooser_ = chooser; }
 
     // Document commands. OpenFile, SaveAs and SaveFile return 0 when the document was loaded
     // or stored and 1 when nothing happened (cancelled, or the failure was shown).
@@ -218,16 +218,16 @@ public:
     /// One undo step for the lifetime of a scope.
     class UndoStep {
     public:
-        explicit UndoStep(indMain& owner) : owner_(owner) { owner_.BeginUndoStep(); }
+        explicit UndoStep(AppController& owner) : owner_(owner) { owner_.BeginUndoStep(); }
         ~UndoStep() { owner_.EndUndoStep(); }
         UndoStep(const UndoStep&) = delete;
         UndoStep& operator=(const UndoStep&) = delete;
 
     private:
-        indMain& owner_;
+        AppController& owner_;
     };
 
-    indCloneMan& CloneMan() { return *cloneMan_; }
+    CloneOperation& CloneMan() { return *cloneMan_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
     /// The result code of the last clone operation that ended.
     int LastCloneCode() const { return cloneCode_; }
@@ -291,19 +291,19 @@ private:
     void StoreRadioInformation();
     void AdoptModelAndDestination();
 
-    indEnviron& environ_;
+    AppSettings& environ_;
     RadioInformation information_;
     bool makerReserved_ = false;
     bool writeConfirmed_ = false;
     bool anyDestination_ = false;
     QString topNodeText_;
     GatewayMarks gatewayMarks_;
-    std::unique_ptr<indCloneMan> cloneMan_;
+    std::unique_ptr<CloneOperation> cloneMan_;
     CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;
-    indPortDialogs* portDialogs_ = nullptr;
-    indPortChooser portChooser_ = indPortChooser::Menu;
+    PortDialogOpener* portDialogs_ = nullptr;
+    PortChooser portChooser_ = PortChooser::Menu;
     QString backupFolder_;
     QString lastBackupPath_;
     std::unique_ptr<ValueTextCache> valueTexts_;

@@ -1,4 +1,4 @@
-#include "core/indMain.h"
+#include "core/AppController.h"
 #include "base/Messages.h"
 
 #include <QDir>
@@ -9,7 +9,7 @@
 #include "comm/CloneFrames.h"
 #include "core/ChannelListCommands.h"
 #include "core/PrintJob.h"
-#include "core/indEnviron.h"
+#include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/DispatchContext.h"
@@ -24,11 +24,11 @@
 #include "text/GtexDatabase.h"
 
 /// Context help: the cell's topic in the help database, shown by the window.
-class indMain::HelpOpener : public ContextHelp {
+class AppController::HelpOpener : public ContextHelp {
 public:
-    explicit HelpOpener(indMain& owner) : owner_(owner) {}
+    explicit HelpOpener(AppController& owner) : owner_(owner) {}
     void ShowCellHelp(int32_t cellLogic, bool scanEdge) override {
-        cuiWindowPort* window = owner_.Window();
+        MainWindowView* window = owner_.Window();
         if (window == nullptr) {
             return;
         }
@@ -38,14 +38,14 @@ public:
     }
 
 private:
-    indMain& owner_;
+    AppController& owner_;
 };
 
 /// The controller as the cell-logic dispatcher sees it. A class of its own because the
 /// controller's images are fields named like the context's accessors.
-class indMain::DocumentContext : public DispatchContext {
+class AppController::DocumentContext : public DispatchContext {
 public:
-    explicit DocumentContext(indMain& owner) : owner_(owner) {}
+    explicit DocumentContext(AppController& owner) : owner_(owner) {}
 
     EepromImage& WorkingImage() override { return owner_.WorkingImage; }
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
@@ -65,7 +65,7 @@ public:
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
 
 private:
-    indMain& owner_;
+    AppController& owner_;
 };
 
 namespace {
@@ -74,13 +74,13 @@ using Answer = UserInteraction::Answer;
 
 }  // namespace
 
-indMain::indMain(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+AppController::AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                  UserInteraction& ui)
-    : cuiMain(gtex, helpGtex, bus, ui, kImageSize),
+    : AppControllerBase(gtex, helpGtex, bus, ui, kImageSize),
       environ_(environ),
-      cloneMan_(std::make_unique<indCloneMan>(gtex, bus, environ.comPort, environ.highSpeed)) {
-    cloneMan_->SetInformationHook(&indMain::InformationHook, this);
-    cloneMan_->SetReadHook(&indMain::ReadHook, this);
+      cloneMan_(std::make_unique<CloneOperation>(gtex, bus, environ.comPort, environ.highSpeed)) {
+    cloneMan_->SetInformationHook(&AppController::InformationHook, this);
+    cloneMan_->SetReadHook(&AppController::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());
     helpGtex.SetLineTable(HelpGtexTable());
     QString directory = environ_.currentDirectory;
@@ -100,36 +100,36 @@ indMain::indMain(indEnviron& environ, GtexDatabase& gtex, GtexDatabase& helpGtex
     Init();
 }
 
-indMain::~indMain() = default;
+AppController::~AppController() = default;
 
-DispatchContext& indMain::DispatchTarget() {
+DispatchContext& AppController::DispatchTarget() {
     return *dispatchContext_;
 }
 
-void indMain::Init() {
-    cuiMain::Init();
+void AppController::Init() {
+    AppControllerBase::Init();
     makerReserved_ = false;
     modelNumber_ = 0x5170;
     subNumber_ = 1;
 }
 
-QString indMain::ModelName() const {
+QString AppController::ModelName() const {
     return QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", environ_.modelIndex));
 }
 
-void indMain::RebuildTree() {
-    cuiMain::RebuildTree();
+void AppController::RebuildTree() {
+    AppControllerBase::RebuildTree();
     topNodeText_ = ModelName();
-    if (cuiWindowPort* window = Window()) {
+    if (MainWindowView* window = Window()) {
         window->RebuildTree(topNodeText_);
     }
 }
 
-TreeOptions indMain::CurrentTreeOptions() const {
+TreeOptions AppController::CurrentTreeOptions() const {
     return TreeOptions{environ_.optionCode, environ_.digital, makerReserved_};
 }
 
-void indMain::RecomputeWarnings(int* errors, int* warnings) {
+void AppController::RecomputeWarnings(int* errors, int* warnings) {
     const CheckListResult result = dispatcher_->RunCheckList();
     if (errors != nullptr) {
         *errors = result.Errors();
@@ -137,26 +137,26 @@ void indMain::RecomputeWarnings(int* errors, int* warnings) {
     if (warnings != nullptr) {
         *warnings = result.Warnings();
     }
-    if (cuiWindowPort* window = Window()) {
+    if (MainWindowView* window = Window()) {
         window->MarkTree(result.errorSheets, result.warningSheets);
     }
 }
 
-bool indMain::MakerModeAvailable() const {
+bool AppController::MakerModeAvailable() const {
     return environ_.optionCode == 3 && environ_.digital;
 }
 
-UserInteraction::Answer indMain::ShowMakerCaution() {
+UserInteraction::Answer AppController::ShowMakerCaution() {
     return Ui().Message(AppTitle(),
                         QString::fromLatin1(MainGtex().GetText("GI_Mess_Maker_Caution")),
                         UserInteraction::Icon::Warning, UserInteraction::Buttons::OkCancel);
 }
 
-bool indMain::ConfirmMakerWrite() {
+bool AppController::ConfirmMakerWrite() {
     return !makerReserved_ || ShowMakerCaution() == UserInteraction::Answer::Ok;
 }
 
-void indMain::EnterMakerReserved() {
+void AppController::EnterMakerReserved() {
     if (makerReserved_) {
         return;
     }
@@ -165,7 +165,7 @@ void indMain::EnterMakerReserved() {
     }
     makerReserved_ = true;
     RebuildTree();
-    if (cuiWindowPort* window = Window()) {
+    if (MainWindowView* window = Window()) {
         window->ShowMakerPanel(
             QString::fromLatin1(MainGtex().GetFirstLine("GI_StatusPanel_Maker")));
     }
@@ -173,30 +173,30 @@ void indMain::EnterMakerReserved() {
     Bus().Send(kMsgRefreshMenus);
 }
 
-void indMain::ApplyMakerOption(const QStringList& arguments) {
+void AppController::ApplyMakerOption(const QStringList& arguments) {
     for (const QString& argument : arguments) {
-        if (indEnviron::IsMakerOption(argument) && MakerModeAvailable()) {
+        if (AppSettings::IsMakerOption(argument) && MakerModeAvailable()) {
             EnterMakerReserved();  // ignored while the mode is already on
         }
     }
 }
 
-CheckContext indMain::Context() const {
+CheckContext AppController::Context() const {
     return environ_.Checks();
 }
 
-void indMain::FillDefault() {
+void AppController::FillDefault() {
     FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
 }
 
-void indMain::AdoptDefaultImage() {
+void AppController::AdoptDefaultImage() {
     WorkingImage.CopyFrom(DefaultImage);
     // The marks describe the image beside them: a gateway of the replaced image is gone.
     gatewayMarks_ = DeriveGatewayMarks(WorkingImage);
     ResetModified();
 }
 
-void indMain::BuildDocument() {
+void AppController::BuildDocument() {
     if (environ_.modelIndex < 0 || environ_.modelIndex > 1) {
         environ_.modelIndex = 0;
     }
@@ -209,7 +209,7 @@ void indMain::BuildDocument() {
     StartPeriodicTask();
 }
 
-void indMain::ChangeModel(int model, bool ask) {
+void AppController::ChangeModel(int model, bool ask) {
     if (model == environ_.modelIndex) {
         return;
     }
@@ -233,7 +233,7 @@ void indMain::ChangeModel(int model, bool ask) {
     RebuildTree();
 }
 
-void indMain::ImageLoaded(EepromImage& image, int origin) {
+void AppController::ImageLoaded(EepromImage& image, int origin) {
     int model = 0;
     if (origin == kFromTransceiver) {
         model = information_.Model();
@@ -251,14 +251,14 @@ void indMain::ImageLoaded(EepromImage& image, int origin) {
     Bus().Send(kMsgRefreshTree);
 }
 
-void indMain::StoreRadioInformation() {
+void AppController::StoreRadioInformation() {
     if (environ_.destinationCode <= 32) {
         information_.StoreOptions(environ_.Transceiver());
     }
     Bus().Send(kMsgRefreshTree);
 }
 
-void indMain::AdoptModelAndDestination() {
+void AppController::AdoptModelAndDestination() {
     environ_.modelIndex = information_.Model();
     environ_.destinationCode = information_.DestinationCode();
     FillDefault();
@@ -266,7 +266,7 @@ void indMain::AdoptModelAndDestination() {
     ResetUndoHistory();
 }
 
-void indMain::AdoptSetup() {
+void AppController::AdoptSetup() {
     // The transceiver's destination code is always 0..31, so adopting it also rescues settings
     // whose stored code is out of range: the setup is done from now on.
     environ_.setupDone = true;
@@ -275,9 +275,9 @@ void indMain::AdoptSetup() {
     Bus().Send(kMsgStoreRadioInformation);
 }
 
-void indMain::OnMessage(const EventMessage& message) {
-    cuiMain::OnMessage(message);
-    cuiWindowPort* window = Window();
+void AppController::OnMessage(const EventMessage& message) {
+    AppControllerBase::OnMessage(message);
+    MainWindowView* window = Window();
     switch (message.type) {
         case kMsgRefreshTree:
             if (window != nullptr) {
@@ -318,7 +318,7 @@ void indMain::OnMessage(const EventMessage& message) {
 
 // --- Commands of the menus and the toolbar --------------------------------------------------
 
-void indMain::AddCommands() {
+void AppController::AddCommands() {
     AddDocumentCommands();
     AddCloneCommands();
     AddViewCommands();
@@ -328,7 +328,7 @@ void indMain::AddCommands() {
     AddEditCommands();
 }
 
-bool indMain::RunCommand(CellRequest& request) {
+bool AppController::RunCommand(CellRequest& request) {
     if (commands_.Run(request)) {
         return true;
     }

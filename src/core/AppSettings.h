@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "core/cmcRecent.h"
+#include "core/RecentFiles.h"
 #include "text/TransceiverSetup.h"
 
 class ComPortDevices;
@@ -18,30 +18,30 @@ class ComPortDevices;
 /// per-user store ("Software\Arvi\TL-R55" under the current user on Windows, the per-user
 /// configuration file elsewhere). TLR55_SETTINGS names an INI file to use instead (tests,
 /// the simulator checks); TLR55_INSTANCE_LOCK names the single-instance lock file.
-struct indEnvironLocation {
+struct SettingsLocation {
     QString iniPath;   // empty: the platform store
     QString lockPath;  // the single-instance lock file
 
     /// The location chosen by the environment (see above).
-    static indEnvironLocation FromEnvironment();
+    static SettingsLocation FromEnvironment();
 };
 
 /// The persistent settings and the single-instance lock. Read once at start in the first
 /// instance, changed in memory while the program runs, written once when it ends.
-class indEnviron : public TransceiverSetup {
+class AppSettings : public TransceiverSetup {
 public:
     static constexpr int32_t kValidMarker = 753951;
 
     /// Takes the single-instance lock and, in the first instance only, reads the settings.
     /// arguments: the command line, program path included; screen: the screen size used by
     /// the defaults of the window rectangle.
-    indEnviron(const QStringList& arguments, QSize screen,
-               const indEnvironLocation& location = indEnvironLocation::FromEnvironment());
+    AppSettings(const QStringList& arguments, QSize screen,
+               const SettingsLocation& location = SettingsLocation::FromEnvironment());
     /// Writes the settings back (first instance only, and only when they are valid), then
     /// releases the lock.
-    ~indEnviron();
-    indEnviron(const indEnviron&) = delete;
-    indEnviron& operator=(const indEnviron&) = delete;
+    ~AppSettings();
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
 
     /// Reads every value; any missing group or unreadable integer falls back to Defaults().
     void Load(const QStringList& arguments);
@@ -62,7 +62,7 @@ public:
     int32_t highSpeed = 0;
     QString currentDirectory;
     std::map<int, QString> portDevices;  // COM number -> device path ("Port Devices")
-    cmcRecent recent;
+    RecentFiles recent;
     int32_t fontPercentage = 100;
     bool toolbarVisible = true;
     int32_t left = 0, top = 0, width = 800, height = 600;
@@ -75,7 +75,7 @@ public:
     void PassPortDevices(ComPortDevices& naming) const;
 
     /// Where the settings and the single-instance lock live.
-    const indEnvironLocation& Location() const { return location_; }
+    const SettingsLocation& Location() const { return location_; }
 
     /// The adjust-mode argument, compared exactly.
     static const char* AdjustArgument();
@@ -91,6 +91,6 @@ private:
     std::unique_ptr<QSettings> OpenStore() const;
 
     QSize screen_;
-    indEnvironLocation location_;
+    SettingsLocation location_;
     std::unique_ptr<QLockFile> lock_;
 };

@@ -1,5 +1,5 @@
 #include "MessageLog.h"
-#include "core/indCloneMan.h"
+#include "core/CloneOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "RunEvents.h"
 #include "base/EventBus.h"
 #include "comm/CloneFrames.h"
-#include "core/indCloneRules.h"
+#include "core/CloneRules.h"
 #include "data/ImageMap.h"
 #include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
@@ -42,7 +42,7 @@ TEST(CloneProgress, LitCellsGrowWithTheData) {
 }
 
 // Records what the manager asked its view to show.
-struct FakeProgressView : indCloneProgressView {
+struct FakeProgressView : CloneProgressView {
     void ShowProgress() override { events.push_back(-1); }
     void PaintProgress(int lit) override { events.push_back(lit); }
     void HideProgress() override { events.push_back(-2); }
@@ -99,7 +99,7 @@ protected:
     EventBus bus;
     int32_t comPort = kCom;
     int32_t highSpeed = 0;
-    indCloneMan man{gtex, bus, comPort, highSpeed};
+    CloneOperation man{gtex, bus, comPort, highSpeed};
     FakeProgressView view;
     MessageLog log;
     RadioInformation information;
