@@ -17,7 +17,7 @@
 #include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void BM_PaintEepromSheet(benchmark::State& state) {
     environment.database = &reader;
     SheetModel sheet(environment, kEeDebugSheet);
     sheet.Build();
-    cuiGrid grid(sheet, environment, dispatcher);
+    SheetGrid grid(sheet, environment, dispatcher);
     // The window's grid area: the sheet's width, half of a full-HD screen's height.
     grid.resize(grid.TableSize().width() + 20, 540);
     QImage canvas(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);

@@ -16,7 +16,7 @@
 #include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 // The one application object of the benchmark program (offscreen); the sheet benchmarks use
 // it too.
@@ -55,7 +55,7 @@ void BM_PaintMemorySheet(benchmark::State& state) {
     environment.destinationCode = 1;
     std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
-    cuiGrid grid(*sheet, environment, dispatcher);
+    SheetGrid grid(*sheet, environment, dispatcher);
     grid.resize(1920, 1080);  // maximised on a full-HD screen
     QImage canvas(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

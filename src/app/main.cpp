@@ -25,7 +25,7 @@
 #include "ui/WidgetInteraction.h"
 #include "ui/dialogs/InitialSetupDialog.h"
 #include "ui/dialogs/WidgetPortDialogs.h"
-#include "ui/dialogs/indCloneProgressWindow.h"
+#include "ui/dialogs/CloneProgressWindow.h"
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         AppController controller(environ, mainGtex, helpGtex, bus, ui);
         MainWindow window(controller, environ);
         ui.SetOwner(&window);
-        indCloneProgressWindow progress(&window);
+        CloneProgressWindow progress(&window);
         controller.CloneMan().SetProgressView(&progress);
 #ifdef Q_OS_UNIX
         const auto closer = CloseOnTerminationSignal(window);

@@ -356,12 +356,12 @@ void DrawAppIcon(QPainter& p) {
 
 }  // namespace
 
-cuiImageList TreeImages() {
+IconList TreeImages() {
     return {TransceiverImage(), FolderImage(), NoteImage(),
             MakerNoteImage(),   WarningMark(), ErrorMark()};
 }
 
-cuiImageList ToolBarImages() {
+IconList ToolBarImages() {
     return {NewImage(),  OpenImage(),    SaveImage(),      ComImage(1),       ComImage(2),
             ComImage(3), ComImage(4),    CloneReadImage(), CloneWriteImage(), CloneInfoImage(),
             PenImage(),  BoxFillImage(), SliderImage()};

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 // The images of the main window, drawn in code: 16 × 16 pixmaps on a transparent background,
 // addressed by the scripts' image indexes. A QGuiApplication must exist when they are drawn.
@@ -10,10 +10,10 @@
 /// The navigation tree's images: 0 transceiver, 1 folder, 2 note, 3 second note (maker node),
 /// 4 warning mark, 5 error mark. The marks are overlays: drawn over a node's image, they cover only
 /// its lower-left corner.
-cuiImageList TreeImages();
+IconList TreeImages();
 /// The toolbar's images: 0 New, 1 Open, 2 Save, 3..6 COM 1..COM 4, 7 Clone Read, 8 Clone Write,
 /// 9 Clone Information, 10 pen, 11 box fill, 12 slider.
-cuiImageList ToolBarImages();
+IconList ToolBarImages();
 /// The application's window icon, at 16, 32, 48 and 64 pixels.
 QIcon AppIcon();
 

@@ -24,16 +24,16 @@
 #include "text/SheetModel.h"
 #include "ui/AppImages.h"
 #include "ui/HelpViewer.h"
-#include "ui/cuiInformation.h"
-#include "ui/cuiMenu.h"
-#include "ui/cuiStatusBar.h"
-#include "ui/cuiToolBar.h"
-#include "ui/cuiTree.h"
+#include "ui/InformationDialog.h"
+#include "ui/ScriptMenu.h"
+#include "ui/ScriptStatusBar.h"
+#include "ui/ScriptToolBar.h"
+#include "ui/NavigationTree.h"
 #include "ui/dialogs/PrintDialogs.h"
-#include "ui/dialogs/cuiAboutBox.h"
-#include "ui/dialogs/cuiDebugWin.h"
-#include "ui/dialogs/cuiEeDebugWin.h"
-#include "ui/dialogs/indDebugCompareWindow.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/TraceWindow.h"
+#include "ui/dialogs/EepromWindow.h"
+#include "ui/dialogs/CompareWindow.h"
 
 namespace {
 constexpr int kMinimumWidth = 400;
@@ -95,13 +95,13 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
 
     // The main menu and the toolbar from their scripts; both run through the dispatcher.
     menu_ =
-        std::make_unique<cuiMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
+        std::make_unique<ScriptMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
     menu_->Build();
     AddImportItem();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
     AddExportPdfMenu(*menuBar(), controller_);
-    toolbar_ = std::make_unique<cuiToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
+    toolbar_ = std::make_unique<ScriptToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
                                             &controller_.Dispatcher());
     toolbar_->Build();
     toolbarHost_ = addToolBar(QStringLiteral("Toolbar"));
@@ -127,7 +127,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     column->addWidget(splitter_, 1);
-    statusBar_ = new cuiStatusBar(client);
+    statusBar_ = new ScriptStatusBar(client);
     column->addWidget(statusBar_);
     setCentralWidget(client);
 
@@ -195,7 +195,7 @@ int MainWindow::LeftPanelWidth() const {
 void MainWindow::RebuildTree(const QString& topText) {
     GtexDatabase& gtex = controller_.MainGtex();
     tree_.reset();
-    tree_ = std::make_unique<cuiTree>(leftPanel_, gtex, "GI_Tree_Main", &treeImages_);
+    tree_ = std::make_unique<NavigationTree>(leftPanel_, gtex, "GI_Tree_Main", &treeImages_);
     QTreeWidget* control = tree_->Control();
     control->hide();
     control->setMinimumSize(1, 1);
@@ -262,8 +262,8 @@ void MainWindow::MarkTree(const QList<QByteArray>& errorSheets,
     // Warnings first, so that an error mark replaces a warning mark on the same node.
     QTreeWidget* control = tree_->Control();
     for (int i = control->topLevelItemCount() - 1; i >= 0; --i) {
-        tree_->MarkNodes(control->topLevelItem(i), warningSheets, cuiTree::kOverlayWarning);
-        tree_->MarkNodes(control->topLevelItem(i), errorSheets, cuiTree::kOverlayError);
+        tree_->MarkNodes(control->topLevelItem(i), warningSheets, NavigationTree::kOverlayWarning);
+        tree_->MarkNodes(control->topLevelItem(i), errorSheets, NavigationTree::kOverlayError);
     }
 }
 
@@ -303,7 +303,7 @@ void MainWindow::OpenSheet(const QByteArray& callString) {
     sheet_ = CreateSheet(callString, sheetEnvironment_);
     sheetCall_ = callString;
     sheet_->Build();
-    grid_ = std::make_unique<cuiGrid>(*sheet_, sheetEnvironment_, controller_.Dispatcher(),
+    grid_ = std::make_unique<SheetGrid>(*sheet_, sheetEnvironment_, controller_.Dispatcher(),
                                       rightPanel_);
     grid_->SetImageList(&treeImages_);
     rightPanel_->layout()->addWidget(grid_.get());
@@ -403,21 +403,21 @@ QList<QByteArray> MainWindow::TreeSheetCalls() const {
 void MainWindow::ShowDebugCompare(const QStringList& lines) {
     // Placed and sized like the tree panel.
     const QRect rect(leftPanel_->mapToGlobal(QPoint(0, 0)), leftPanel_->size());
-    indDebugCompareWindow window(this, rect, lines);
+    CompareWindow window(this, rect, lines);
     window.exec();
 }
 
 void MainWindow::OpenTraceWindow() {
-    cuiDebugWin::Open(this, controller_.Bus());
+    TraceWindow::Open(this, controller_.Bus());
 }
 
 void MainWindow::OpenEepromWindow() {
-    cuiEeDebugWin::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
+    EepromWindow::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
                         controller_.Dispatcher());
 }
 
 void MainWindow::ShowAbout(const AboutBoxContent& content) {
-    cuiAboutBox::Open(this, content);
+    AboutDialog::Open(this, content);
 }
 
 void MainWindow::ShowHelp(const QByteArray& topicId) {
@@ -433,7 +433,7 @@ void MainWindow::ShowHelp(const QByteArray& topicId) {
 
 void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheetKey) {
     // Released by its OK button or by closing it; it disables this window meanwhile.
-    auto* information = new cuiInformation(this, caption, sheetKey, CurrentSheetEnvironment(),
+    auto* information = new InformationDialog(this, caption, sheetKey, CurrentSheetEnvironment(),
                                            controller_.Dispatcher(), &treeImages_);
     information->show();
     information->activateWindow();

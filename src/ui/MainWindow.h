@@ -8,18 +8,18 @@
 #include "core/SheetHistory.h"
 #include "core/AppControllerBase.h"
 #include "text/SheetEnvironment.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 class HelpViewer;
 class PrintDialogs;
 class QFrame;
 class QSplitter;
 class QToolBar;
-class cuiMenu;
+class ScriptMenu;
 class SheetModel;
-class cuiStatusBar;
-class cuiToolBar;
-class cuiTree;
+class ScriptStatusBar;
+class ScriptToolBar;
+class NavigationTree;
 class AppSettings;
 class AppController;
 
@@ -64,16 +64,16 @@ public:
     void OpenEepromWindow() override;
 
     int LeftPanelWidth() const;
-    cuiTree* Tree() const { return tree_.get(); }
-    cuiGrid* Grid() const { return grid_.get(); }
+    NavigationTree* Tree() const { return tree_.get(); }
+    SheetGrid* Grid() const { return grid_.get(); }
     SheetModel* Sheet() const { return sheet_.get(); }
     /// The call string of the shown sheet; empty when none is shown.
     const QByteArray& SheetCall() const { return sheetCall_; }
     const SheetHistory& History() const { return history_; }
-    cuiStatusBar* StatusBar() const { return statusBar_; }
-    cuiToolBar* ToolBar() const { return toolbar_.get(); }
+    ScriptStatusBar* StatusBar() const { return statusBar_; }
+    ScriptToolBar* ToolBar() const { return toolbar_.get(); }
     QToolBar* ToolBarHost() const { return toolbarHost_; }
-    cuiMenu* Menu() const { return menu_.get(); }
+    ScriptMenu* Menu() const { return menu_.get(); }
     HelpViewer* Help() const { return help_; }
 
 protected:
@@ -97,20 +97,20 @@ private:
 
     AppController& controller_;
     AppSettings& environ_;
-    cuiImageList treeImages_;
-    cuiImageList toolImages_;
+    IconList treeImages_;
+    IconList toolImages_;
     QSplitter* splitter_ = nullptr;
     QFrame* leftPanel_ = nullptr;
     QFrame* rightPanel_ = nullptr;
-    cuiStatusBar* statusBar_ = nullptr;
+    ScriptStatusBar* statusBar_ = nullptr;
     QToolBar* toolbarHost_ = nullptr;
-    std::unique_ptr<cuiMenu> menu_;
-    std::unique_ptr<cuiToolBar> toolbar_;
-    std::unique_ptr<cuiTree> tree_;
+    std::unique_ptr<ScriptMenu> menu_;
+    std::unique_ptr<ScriptToolBar> toolbar_;
+    std::unique_ptr<NavigationTree> tree_;
     // The shown sheet: the environment it was built in, the sheet and its grid.
     SheetEnvironment sheetEnvironment_;
     std::unique_ptr<SheetModel> sheet_;
-    std::unique_ptr<cuiGrid> grid_;
+    std::unique_ptr<SheetGrid> grid_;
     QByteArray sheetCall_;
     SheetHistory history_;
     bool focusOutsideTree_ = false;

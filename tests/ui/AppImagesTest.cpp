@@ -44,7 +44,7 @@ Average AverageColour(const QImage& image) {
 
 struct List {
     const char* name;
-    cuiImageList images;
+    IconList images;
     size_t count;  // the highest index the scripts use, plus one
 };
 
@@ -71,7 +71,7 @@ TEST(AppImages, EveryImageIsASixteenPixelIconOnATransparentGround) {
 }
 
 TEST(AppImages, TheMarksCoverOnlyTheLowerLeftCornerInTheirOwnColour) {
-    const cuiImageList tree = TreeImages();
+    const IconList tree = TreeImages();
     struct Mark {
         const char* what;
         size_t index;
@@ -120,8 +120,8 @@ TEST(AppImages, ContactSheet) {
     }
     constexpr int kScale = 8;
     constexpr int kCell = 16 * kScale + 24;
-    const cuiImageList tree = TreeImages();
-    const cuiImageList toolbar = ToolBarImages();
+    const IconList tree = TreeImages();
+    const IconList toolbar = ToolBarImages();
     QImage sheet(kCell * int(kToolBarImageCount) + 8, kCell * 3 + 8, QImage::Format_ARGB32);
     sheet.fill(QColor(0xF0, 0xF0, 0xF0));
     QPainter painter(&sheet);

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "ui/dialogs/indCloneProgressWindow.h"
+#include "ui/dialogs/CloneProgressWindow.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ TEST(CloneProgressWindow, ShowsTheBarOverTheDisabledOwner) {
     QWidget owner;
     owner.resize(400, 300);
     owner.show();
-    indCloneProgressWindow progress(&owner);
+    CloneProgressWindow progress(&owner);
     progress.ShowProgress();
     ASSERT_NE(progress.Window(), nullptr);
     EXPECT_EQ(progress.Window()->windowTitle(), "Cloning");

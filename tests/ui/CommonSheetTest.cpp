@@ -25,10 +25,10 @@
 #include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 #include "ui/MainWindow.h"
-#include "ui/cuiGrid.h"
-#include "ui/cuiInformation.h"
-#include "ui/cuiTree.h"
-#include "ui/dialogs/cuiFBitsR.h"
+#include "ui/SheetGrid.h"
+#include "ui/InformationDialog.h"
+#include "ui/NavigationTree.h"
+#include "ui/dialogs/BitSetPopup.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ protected:
     void ToggleBankC() {
         GoTo(CL_Common_Bank_AJ);
         QTest::keyClick(window_->Grid(), Qt::Key_Return);
-        cuiFBitsR* editor = window_->Grid()->BitSet();
+        BitSetPopup* editor = window_->Grid()->BitSet();
         ASSERT_NE(editor, nullptr);
-        cuiGrid& popup = *editor->Grid();
+        SheetGrid& popup = *editor->Grid();
         popup.MoveCursor(2, 0);  // past the pillar between A and B, and the one before C
         QTest::keyClick(&popup, Qt::Key_Space);
         QTest::keyClick(&popup, Qt::Key_Return);
@@ -157,7 +157,7 @@ TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) 
 // first setting below it (the grid is built before its panel gives it its size).
 TEST_F(CommonSheetTest, TheSheetOpensWithItsFirstHeadingInView) {
     SelectCommonSheet();
-    cuiGrid* grid = window_->Grid();
+    SheetGrid* grid = window_->Grid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
     EXPECT_EQ(grid->Current(), window_->Sheet()->FirstSelectableCell().value_or(QPoint()));
@@ -170,7 +170,7 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     main_->CloneInformation();
     RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
     ASSERT_EQ(main_->LastCloneOutcome(), AppController::CloneOutcome::kSucceeded);
-    cuiInformation* information = window_->findChild<cuiInformation*>();
+    InformationDialog* information = window_->findChild<InformationDialog*>();
     ASSERT_NE(information, nullptr);
     EXPECT_TRUE(information->isVisible());
     EXPECT_EQ(information->windowTitle(), "TL-R55");
@@ -197,7 +197,7 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     QWidget* focus = information->focusWidget();
     EXPECT_NE(focus, information->Grid());
     QTest::keyClick(focus != nullptr ? focus : information, Qt::Key_Return);
-    ASSERT_EVENTUALLY(window_->findChild<cuiInformation*>() == nullptr, 5000);
+    ASSERT_EVENTUALLY(window_->findChild<InformationDialog*>() == nullptr, 5000);
     EXPECT_TRUE(window_->isEnabled());
 }
 
@@ -212,7 +212,7 @@ TEST_F(CommonSheetTest, SaveScreenshotOfTheCommonSheet) {
     SelectCommonSheet();
     GoTo(CL_Common_Bank_AJ);
     QTest::keyClick(window_->Grid(), Qt::Key_Return);
-    cuiFBitsR* editor = window_->Grid()->BitSet();
+    BitSetPopup* editor = window_->Grid()->BitSet();
     ASSERT_NE(editor, nullptr);
     QApplication::processEvents();
 

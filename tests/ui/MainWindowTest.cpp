@@ -38,9 +38,9 @@
 #include "text/SheetModel.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"
-#include "ui/cuiStatusBar.h"
-#include "ui/cuiToolBar.h"
-#include "ui/cuiTree.h"
+#include "ui/ScriptStatusBar.h"
+#include "ui/ScriptToolBar.h"
+#include "ui/NavigationTree.h"
 #include "ui/dialogs/WidgetPortDialogs.h"
 
 namespace {
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(main_->IsModified());
     }
 
-    cuiTree& Tree() { return *window_->Tree(); }
+    NavigationTree& Tree() { return *window_->Tree(); }
     // The tree's captions in display order, one level of indentation per depth.
     QStringList Captions() {
         QStringList captions;
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, PanelsFollowTheStoredSplitterAndTheStatusBarRule) {
     Open(0, false, 0);
     EXPECT_EQ(window_->LeftPanelWidth(), 8) << "a stored width of 0 gives the narrowest panel";
 
-    cuiStatusBar& bar = *window_->StatusBar();
+    ScriptStatusBar& bar = *window_->StatusBar();
     int others = 0;
     for (int n = 1; n < bar.PanelCount(); ++n) {
         others += bar.PanelRect(n).width();
@@ -234,7 +234,7 @@ TEST_F(MainWindowTest, PanelsFollowTheStoredSplitterAndTheStatusBarRule) {
 
 TEST_F(MainWindowTest, TheToolbarRunsTheMenusCommandsAndFollowsTheViewSetting) {
     Open();
-    cuiToolBar& toolbar = *window_->ToolBar();
+    ScriptToolBar& toolbar = *window_->ToolBar();
     QStringList buttons;
     for (int n = 0; n < toolbar.ButtonCount(); ++n) {
         if (!toolbar.Action(n)->text().isEmpty()) {  // separators have no caption
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, TheSelectedNodesSheetOpensOnceTheSelectionRests) {
 TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
     Open();
     Select(kChannelSheet);
-    cuiGrid* grid = window_->Grid();
+    SheetGrid* grid = window_->Grid();
     const QPoint far = CellOf(CL_Mch_Dup, 150);
     ASSERT_TRUE(grid->SetCurrent(far.x(), far.y()));
     const int32_t top = grid->TopRow();
@@ -296,7 +296,7 @@ TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
 TEST_F(MainWindowTest, EditingACellMarksTheDocumentModifiedWithoutATitleMarker) {
     Open();
     Select(kChannelSheet);
-    cuiGrid* grid = window_->Grid();
+    SheetGrid* grid = window_->Grid();
     const QPoint cell = CellOf(CL_Mch_Freq, 3);
     ASSERT_TRUE(grid->SetCurrent(cell.x(), cell.y()));
     grid->setFocus();
@@ -320,10 +320,10 @@ TEST_F(MainWindowTest, TreeNodesCarryTheMarksOfTheSettingChecks) {
     main_->RecomputeWarnings(&errors, &warnings);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(Tree().OverlayOf(Node(kChannelSheet)), cuiTree::kOverlayWarning);
+    EXPECT_EQ(Tree().OverlayOf(Node(kChannelSheet)), NavigationTree::kOverlayWarning);
     EXPECT_EQ(Tree().OverlayOf(Node(kScanEdgeSheet)), -1);
     QTreeWidgetItem* folder = Node("GI_Sheet_TreeTop");
-    EXPECT_EQ(Tree().OverlayOf(folder), cuiTree::kOverlayWarning)
+    EXPECT_EQ(Tree().OverlayOf(folder), NavigationTree::kOverlayWarning)
         << "a collapsed folder shows what lies inside";
     EXPECT_EQ(Tree().OverlayOf(Tree().TopNode()), -1) << "the expanded top node does not";
 
@@ -526,13 +526,13 @@ protected:
         return r.inUse != 0 ? r.rxFrequency : 0u;
     }
 
-    cuiGrid* grid_ = nullptr;
+    SheetGrid* grid_ = nullptr;
 };
 
 TEST_F(ChannelKeysTest, KeysEditChannelLinesAndCtrlZTakesEveryEditBack) {
     OpenChannels(3);
     const EepromImage original(main_->WorkingImage);
-    cuiGrid* grid = grid_;
+    SheetGrid* grid = grid_;
     const auto line = [this] { return Line(); };
     const auto press = [this](Qt::Key key, int times = 1,
                               Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -32,12 +32,12 @@
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
 #include "ui/MainWindow.h"
-#include "ui/cuiMenu.h"
-#include "ui/cuiStatusBar.h"
-#include "ui/cuiTree.h"
-#include "ui/dialogs/cuiAboutBox.h"
-#include "ui/dialogs/cuiDebugWin.h"
-#include "ui/dialogs/cuiEeDebugWin.h"
+#include "ui/ScriptMenu.h"
+#include "ui/ScriptStatusBar.h"
+#include "ui/NavigationTree.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/TraceWindow.h"
+#include "ui/dialogs/EepromWindow.h"
 
 namespace {
 
@@ -105,18 +105,18 @@ protected:
         main_->Dispatcher().Dispatch(request, false);
     }
 
-    cuiTree& Tree() { return *window_->Tree(); }
+    NavigationTree& Tree() { return *window_->Tree(); }
 
-    cuiAboutBox* OpenAbout() {
+    AboutDialog* OpenAbout() {
         Command(CL_Help_About);
-        cuiAboutBox* box = window_->findChild<cuiAboutBox*>();
+        AboutDialog* box = window_->findChild<AboutDialog*>();
         EXPECT_NE(box, nullptr);
         return box;
     }
 
     // Maker Reserved mode through the About box, the caution confirmed.
     void EnterMakerMode() {
-        cuiAboutBox* box = OpenAbout();
+        AboutDialog* box = OpenAbout();
         ASSERT_NE(box, nullptr);
         ui_.answers = {Answer::Ok};
         QTest::keyClicks(box->OkButton(), "kestrel");
@@ -157,7 +157,7 @@ TEST_F(MaintenanceWindowsTest, AboutBoxIsLaidOutInIconUnitsAndClosesEveryWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QPointer<cuiAboutBox> box = OpenAbout();
+        QPointer<AboutDialog> box = OpenAbout();
         ASSERT_FALSE(box.isNull());
         ASSERT_EVENTUALLY(box->isVisible(), 5000);
         EXPECT_FALSE(window_->isEnabled()) << "the main window waits for the box";
@@ -215,7 +215,7 @@ TEST_F(MaintenanceWindowsTest, TheAccessWordTypedIntoTheAboutBoxEntersMakerReser
         QAction* trace = window_->Menu()->FindItemByLogic(CL_Menu_Debug_Window);
         ASSERT_NE(trace, nullptr);
         EXPECT_FALSE(trace->isVisible()) << "no maintenance items outside the mode";
-        cuiAboutBox* box = OpenAbout();
+        AboutDialog* box = OpenAbout();
         ASSERT_NE(box, nullptr);
         ui_.answers = {Answer::Ok, Answer::Ok};
         QTest::keyClicks(box->OkButton(), c.typed);
@@ -238,7 +238,7 @@ TEST_F(MaintenanceWindowsTest, TheAccessWordTypedIntoTheAboutBoxEntersMakerReser
 
 TEST_F(MaintenanceWindowsTest, CancellingTheCautionLeavesTheModeOffUntilAskedAgain) {
     Open();
-    cuiAboutBox* box = OpenAbout();
+    AboutDialog* box = OpenAbout();
     ASSERT_NE(box, nullptr);
     ui_.answers = {Answer::Cancel, Answer::Ok};
     QTest::keyClicks(box->OkButton(), "kestrel");
@@ -273,8 +273,8 @@ TEST_F(MaintenanceWindowsTest, TheTraceWindowListsACloneAndKeepsLinesWhileTextIs
     Open();
     EnterMakerMode();
     QTest::keyClick(window_.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EVENTUALLY_EQ(Windows<cuiDebugWin>().size(), 1, 5000);
-    cuiDebugWin* trace = Windows<cuiDebugWin>().first();
+    ASSERT_EVENTUALLY_EQ(Windows<TraceWindow>().size(), 1, 5000);
+    TraceWindow* trace = Windows<TraceWindow>().first();
     EXPECT_EQ(trace->windowTitle(), "Free Debug Window");
     EXPECT_EQ(trace->height(), window_->height() * 8 / 10);
     QPlainTextEdit* memo = trace->Memo();
@@ -318,13 +318,13 @@ TEST_F(MaintenanceWindowsTest, TheTraceWindowListsACloneAndKeepsLinesWhileTextIs
 
 TEST_F(MaintenanceWindowsTest, TheTraceKeepsTheNewestLinesOnly) {
     Open();
-    cuiDebugWin* trace = cuiDebugWin::Open(window_.get(), bus_);
+    TraceWindow* trace = TraceWindow::Open(window_.get(), bus_);
     QPlainTextEdit* memo = trace->Memo();
-    const int total = cuiDebugWin::kMaxLines + 5;
+    const int total = TraceWindow::kMaxLines + 5;
     for (int i = 0; i < total; ++i) {
         bus_.Send(kMsgTraceLine, 0, 0, "line " + QByteArray::number(i) + '\0');
     }
-    EXPECT_EQ(memo->blockCount(), cuiDebugWin::kMaxLines);
+    EXPECT_EQ(memo->blockCount(), TraceWindow::kMaxLines);
     EXPECT_EQ(memo->document()->firstBlock().text(), "line 5");
     EXPECT_EQ(memo->document()->lastBlock().text(), QString("line %1").arg(total - 1));
 
@@ -333,10 +333,10 @@ TEST_F(MaintenanceWindowsTest, TheTraceKeepsTheNewestLinesOnly) {
     for (int i = 0; i < total; ++i) {
         bus_.Send(kMsgTraceLine, 0, 0, "more " + QByteArray::number(i) + '\0');
     }
-    EXPECT_EQ(trace->Queued().size(), cuiDebugWin::kMaxLines);
+    EXPECT_EQ(trace->Queued().size(), TraceWindow::kMaxLines);
     EXPECT_EQ(trace->Queued().first(), "more 5");
     memo->moveCursor(QTextCursor::End);
-    EXPECT_EQ(memo->blockCount(), cuiDebugWin::kMaxLines);
+    EXPECT_EQ(memo->blockCount(), TraceWindow::kMaxLines);
     EXPECT_EQ(memo->document()->firstBlock().text(), "more 5");
 }
 
@@ -346,16 +346,16 @@ TEST_F(MaintenanceWindowsTest, EepromWindowsOpenWithoutEnablingADisabledMainWind
     Open();
     EnterMakerMode();
     QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 1, 5000);
+    ASSERT_EVENTUALLY_EQ(Windows<EepromWindow>().size(), 1, 5000);
 
     // A clone operation has the main window disabled: a second window opens, the main window
     // stays disabled.
     bus_.Send(kMsgOperationStarted);
     ASSERT_FALSE(window_->isEnabled());
     Command(CL_Menu_Debug_EeWindow);
-    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 2, 5000);
+    ASSERT_EVENTUALLY_EQ(Windows<EepromWindow>().size(), 2, 5000);
     EXPECT_FALSE(window_->isEnabled());
-    cuiEeDebugWin* ee = Windows<cuiEeDebugWin>().last();
+    EepromWindow* ee = Windows<EepromWindow>().last();
     EXPECT_TRUE(ee->isEnabled());
     EXPECT_EQ(ee->windowTitle(), "TL-R55");
     EXPECT_EQ(ee->Sheet()->RowCount(), 3 + 768);
@@ -377,14 +377,14 @@ TEST_F(MaintenanceWindowsTest, EepromWindowsOpenWithoutEnablingADisabledMainWind
 
     // Message 24 moves the cursor of every window to the address.
     bus_.Send(kMsgShowAddress, 0, 0x0123);
-    for (cuiEeDebugWin* w : Windows<cuiEeDebugWin>()) {
+    for (EepromWindow* w : Windows<EepromWindow>()) {
         EXPECT_EQ(w->Grid()->Current(), QPoint(9, 21));
     }
 
-    QPointer<cuiEeDebugWin> closed = ee;
+    QPointer<EepromWindow> closed = ee;
     QTest::mouseClick(ee->OkButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(closed.isNull(), 5000);
-    EXPECT_EQ(Windows<cuiEeDebugWin>().size(), 1);
+    EXPECT_EQ(Windows<EepromWindow>().size(), 1);
 }
 
 TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsItsMark) {
@@ -418,9 +418,9 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
     EXPECT_EQ(shownFrequency(), "146.0000");
 
     Command(CL_Menu_Debug_EeWindow);
-    ASSERT_EVENTUALLY_EQ(Windows<cuiEeDebugWin>().size(), 1, 5000);
-    cuiEeDebugWin* ee = Windows<cuiEeDebugWin>().first();
-    cuiGrid* grid = ee->Grid();
+    ASSERT_EVENTUALLY_EQ(Windows<EepromWindow>().size(), 1, 5000);
+    EepromWindow* ee = Windows<EepromWindow>().first();
+    SheetGrid* grid = ee->Grid();
     const auto marked = [&](int32_t address) {
         const auto [column, row] = EeDebugCellOf(address);
         CellRequest request;

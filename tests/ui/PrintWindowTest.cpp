@@ -20,8 +20,8 @@
 #include "text/NameTable.h"
 #include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
-#include "ui/cuiMenu.h"
-#include "ui/cuiTree.h"
+#include "ui/ScriptMenu.h"
+#include "ui/NavigationTree.h"
 
 namespace {
 

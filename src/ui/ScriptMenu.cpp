@@ -1,4 +1,4 @@
-#include "ui/cuiMenu.h"
+#include "ui/ScriptMenu.h"
 #include "base/Messages.h"
 
 #include <QAction>
@@ -10,7 +10,7 @@
 #include "data/CellDispatcher.h"
 #include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::unique_ptr<ScriptCell> AskCurrentCell(const void* component) {
     if (events == nullptr) {
         return nullptr;
     }
-    cuiCellQuery query{component, nullptr};
+    CellQuery query{component, nullptr};
     events->Send(kMsgCurrentCell, reinterpret_cast<intptr_t>(&query));
     if (query.cell == nullptr) {
         return nullptr;
@@ -36,9 +36,9 @@ std::unique_ptr<ScriptCell> AskCurrentCell(const void* component) {
 
 }  // namespace
 
-std::vector<cuiBodyLine> ReadBody(GtexDatabase& database, QByteArrayView key) {
+std::vector<BodyLine> ReadBody(GtexDatabase& database, QByteArrayView key) {
     const QByteArray entry = key.toByteArray() + "_Body";
-    std::vector<cuiBodyLine> lines;
+    std::vector<BodyLine> lines;
     for (int n = 0;; ++n) {
         const QByteArray line = database.GetLine(entry, n);
         if (line.startsWith('#')) {
@@ -54,8 +54,8 @@ std::vector<cuiBodyLine> ReadBody(GtexDatabase& database, QByteArrayView key) {
     return lines;
 }
 
-cuiMenu::cuiMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
-                 CellDispatcher* dispatcher, cuiClickHandler click)
+ScriptMenu::ScriptMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
+                 CellDispatcher* dispatcher, ClickHandler click)
     : owner_(owner),
       root_(root),
       database_(database),
@@ -63,13 +63,13 @@ cuiMenu::cuiMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArr
       dispatcher_(dispatcher),
       click_(std::move(click)) {
     if (EventBus* events = EventBus::Instance()) {
-        events->Register(&cuiMenu::OnMessage, this);
+        events->Register(&ScriptMenu::OnMessage, this);
     }
 }
 
-cuiMenu::~cuiMenu() {
+ScriptMenu::~ScriptMenu() {
     if (EventBus* events = EventBus::Instance()) {
-        events->Unregister(&cuiMenu::OnMessage, this);
+        events->Unregister(&ScriptMenu::OnMessage, this);
     }
     // The items go with the root's actions; the root itself belongs to the caller.
     for (Item& item : items_) {
@@ -77,7 +77,7 @@ cuiMenu::~cuiMenu() {
     }
 }
 
-void cuiMenu::Build() {
+void ScriptMenu::Build() {
     for (Item& item : items_) {
         delete item.action;
     }
@@ -88,15 +88,15 @@ void cuiMenu::Build() {
     basicCell_ = std::make_unique<ScriptCell>();
     ParseCell(*basicCell_, database_.GetFirstLine(key_ + "_BasicCell"), database_, nullptr,
               nullptr);
-    const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
+    const std::vector<BodyLine> lines = ReadBody(database_, key_);
     size_t next = 0;
     while (next < lines.size()) {
         next += BuildLevel(root_, lines, next, *basicCell_, nullptr);
     }
 }
 
-size_t cuiMenu::BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
-                           const ScriptCell& basic, cuiMenu* clickThrough) {
+size_t ScriptMenu::BuildLevel(QWidget* parent, const std::vector<BodyLine>& lines, size_t first,
+                           const ScriptCell& basic, ScriptMenu* clickThrough) {
     const int level = lines[first].level;
     QAction* last = AddItem(parent, lines[first].text, basic, clickThrough);
     size_t n = first + 1;
@@ -119,8 +119,8 @@ size_t cuiMenu::BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& line
     return n - first;
 }
 
-QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
-                          cuiMenu* clickThrough) {
+QAction* ScriptMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
+                          ScriptMenu* clickThrough) {
     auto cell = std::make_unique<ScriptCell>();
     ParseCell(*cell, text, database_, nullptr, &basic);
     auto* action = new QAction(DisplayText(cell->Caption()), parent);
@@ -139,7 +139,7 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptC
         }
     }
     const ScriptCell* cellPointer = cell.get();
-    cuiMenu* handler = clickThrough != nullptr ? clickThrough : this;
+    ScriptMenu* handler = clickThrough != nullptr ? clickThrough : this;
     QObject::connect(action, &QAction::triggered, action,
                      [handler, cellPointer] { handler->Clicked(*cellPointer); });
     parent->addAction(action);
@@ -147,7 +147,7 @@ QAction* cuiMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptC
     return action;
 }
 
-void cuiMenu::Clicked(const ScriptCell& cell) {
+void ScriptMenu::Clicked(const ScriptCell& cell) {
     if (click_) {
         click_(cell);
     } else {
@@ -165,7 +165,7 @@ void cuiMenu::Clicked(const ScriptCell& cell) {
     RefreshState();
 }
 
-bool cuiMenu::Run(CellRequest& request, bool notify) {
+bool ScriptMenu::Run(CellRequest& request, bool notify) {
     if (runner_) {
         runner_(request, notify);
         return true;
@@ -177,7 +177,7 @@ bool cuiMenu::Run(CellRequest& request, bool notify) {
     return false;
 }
 
-const ScriptCell* cuiMenu::CellOf(const QAction* item) const {
+const ScriptCell* ScriptMenu::CellOf(const QAction* item) const {
     for (const Item& entry : items_) {
         if (entry.action == item) {
             return entry.cell.get();
@@ -186,7 +186,7 @@ const ScriptCell* cuiMenu::CellOf(const QAction* item) const {
     return nullptr;
 }
 
-QAction* cuiMenu::FindItemByLogic(int32_t cellLogic) const {
+QAction* ScriptMenu::FindItemByLogic(int32_t cellLogic) const {
     for (const Item& entry : items_) {
         if (entry.cell->cellLogic == cellLogic && !entry.action->isSeparator()) {
             return entry.action;
@@ -195,7 +195,7 @@ QAction* cuiMenu::FindItemByLogic(int32_t cellLogic) const {
     return nullptr;
 }
 
-void cuiMenu::ClearItems(QAction* item) {
+void ScriptMenu::ClearItems(QAction* item) {
     QMenu* sub = item != nullptr ? item->menu() : nullptr;
     if (sub == nullptr) {
         return;
@@ -226,7 +226,7 @@ void cuiMenu::ClearItems(QAction* item) {
     }
 }
 
-void cuiMenu::RefreshState(QWidget* root) {
+void ScriptMenu::RefreshState(QWidget* root) {
     if (root == nullptr) {
         root = root_;
         lastComponent_ = nullptr;
@@ -239,7 +239,7 @@ void cuiMenu::RefreshState(QWidget* root) {
     }
 }
 
-void cuiMenu::Query(QAction* action) {
+void ScriptMenu::Query(QAction* action) {
     auto found = std::find_if(items_.begin(), items_.end(),
                               [action](const Item& entry) { return entry.action == action; });
     if (found == items_.end()) {
@@ -280,11 +280,11 @@ void cuiMenu::Query(QAction* action) {
     }
 }
 
-void cuiMenu::OnMessage(void* context, const EventMessage& message) {
-    static_cast<cuiMenu*>(context)->HandleMessage(message);
+void ScriptMenu::OnMessage(void* context, const EventMessage& message) {
+    static_cast<ScriptMenu*>(context)->HandleMessage(message);
 }
 
-void cuiMenu::HandleMessage(const EventMessage& message) {
+void ScriptMenu::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgRefreshMenus:
             RefreshState();
@@ -293,7 +293,7 @@ void cuiMenu::HandleMessage(const EventMessage& message) {
             ClearItems(FindItemByLogic(static_cast<int32_t>(message.pointer)));
             return;
         case kMsgMirrorPopup: {
-            auto* source = reinterpret_cast<cuiMenu*>(message.pointer);
+            auto* source = reinterpret_cast<ScriptMenu*>(message.pointer);
             QAction* item = FindItemByLogic(message.integer);
             if (source == nullptr || source == this || item == nullptr) {
                 return;
@@ -306,7 +306,7 @@ void cuiMenu::HandleMessage(const EventMessage& message) {
             auto basic = std::make_unique<ScriptCell>();
             ParseCell(*basic, database_.GetFirstLine(message.payload + "_BasicCell"), database_,
                       nullptr, nullptr);
-            const std::vector<cuiBodyLine> lines = ReadBody(database_, message.payload);
+            const std::vector<BodyLine> lines = ReadBody(database_, message.payload);
             size_t next = 0;
             while (next < lines.size()) {
                 next += BuildLevel(sub, lines, next, *basic, source);

@@ -18,28 +18,28 @@ struct CellRequest;
 struct EventMessage;
 
 /// What clicking a script-built item does; the default runs the item's cell logic.
-using cuiClickHandler = std::function<void(const ScriptCell& cell)>;
+using ClickHandler = std::function<void(const ScriptCell& cell)>;
 
 /// Lines of an indented body (menus and trees): the lines of K_Body up to the first '#' line,
 /// each with its level (the characters before the first '+') and its cell text.
-struct cuiBodyLine {
+struct BodyLine {
     int level;
     QByteArray text;
 };
-std::vector<cuiBodyLine> ReadBody(GtexDatabase& database, QByteArrayView key);
+std::vector<BodyLine> ReadBody(GtexDatabase& database, QByteArrayView key);
 
 /// Builds a menu bar, a popup menu or a sub-menu from the K_BasicCell and K_Body scripts.
 /// Every item owns its cell; queries of the cell logic decide whether an item is checked,
 /// hidden, disabled or renamed. Listens to messages 9, 10 and 11.
-class cuiMenu {
+class ScriptMenu {
 public:
     /// root is a QMenuBar or a QMenu (not owned). Without a click handler an item runs its
     /// cell logic through dispatcher with key 13.
-    cuiMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
-            CellDispatcher* dispatcher, cuiClickHandler click = {});
-    ~cuiMenu();
-    cuiMenu(const cuiMenu&) = delete;
-    cuiMenu& operator=(const cuiMenu&) = delete;
+    ScriptMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
+            CellDispatcher* dispatcher, ClickHandler click = {});
+    ~ScriptMenu();
+    ScriptMenu(const ScriptMenu&) = delete;
+    ScriptMenu& operator=(const ScriptMenu&) = delete;
 
     /// Runs item cells through runner instead of the dispatcher (another cell-logic host).
     void SetRunner(std::function<void(CellRequest& request, bool notify)> runner) {
@@ -61,14 +61,14 @@ private:
     struct Item {
         QAction* action;
         std::unique_ptr<ScriptCell> cell;
-        cuiMenu* clickThrough;  // the builder whose click handler runs (mirrored items)
+        ScriptMenu* clickThrough;  // the builder whose click handler runs (mirrored items)
     };
     static void OnMessage(void* context, const EventMessage& message);
     void HandleMessage(const EventMessage& message);
-    size_t BuildLevel(QWidget* parent, const std::vector<cuiBodyLine>& lines, size_t first,
-                      const ScriptCell& basic, cuiMenu* clickThrough);
+    size_t BuildLevel(QWidget* parent, const std::vector<BodyLine>& lines, size_t first,
+                      const ScriptCell& basic, ScriptMenu* clickThrough);
     QAction* AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
-                     cuiMenu* clickThrough);
+                     ScriptMenu* clickThrough);
     void Clicked(const ScriptCell& cell);
     void Query(QAction* action);
     bool Run(CellRequest& request, bool notify);
@@ -78,7 +78,7 @@ private:
     GtexDatabase& database_;
     QByteArray key_;
     CellDispatcher* dispatcher_;
-    cuiClickHandler click_;
+    ClickHandler click_;
     std::function<void(CellRequest& request, bool notify)> runner_;
     std::unique_ptr<ScriptCell> basicCell_;
     std::vector<Item> items_;

@@ -9,11 +9,11 @@ class QPushButton;
 
 /// The "Debug compare" window: the image bytes that changed since the last compare, one line per
 /// address, read-only above a bottom panel with a Close button. The caller shows it with exec().
-class indDebugCompareWindow : public QDialog {
+class CompareWindow : public QDialog {
 public:
     /// owner: the main window (the dialog's parent); globalRect: where the window goes, in screen
     /// coordinates (the tree panel's rectangle); lines: the text, one entry per line.
-    indDebugCompareWindow(QWidget* owner, const QRect& globalRect, const QStringList& lines);
+    CompareWindow(QWidget* owner, const QRect& globalRect, const QStringList& lines);
 
     QPlainTextEdit* TextArea() const { return text_; }
     QPushButton* CloseButton() const { return close_; }

@@ -1,4 +1,4 @@
-#include "ui/dialogs/cuiDebugWin.h"
+#include "ui/dialogs/TraceWindow.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -8,8 +8,8 @@
 #include "base/EventBus.h"
 #include "ui/dialogs/MaintenanceWindow.h"
 
-cuiDebugWin* cuiDebugWin::Open(QWidget* owner, EventBus& bus) {
-    auto* form = new cuiDebugWin(owner, bus);
+TraceWindow* TraceWindow::Open(QWidget* owner, EventBus& bus) {
+    auto* form = new TraceWindow(owner, bus);
     AttachToOwner(form, owner);
     const int ownerHeight = owner != nullptr ? owner->height() : 0;
     form->resize(kWidth, std::max(kMinimumHeight, ownerHeight * 8 / 10));
@@ -19,7 +19,7 @@ cuiDebugWin* cuiDebugWin::Open(QWidget* owner, EventBus& bus) {
     return form;
 }
 
-cuiDebugWin::cuiDebugWin(QWidget* /*owner*/, EventBus& bus)
+TraceWindow::TraceWindow(QWidget* /*owner*/, EventBus& bus)
     : QWidget(nullptr, Qt::Window), bus_(bus) {
     setWindowTitle(QStringLiteral("Free Debug Window"));
     memo_ = new QPlainTextEdit(this);
@@ -34,25 +34,25 @@ cuiDebugWin::cuiDebugWin(QWidget* /*owner*/, EventBus& bus)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(memo_);
-    connect(memo_, &QPlainTextEdit::selectionChanged, this, &cuiDebugWin::SelectionChanged);
-    bus_.Register(&cuiDebugWin::OnMessage, this);
+    connect(memo_, &QPlainTextEdit::selectionChanged, this, &TraceWindow::SelectionChanged);
+    bus_.Register(&TraceWindow::OnMessage, this);
 }
 
-cuiDebugWin::~cuiDebugWin() {
-    bus_.Unregister(&cuiDebugWin::OnMessage, this);
+TraceWindow::~TraceWindow() {
+    bus_.Unregister(&TraceWindow::OnMessage, this);
 }
 
-void cuiDebugWin::OnMessage(void* context, const EventMessage& message) {
+void TraceWindow::OnMessage(void* context, const EventMessage& message) {
     if (message.type != kMsgTraceLine) {
         return;
     }
     // The payload is a zero-terminated text.
     const qsizetype end = message.payload.indexOf('\0');
     const QByteArray text = end < 0 ? message.payload : message.payload.left(end);
-    static_cast<cuiDebugWin*>(context)->AddLine(QString::fromLocal8Bit(text));
+    static_cast<TraceWindow*>(context)->AddLine(QString::fromLocal8Bit(text));
 }
 
-void cuiDebugWin::AddLine(const QString& line) {
+void TraceWindow::AddLine(const QString& line) {
     if (memo_->textCursor().hasSelection()) {
         queued_.append(line);
         // Lines beyond the memo's limit would be dropped on arrival anyway.
@@ -64,7 +64,7 @@ void cuiDebugWin::AddLine(const QString& line) {
     memo_->appendPlainText(line);
 }
 
-void cuiDebugWin::SelectionChanged() {
+void TraceWindow::SelectionChanged() {
     if (queued_.isEmpty() || memo_->textCursor().hasSelection()) {
         return;
     }

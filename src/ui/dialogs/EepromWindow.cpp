@@ -1,4 +1,4 @@
-#include "ui/dialogs/cuiEeDebugWin.h"
+#include "ui/dialogs/EepromWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -22,7 +22,7 @@ constexpr QSize kMinimumButton(75, 25);
 QFrame* Bevel(QWidget* parent, int shadow, int margin) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Panel | shadow);
-    frame->setLineWidth(cuiEeDebugWin::kBevel);
+    frame->setLineWidth(EepromWindow::kBevel);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(0);
@@ -31,10 +31,10 @@ QFrame* Bevel(QWidget* parent, int shadow, int margin) {
 
 }  // namespace
 
-cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
+EepromWindow* EepromWindow::Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                                    const SheetEnvironment& environment,
                                    CellDispatcher& dispatcher) {
-    auto* form = new cuiEeDebugWin(owner, bus, mainGtex, environment, dispatcher);
+    auto* form = new EepromWindow(owner, bus, mainGtex, environment, dispatcher);
     AttachToOwner(form, owner);
     CentreOverOwner(form, owner);
     // The owner's enabled state is left alone: a clone operation may have disabled it.
@@ -43,7 +43,7 @@ cuiEeDebugWin* cuiEeDebugWin::Open(QWidget* owner, EventBus& bus, GtexDatabase& 
     return form;
 }
 
-cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
+EepromWindow::EepromWindow(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                              const SheetEnvironment& environment, CellDispatcher& dispatcher)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -51,7 +51,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGt
       bus_(bus),
       script_(MainGtexTable()),
       environment_(environment) {
-    bus_.Register(&cuiEeDebugWin::OnMessage, this);
+    bus_.Register(&EepromWindow::OnMessage, this);
     setWindowTitle(QString::fromLatin1(mainGtex.GetFirstLine("GI_Sys_AppTitle")));
 
     // The panel: a raised bevel, the border, a lowered bevel, then the sheet.
@@ -63,7 +63,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGt
     environment_.database = &reader_;
     sheet_ = std::make_unique<SheetModel>(environment_, kEeDebugSheet);
     sheet_->Build();
-    grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher, inner);
+    grid_ = std::make_unique<SheetGrid>(*sheet_, environment_, dispatcher, inner);
     grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     // A difference shows as red text: the mark images would cover the narrow byte cells.
     grid_->setFrameShape(QFrame::NoFrame);
@@ -115,16 +115,16 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGt
     grid_->setFocus();
 }
 
-cuiEeDebugWin::~cuiEeDebugWin() {
-    bus_.Unregister(&cuiEeDebugWin::OnMessage, this);
+EepromWindow::~EepromWindow() {
+    bus_.Unregister(&EepromWindow::OnMessage, this);
     grid_.reset();
 }
 
-void cuiEeDebugWin::OnMessage(void* context, const EventMessage& message) {
-    static_cast<cuiEeDebugWin*>(context)->HandleMessage(message);
+void EepromWindow::OnMessage(void* context, const EventMessage& message) {
+    static_cast<EepromWindow*>(context)->HandleMessage(message);
 }
 
-void cuiEeDebugWin::HandleMessage(const EventMessage& message) {
+void EepromWindow::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgWarningsRecomputed:
             Redraw();
@@ -141,6 +141,6 @@ void cuiEeDebugWin::HandleMessage(const EventMessage& message) {
     }
 }
 
-void cuiEeDebugWin::Redraw() {
+void EepromWindow::Redraw() {
     grid_->viewport()->update();
 }

@@ -1,4 +1,4 @@
-#include "ui/dialogs/cuiAboutBox.h"
+#include "ui/dialogs/AboutDialog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,13 +9,13 @@
 #include "core/WindowPlacement.h"
 #include "ui/AppImages.h"
 
-cuiAboutBox* cuiAboutBox::Open(QWidget* owner, const AboutBoxContent& content) {
+AboutDialog* AboutDialog::Open(QWidget* owner, const AboutBoxContent& content) {
     // Disabled first: a window made under a disabled owner starts enabled, whereas disabling
     // the owner later would disable every window it owns, this box included.
     if (owner != nullptr) {
         owner->setEnabled(false);
     }
-    auto* box = new cuiAboutBox(owner, content);
+    auto* box = new AboutDialog(owner, content);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (owner != nullptr) {
         QObject::connect(box, &QDialog::finished, owner, [owner] {
@@ -31,7 +31,7 @@ cuiAboutBox* cuiAboutBox::Open(QWidget* owner, const AboutBoxContent& content) {
     return box;
 }
 
-cuiAboutBox::cuiAboutBox(QWidget* owner, const AboutBoxContent& content)
+AboutDialog::AboutDialog(QWidget* owner, const AboutBoxContent& content)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
@@ -70,7 +70,7 @@ cuiAboutBox::cuiAboutBox(QWidget* owner, const AboutBoxContent& content)
     move(CentreInWorkArea(size(), over, workArea.isValid() ? workArea : over).topLeft());
 }
 
-void cuiAboutBox::Typed(const QString& text) {
+void AboutDialog::Typed(const QString& text) {
     for (const QChar c : text) {
         if (keys_.Type(c) && content_.accessWordTyped) {
             content_.accessWordTyped();
@@ -80,7 +80,7 @@ void cuiAboutBox::Typed(const QString& text) {
     }
 }
 
-bool cuiAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     // The box's key handler runs before the control's; the key then goes on unchanged.
     if (event->type() == QEvent::KeyPress) {
         Typed(static_cast<QKeyEvent*>(event)->text());
@@ -88,7 +88,7 @@ bool cuiAboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void cuiAboutBox::keyPressEvent(QKeyEvent* event) {
+void AboutDialog::keyPressEvent(QKeyEvent* event) {
     // A key a control passed up was already seen by the filter.
     if (focusWidget() == nullptr || focusWidget() == this) {
         Typed(event->text());

@@ -6,7 +6,7 @@
 #include "data/EeDebugCells.h"
 #include "text/SheetEnvironment.h"
 #include "text/GtexDatabase.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 class CellDispatcher;
 class QFrame;
@@ -20,7 +20,7 @@ struct EventMessage;
 /// from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
 /// "OK" (or Escape) closes. Message 23 redraws the sheet; message 24 moves the cursor to an
 /// image address.
-class cuiEeDebugWin : public QDialog {
+class EepromWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kPanelBorder = 8;
@@ -30,14 +30,14 @@ public:
     /// Opens a new window over owner (the main window) and shows it. environment: the
     /// configured transceiver and font size (its database is replaced by the window's own);
     /// mainGtex: the main database, for the caption and the button texts.
-    static cuiEeDebugWin* Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
+    static EepromWindow* Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                                const SheetEnvironment& environment, CellDispatcher& dispatcher);
 
-    cuiEeDebugWin(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
+    EepromWindow(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
                   const SheetEnvironment& environment, CellDispatcher& dispatcher);
-    ~cuiEeDebugWin() override;
+    ~EepromWindow() override;
 
-    cuiGrid* Grid() const { return grid_.get(); }
+    SheetGrid* Grid() const { return grid_.get(); }
     SheetModel* Sheet() const { return sheet_.get(); }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* SetCompButton() const { return setComp_; }
@@ -55,7 +55,7 @@ private:
     GtexDatabase reader_;
     SheetEnvironment environment_;
     std::unique_ptr<SheetModel> sheet_;
-    std::unique_ptr<cuiGrid> grid_;
+    std::unique_ptr<SheetGrid> grid_;
     QFrame* panel_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* setComp_ = nullptr;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/cuiGrid.h"
-#include "ui/cuiMenu.h"
+#include "ui/SheetGrid.h"
+#include "ui/ScriptMenu.h"
 
 class QAction;
 class QToolBar;
@@ -18,17 +18,17 @@ struct EventMessage;
 
 /// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
 /// 8-pixel separator, "/" the start of a new row. Message 20 refreshes the button states.
-class cuiToolBar {
+class ScriptToolBar {
 public:
     static constexpr int kSeparatorWidth = 8;
 
-    cuiToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images,
+    ScriptToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images,
                CellDispatcher* dispatcher);
-    ~cuiToolBar();
-    cuiToolBar(const cuiToolBar&) = delete;
-    cuiToolBar& operator=(const cuiToolBar&) = delete;
+    ~ScriptToolBar();
+    ScriptToolBar(const ScriptToolBar&) = delete;
+    ScriptToolBar& operator=(const ScriptToolBar&) = delete;
 
-    void Build(cuiClickHandler click = {});
+    void Build(ClickHandler click = {});
     void RefreshState();
 
     /// The toolbar control: a widget holding one QToolBar per row.
@@ -53,11 +53,11 @@ private:
     QWidget* owner_;
     GtexDatabase& database_;
     QByteArray key_;
-    const cuiImageList* images_;
+    const IconList* images_;
     CellDispatcher* dispatcher_;
     std::unique_ptr<QWidget> control_;
     std::vector<QToolBar*> rows_;
     std::unique_ptr<ScriptCell> basicCell_;
     std::vector<Button> buttons_;
-    cuiClickHandler click_;
+    ClickHandler click_;
 };

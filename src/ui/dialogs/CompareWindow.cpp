@@ -1,4 +1,4 @@
-#include "ui/dialogs/indDebugCompareWindow.h"
+#include "ui/dialogs/CompareWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-indDebugCompareWindow::indDebugCompareWindow(QWidget* owner, const QRect& globalRect,
+CompareWindow::CompareWindow(QWidget* owner, const QRect& globalRect,
                                              const QStringList& lines)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {

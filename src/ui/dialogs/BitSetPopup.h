@@ -14,7 +14,7 @@
 
 class CellDispatcher;
 class QPushButton;
-class cuiGrid;
+class SheetGrid;
 class SheetModel;
 struct EventMessage;
 
@@ -23,7 +23,7 @@ struct EventMessage;
 /// outside the popup hands the new value back to the edited cell as a finished entry; Cancel
 /// or Escape discards it. The popup's sheet is generated in code ("GI_Sheet_FBitsR") and read
 /// from a private text database. It deletes itself when closed.
-class cuiFBitsR : public QWidget {
+class BitSetPopup : public QWidget {
     Q_OBJECT
 public:
     /// What the popup edits and how it labels and marks the flags.
@@ -36,9 +36,9 @@ public:
     };
 
     /// The owner grid shows the edited cell; context is the request that asked for the popup.
-    cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+    BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
               const CellRequest& context, const Setup& setup);
-    ~cuiFBitsR() override;
+    ~BitSetPopup() override;
 
     /// The 32 lines of the generated script for a layout.
     static std::vector<QByteArray> ScriptLines(const Setup& setup);
@@ -62,7 +62,7 @@ public:
     bool Acceptable() const;
     bool Committed() const { return committed_; }
     bool Cancelled() const { return cancelled_; }
-    cuiGrid* Grid() const { return grid_; }
+    SheetGrid* Grid() const { return grid_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
 
@@ -79,7 +79,7 @@ private:
     int SetCount() const;
     void SendValue();
 
-    cuiGrid* owner_;
+    SheetGrid* owner_;
     std::unique_ptr<CellRequest> context_;
     // The generated script and its reader; they outlive the sheet and its grid.
     std::vector<QByteArray> lines_;
@@ -91,7 +91,7 @@ private:
     int32_t labelType_;
     int32_t markStyle_;
     std::unique_ptr<SheetModel> sheet_;
-    cuiGrid* grid_ = nullptr;  // child widget, deleted before the sheet
+    SheetGrid* grid_ = nullptr;  // child widget, deleted before the sheet
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool committed_ = false;

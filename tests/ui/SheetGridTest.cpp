@@ -17,8 +17,8 @@
 #include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
-#include "ui/cuiFlector.h"
-#include "ui/cuiGrid.h"
+#include "ui/SelectionPopup.h"
+#include "ui/SheetGrid.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         environment_.destinationCode = 1;
         sheet_ = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment_);
         sheet_->Build();
-        grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher_);
+        grid_ = std::make_unique<SheetGrid>(*sheet_, environment_, dispatcher_);
         grid_->resize(1000, 600);
         grid_->show();
         grid_->activateWindow();
@@ -96,7 +96,7 @@ protected:
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;
     std::unique_ptr<SheetModel> sheet_;
-    std::unique_ptr<cuiGrid> grid_;
+    std::unique_ptr<SheetGrid> grid_;
 };
 
 TEST_F(GridTest, TheCursorStartsOnChannelZeroAndStopsAtTheTableEdges) {
@@ -183,9 +183,9 @@ TEST_F(GridTest, EnterOnDupChoosesFromTheSelectionPopup) {
     const QPoint dup = CellOf(CL_Mch_Dup, 0);
     grid_->SetCurrent(dup.x(), dup.y());
     Key(Qt::Key_Return);
-    cuiFlector* popup = grid_->Selection();
+    SelectionPopup* popup = grid_->Selection();
     ASSERT_NE(popup, nullptr);
-    cuiGrid* list = popup->Grid();
+    SheetGrid* list = popup->Grid();
     const ScriptCell& start = list->Sheet().CellAt(list->Current().x(), list->Current().y());
     EXPECT_EQ(start.index, 0) << "the cursor starts on the current value (OFF)";
     EXPECT_TRUE(list->IsDialog());
@@ -238,7 +238,7 @@ TEST_F(GridTest, TheEditMenuMirrorIsClearedWithTheGridAndOnlyTheSheetsGridMirror
     MessageLog log;
     events_.Register(&MessageLog::Callback, &log);
     const auto showGrid = [this](bool mirrors) {
-        grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher_);
+        grid_ = std::make_unique<SheetGrid>(*sheet_, environment_, dispatcher_);
         grid_->SetMirrorsPopup(mirrors);
         grid_->resize(1000, 600);
         grid_->show();
@@ -283,7 +283,7 @@ TEST(FlectorPlacement, StaysInsideTheWorkArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(cuiFlector::Placement(c.cell, size, work), c.expected);
+        EXPECT_EQ(SelectionPopup::Placement(c.cell, size, work), c.expected);
     }
 }
 

@@ -11,7 +11,7 @@ class QPushButton;
 /// of the icon's size. It sees every key typed into it before its button does and keeps the
 /// last ones in its key buffer; when they spell the access word it says so through the
 /// content's callback. OK, Enter and Escape close it.
-class cuiAboutBox : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     /// The application icon's side in pixels, the unit of the layout.
@@ -19,9 +19,9 @@ public:
 
     /// Disables owner, opens a box over it without blocking and enables owner again (with the
     /// focus) when the box closes. The box deletes itself on closing.
-    static cuiAboutBox* Open(QWidget* owner, const AboutBoxContent& content);
+    static AboutDialog* Open(QWidget* owner, const AboutBoxContent& content);
 
-    cuiAboutBox(QWidget* owner, const AboutBoxContent& content);
+    AboutDialog(QWidget* owner, const AboutBoxContent& content);
 
     QLabel* Picture() const { return picture_; }
     QLabel* Label() const { return label_; }

@@ -9,9 +9,9 @@
 /// from left to right: the status message, an empty 50-pixel panel, the maker panel while a maker
 /// text is set, and an empty last panel as wide as the bar is high. The status panel takes what
 /// the others leave, but never less than 100 pixels (it then runs past the right edge).
-class cuiStatusBar : public QWidget {
+class ScriptStatusBar : public QWidget {
 public:
-    explicit cuiStatusBar(QWidget* parent = nullptr);
+    explicit ScriptStatusBar(QWidget* parent = nullptr);
 
     /// Replaces the status panel's text and colours and repaints.
     void SetStatus(const QString& text, const QColor& textColour, const QColor& backColour);

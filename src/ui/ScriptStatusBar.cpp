@@ -1,4 +1,4 @@
-#include "ui/cuiStatusBar.h"
+#include "ui/ScriptStatusBar.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -16,13 +16,13 @@ const QColor kMakerText(255, 255, 255);
 
 }  // namespace
 
-cuiStatusBar::cuiStatusBar(QWidget* parent) : QWidget(parent) {
+ScriptStatusBar::ScriptStatusBar(QWidget* parent) : QWidget(parent) {
     textColour_ = palette().color(QPalette::WindowText);
     backColour_ = palette().color(QPalette::Button);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void cuiStatusBar::SetStatus(const QString& text, const QColor& textColour,
+void ScriptStatusBar::SetStatus(const QString& text, const QColor& textColour,
                              const QColor& backColour) {
     statusText_ = text;
     textColour_ = textColour;
@@ -30,27 +30,27 @@ void cuiStatusBar::SetStatus(const QString& text, const QColor& textColour,
     update();
 }
 
-void cuiStatusBar::SetMakerText(const QString& text) {
+void ScriptStatusBar::SetMakerText(const QString& text) {
     makerText_ = text;
     updateGeometry();
     update();
 }
 
-int cuiStatusBar::PanelCount() const {
+int ScriptStatusBar::PanelCount() const {
     return makerText_.isEmpty() ? 3 : 4;
 }
 
-int cuiStatusBar::BarHeight() const {
+int ScriptStatusBar::BarHeight() const {
     return fontMetrics().height() + kTextMargin;
 }
 
-int cuiStatusBar::MakerWidth() const {
+int ScriptStatusBar::MakerWidth() const {
     // "XX" leaves about a character's room on either side of the centred text.
     const QFontMetrics metrics = fontMetrics();
     return metrics.horizontalAdvance(makerText_) + metrics.horizontalAdvance(QStringLiteral("XX"));
 }
 
-std::vector<int> cuiStatusBar::PanelWidths() const {
+std::vector<int> ScriptStatusBar::PanelWidths() const {
     std::vector<int> widths{0, kSpacerWidth};
     if (!makerText_.isEmpty()) {
         widths.push_back(MakerWidth());
@@ -61,7 +61,7 @@ std::vector<int> cuiStatusBar::PanelWidths() const {
     return widths;
 }
 
-QRect cuiStatusBar::PanelRect(int n) const {
+QRect ScriptStatusBar::PanelRect(int n) const {
     const std::vector<int> widths = PanelWidths();
     if (n < 0 || n >= static_cast<int>(widths.size())) {
         return {};
@@ -70,7 +70,7 @@ QRect cuiStatusBar::PanelRect(int n) const {
     return {left, 0, widths[static_cast<size_t>(n)], height()};
 }
 
-QSize cuiStatusBar::sizeHint() const {
+QSize ScriptStatusBar::sizeHint() const {
     int fixed = kSpacerWidth + BarHeight();
     if (!makerText_.isEmpty()) {
         fixed += MakerWidth();
@@ -78,12 +78,12 @@ QSize cuiStatusBar::sizeHint() const {
     return {kMinStatusWidth + fixed, BarHeight()};
 }
 
-QSize cuiStatusBar::minimumSizeHint() const {
+QSize ScriptStatusBar::minimumSizeHint() const {
     // The status panel may run past the right edge, so the bar asks for no width.
     return {0, BarHeight()};
 }
 
-void cuiStatusBar::paintEvent(QPaintEvent*) {
+void ScriptStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
@@ -103,7 +103,7 @@ void cuiStatusBar::paintEvent(QPaintEvent*) {
     }
 }
 
-void cuiStatusBar::changeEvent(QEvent* event) {
+void ScriptStatusBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         updateGeometry();
         update();

@@ -1,4 +1,4 @@
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 #include "base/Messages.h"
 
 #include <QApplication>
@@ -21,9 +21,9 @@
 #include "data/SheetLines.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/cuiFlector.h"
-#include "ui/cuiMenu.h"
-#include "ui/dialogs/cuiFBitsR.h"
+#include "ui/SelectionPopup.h"
+#include "ui/ScriptMenu.h"
+#include "ui/dialogs/BitSetPopup.h"
 
 namespace {
 
@@ -46,23 +46,23 @@ QString DisplayText(const QByteArray& text) {
 
 }  // namespace
 
-cuiCellEditor::cuiCellEditor(QWidget* parent) : QPlainTextEdit(parent) {
+CellEditor::CellEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);
-    connect(this, &QPlainTextEdit::textChanged, this, &cuiCellEditor::LimitLength);
+    connect(this, &QPlainTextEdit::textChanged, this, &CellEditor::LimitLength);
 }
 
-void cuiCellEditor::SetEntryRules(int limit, bool upperCase) {
+void CellEditor::SetEntryRules(int limit, bool upperCase) {
     limit_ = limit > 0 ? std::min(limit, kMaxLength) : kMaxLength;
     upperCase_ = upperCase;
     LimitLength();
 }
 
-void cuiCellEditor::LimitLength() {
+void CellEditor::LimitLength() {
     const QString text = toPlainText();
     QString kept = text.left(limit_);
     if (upperCase_) {
@@ -79,7 +79,7 @@ void cuiCellEditor::LimitLength() {
     }
 }
 
-void cuiCellEditor::keyPressEvent(QKeyEvent* event) {
+void CellEditor::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -95,7 +95,7 @@ void cuiCellEditor::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool cuiCellEditor::event(QEvent* event) {
+bool CellEditor::event(QEvent* event) {
     // Insert and Ctrl+Up/Down are keys of the sheet's popup; while typing they stay here.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -111,14 +111,14 @@ bool cuiCellEditor::event(QEvent* event) {
     return QPlainTextEdit::event(event);
 }
 
-void cuiCellEditor::focusOutEvent(QFocusEvent* event) {
+void CellEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     if (isVisible() && event->reason() != Qt::PopupFocusReason) {
         emit FocusLost();
     }
 }
 
-cuiGrid::cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
                  QWidget* parent)
     : QAbstractScrollArea(parent),
       sheet_(sheet),
@@ -145,7 +145,7 @@ cuiGrid::cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDis
     topRow_ = sheet_.FixedRows();
     leftCol_ = sheet_.FixedCols();
     scrollTimer_.setInterval(50);
-    connect(&scrollTimer_, &QTimer::timeout, this, &cuiGrid::TimedScroll);
+    connect(&scrollTimer_, &QTimer::timeout, this, &SheetGrid::TimedScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         leftCol_ = sheet_.FixedCols() + value;
         viewport()->update();
@@ -155,7 +155,7 @@ cuiGrid::cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDis
         viewport()->update();
     });
     if (events_ != nullptr) {
-        events_->Register(&cuiGrid::OnMessage, this);
+        events_->Register(&SheetGrid::OnMessage, this);
     }
     // The cursor starts on the searched value (selection lists) or the first selectable cell.
     std::optional<QPoint> start = sheet_.SearchCell();
@@ -177,13 +177,13 @@ cuiGrid::cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDis
     }
 }
 
-cuiGrid::~cuiGrid() {
+SheetGrid::~SheetGrid() {
     if (events_ != nullptr) {
         // The Edit menu must not keep items whose builder goes with this grid.
         if (mirrorsPopup_ && popupBuilder_ != nullptr) {
             events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
         }
-        events_->Unregister(&cuiGrid::OnMessage, this);
+        events_->Unregister(&SheetGrid::OnMessage, this);
     }
     if (flector_ != nullptr) {
         // The popup is a child of the grid, and a closed one may still wait for its deferred
@@ -202,23 +202,23 @@ cuiGrid::~cuiGrid() {
     }
 }
 
-void cuiGrid::SetDialogContext(const CellRequest& context,
+void SheetGrid::SetDialogContext(const CellRequest& context,
                                std::function<void(CellRequest&)> answer) {
     dialog_ = true;
     context_ = std::make_unique<CellRequest>(context);
     answer_ = std::move(answer);
 }
 
-void cuiGrid::HideScrollBars() {
+void SheetGrid::HideScrollBars() {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-QSize cuiGrid::TableSize() const {
+QSize SheetGrid::TableSize() const {
     return QSize(columnLeft_.back(), rowTop_.back());
 }
 
-QRect cuiGrid::CellRect(int32_t column, int32_t row) const {
+QRect SheetGrid::CellRect(int32_t column, int32_t row) const {
     const int32_t fixedCols = sheet_.FixedCols();
     const int32_t fixedRows = sheet_.FixedRows();
     if (column < 0 || row < 0 || column >= sheet_.ColCount() || row >= sheet_.RowCount()) {
@@ -236,7 +236,7 @@ QRect cuiGrid::CellRect(int32_t column, int32_t row) const {
                  rowTop_[row + 1] - rowTop_[row]);
 }
 
-QPoint cuiGrid::CellAtPosition(const QPoint& position) const {
+QPoint SheetGrid::CellAtPosition(const QPoint& position) const {
     const int32_t fixedCols = sheet_.FixedCols();
     const int32_t fixedRows = sheet_.FixedRows();
     int32_t column = -1;
@@ -268,11 +268,11 @@ QPoint cuiGrid::CellAtPosition(const QPoint& position) const {
     return {column, row};
 }
 
-bool cuiGrid::EditorVisible() const {
+bool SheetGrid::EditorVisible() const {
     return editor_ != nullptr && editor_->isVisible();
 }
 
-int32_t cuiGrid::LastVisibleRow() const {
+int32_t SheetGrid::LastVisibleRow() const {
     const int height = viewport()->height();
     int32_t row = topRow_;
     int y = rowTop_[sheet_.FixedRows()];
@@ -283,7 +283,7 @@ int32_t cuiGrid::LastVisibleRow() const {
     return row - 1;
 }
 
-int32_t cuiGrid::LastVisibleCol() const {
+int32_t SheetGrid::LastVisibleCol() const {
     const int width = viewport()->width();
     int32_t column = leftCol_;
     int x = columnLeft_[sheet_.FixedCols()];
@@ -294,7 +294,7 @@ int32_t cuiGrid::LastVisibleCol() const {
     return column - 1;
 }
 
-void cuiGrid::UpdateScrollBars() {
+void SheetGrid::UpdateScrollBars() {
     // The last top row (left column) is the first one from which the rest fits.
     const int32_t fixedRows = sheet_.FixedRows();
     const int32_t fixedCols = sheet_.FixedCols();
@@ -314,7 +314,7 @@ void cuiGrid::UpdateScrollBars() {
     horizontalScrollBar()->setPageStep(std::max(1, LastVisibleCol() - leftCol_));
 }
 
-void cuiGrid::ScrollTo(int32_t column, int32_t row) {
+void SheetGrid::ScrollTo(int32_t column, int32_t row) {
     if (row >= sheet_.FixedRows()) {
         int32_t top = std::min(topRow_, row);
         const int freeHeight = viewport()->height() - rowTop_[sheet_.FixedRows()];
@@ -333,11 +333,11 @@ void cuiGrid::ScrollTo(int32_t column, int32_t row) {
     }
 }
 
-void cuiGrid::scrollContentsBy(int, int) {
+void SheetGrid::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-void cuiGrid::resizeEvent(QResizeEvent* event) {
+void SheetGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
     if (startScrollPending_ && current_.x() >= 0) {
@@ -352,7 +352,7 @@ void cuiGrid::resizeEvent(QResizeEvent* event) {
 
 // --- Painting -----------------------------------------------------------------------------
 
-void cuiGrid::paintEvent(QPaintEvent* event) {
+void SheetGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, palette().color(QPalette::Window));
@@ -376,16 +376,16 @@ void cuiGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
-bool cuiGrid::IsSelectable(int32_t column, int32_t row) const {
+bool SheetGrid::IsSelectable(int32_t column, int32_t row) const {
     return column >= 0 && row >= 0 && column < sheet_.ColCount() && row < sheet_.RowCount() &&
            sheet_.CellAt(column, row).IsSelectable();
 }
 
-bool cuiGrid::IsMultiSelectable(int32_t column, int32_t row) const {
+bool SheetGrid::IsMultiSelectable(int32_t column, int32_t row) const {
     return const_cast<SheetModel&>(sheet_).CapsuleAt(column, row).multiSelectable;
 }
 
-bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
+bool SheetGrid::IsDrawnSelected(int32_t column, int32_t row) const {
     CellCapsule& capsule = const_cast<SheetModel&>(sheet_).CapsuleAt(column, row);
     if (QPoint(column, row) == current_) {
         return true;
@@ -408,7 +408,7 @@ bool cuiGrid::IsDrawnSelected(int32_t column, int32_t row) const {
     return false;
 }
 
-void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter) {
+void SheetGrid::DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter) {
     const int32_t drawn = painter_->DrawCell(painter, column, row, rect);
     // A followsRow cell to the right shows this cell's state.
     if (drawn + 1 < sheet_.ColCount() &&
@@ -417,7 +417,7 @@ void cuiGrid::DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter&
     }
 }
 
-void cuiGrid::LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
+void SheetGrid::LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
     if (sheet_.CellAt(column, row).cellLogic != CL_None) {
         CellRequest request;
         FillRequest(request, column, row);
@@ -430,7 +430,7 @@ void cuiGrid::LookOfCell(int32_t column, int32_t row, const QRect& rect, SheetCe
     }
 }
 
-void cuiGrid::InvalidateCell(int32_t column, int32_t row) {
+void SheetGrid::InvalidateCell(int32_t column, int32_t row) {
     QRect rect = CellRect(column, row);
     if (rect.isEmpty()) {
         return;
@@ -444,7 +444,7 @@ void cuiGrid::InvalidateCell(int32_t column, int32_t row) {
     viewport()->update(rect);
 }
 
-void cuiGrid::InvalidateSelected() {
+void SheetGrid::InvalidateSelected() {
     const int32_t lastRow = LastVisibleRow();
     const int32_t lastCol = LastVisibleCol();
     for (int32_t row = 0; row <= lastRow; ++row) {
@@ -456,7 +456,7 @@ void cuiGrid::InvalidateSelected() {
     }
 }
 
-void cuiGrid::RefreshCells(const CellRequest& request, int32_t bits) {
+void SheetGrid::RefreshCells(const CellRequest& request, int32_t bits) {
     if (request.cell == nullptr) {
         return;
     }
@@ -487,7 +487,7 @@ void cuiGrid::RefreshCells(const CellRequest& request, int32_t bits) {
 
 // --- Requests -----------------------------------------------------------------------------
 
-void cuiGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
+void SheetGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
     request.answer = nullptr;
     request.grid = this;
     request.cell = &sheet_.CellAt(column, row);
@@ -501,7 +501,7 @@ void cuiGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
     }
 }
 
-bool cuiGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
+bool SheetGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
     const std::optional<QPoint> cell = FindCell(category, logic, index);
     if (!cell) {
         return false;
@@ -512,7 +512,7 @@ bool cuiGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
     return SetCurrent(cell->x(), cell->y());
 }
 
-std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t index) const {
+std::optional<QPoint> SheetGrid::FindCell(int32_t category, int32_t logic, int32_t index) const {
     for (int32_t row = 0; row < sheet_.RowCount(); ++row) {
         for (int32_t column = 0; column < sheet_.ColCount(); ++column) {
             const ScriptCell& c = sheet_.CellAt(column, row);
@@ -525,7 +525,7 @@ std::optional<QPoint> cuiGrid::FindCell(int32_t category, int32_t logic, int32_t
     return std::nullopt;
 }
 
-void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command,
+void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command,
                                const QByteArray* typed) {
     const ScriptCell& original = sheet_.CellAt(column, row);
     const int32_t originalLogic = original.cellLogic;
@@ -636,14 +636,14 @@ void cuiGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t
     }
 }
 
-void cuiGrid::DispatchAnswer(CellRequest& request) {
+void SheetGrid::DispatchAnswer(CellRequest& request) {
     request.grid = this;
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
     Dispatch(request, true);
     viewport()->update();
 }
 
-int cuiGrid::Dispatch(CellRequest& request, bool notify) {
+int SheetGrid::Dispatch(CellRequest& request, bool notify) {
     if (cellHandler_ && cellHandler_(request)) {
         return request.out;
     }
@@ -652,7 +652,7 @@ int cuiGrid::Dispatch(CellRequest& request, bool notify) {
 
 // --- Cursor and selection -----------------------------------------------------------------
 
-bool cuiGrid::MaySelectCell(int32_t column, int32_t row) {
+bool SheetGrid::MaySelectCell(int32_t column, int32_t row) {
     if (moving_) {
         return true;
     }
@@ -665,7 +665,7 @@ bool cuiGrid::MaySelectCell(int32_t column, int32_t row) {
     if (QPoint(column, row) != current_) {
         const ScriptCell& cell = sheet_.CellAt(column, row);
         if (events_ != nullptr) {
-            const cuiCurrentCellPayload payload{cell.category, cell.cellLogic, cell.index};
+            const CurrentCellPayload payload{cell.category, cell.cellLogic, cell.index};
             events_->Post(kMsgNewCurrentCell, 0, 0,
                           QByteArray(reinterpret_cast<const char*>(&payload), sizeof payload));
         }
@@ -675,7 +675,7 @@ bool cuiGrid::MaySelectCell(int32_t column, int32_t row) {
     return true;
 }
 
-bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
+bool SheetGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
     if (column < 0 || row < 0 || column >= sheet_.ColCount() || row >= sheet_.RowCount()) {
         return false;
     }
@@ -703,7 +703,7 @@ bool cuiGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
     return true;
 }
 
-void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
+void SheetGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32_t topRow) {
     startScrollPending_ = false;
     UpdateScrollBars();
     if (SetCurrent(column, row, false)) {
@@ -719,13 +719,13 @@ void cuiGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int32
     horizontalScrollBar()->setValue(leftColumn - sheet_.FixedCols());
 }
 
-void cuiGrid::UpdateMultiSelection(int32_t column, int32_t row) {
+void SheetGrid::UpdateMultiSelection(int32_t column, int32_t row) {
     ExtendSelection(column, row,
                     (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 ||
                         mouseSelecting_);
 }
 
-void cuiGrid::RestoreSelection(QPoint anchor) {
+void SheetGrid::RestoreSelection(QPoint anchor) {
     if (anchor.x() < 0 || anchor.y() < 0 || anchor.x() >= sheet_.ColCount() ||
         anchor.y() >= sheet_.RowCount() || anchor == current_ || current_.x() < 0 ||
         !IsMultiSelectable(anchor.x(), anchor.y()) ||
@@ -740,7 +740,7 @@ void cuiGrid::RestoreSelection(QPoint anchor) {
     }
 }
 
-void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
+void SheetGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
     if (current_.x() < 0) {
         anchor_ = QPoint(column, row);
         return;
@@ -783,7 +783,7 @@ void cuiGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
     UpdateLineHighlights();
 }
 
-void cuiGrid::UpdateLineHighlights() {
+void SheetGrid::UpdateLineHighlights() {
     if (sheet_.MultiSelect() != SheetModel::kMultiSelectLine) {
         return;
     }
@@ -816,7 +816,7 @@ void cuiGrid::UpdateLineHighlights() {
     linesClear_ = false;
 }
 
-void cuiGrid::ClearMultiSelection() {
+void SheetGrid::ClearMultiSelection() {
     for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
         for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
             CellCapsule& capsule = sheet_.CapsuleAt(c, r);
@@ -830,7 +830,7 @@ void cuiGrid::ClearMultiSelection() {
     UpdateLineHighlights();
 }
 
-QPoint cuiGrid::StepTarget(QPoint from, int dx, int dy, bool wrap) const {
+QPoint SheetGrid::StepTarget(QPoint from, int dx, int dy, bool wrap) const {
     const int32_t cols = sheet_.ColCount();
     const int32_t rows = sheet_.RowCount();
     if (wrap) {
@@ -900,7 +900,7 @@ QPoint cuiGrid::StepTarget(QPoint from, int dx, int dy, bool wrap) const {
     return from;
 }
 
-void cuiGrid::MoveCursor(int dx, int dy) {
+void SheetGrid::MoveCursor(int dx, int dy) {
     if (current_.x() < 0) {
         return;
     }
@@ -934,7 +934,7 @@ void cuiGrid::MoveCursor(int dx, int dy) {
 
 // --- Keys, mouse and focus ----------------------------------------------------------------
 
-bool cuiGrid::event(QEvent* event) {
+bool SheetGrid::event(QEvent* event) {
     // F1 on a cell explains that cell: the grid takes it before the menu's F1 (contents).
     if (event->type() == QEvent::ShortcutOverride && !dialog_ &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
@@ -945,7 +945,7 @@ bool cuiGrid::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
-void cuiGrid::keyPressEvent(QKeyEvent* event) {
+void SheetGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && !dialog_ && current_.x() >= 0) {
         PerformCellEvent(current_.x(), current_.y(), kKeyNone, CL_PMenu_Help);
         return;
@@ -1025,7 +1025,7 @@ void cuiGrid::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-void cuiGrid::mousePressEvent(QMouseEvent* event) {
+void SheetGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint cell = CellAtPosition(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
         if (cell.x() < 0) {
@@ -1061,7 +1061,7 @@ void cuiGrid::mousePressEvent(QMouseEvent* event) {
     mouseSelecting_ = true;
 }
 
-void cuiGrid::mouseReleaseEvent(QMouseEvent* event) {
+void SheetGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         return;
     }
@@ -1075,7 +1075,7 @@ void cuiGrid::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void cuiGrid::mouseMoveEvent(QMouseEvent* event) {
+void SheetGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     if (mouseSelecting_) {
         const QRect inner = viewport()->rect().adjusted(columnLeft_[sheet_.FixedCols()],
@@ -1106,7 +1106,7 @@ void cuiGrid::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void cuiGrid::TimedScroll() {
+void SheetGrid::TimedScroll() {
     if (!mouseSelecting_) {
         scrollTimer_.stop();
         return;
@@ -1119,21 +1119,21 @@ void cuiGrid::TimedScroll() {
     }
 }
 
-void cuiGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint cell = CellAtPosition(event->position().toPoint());
     if (event->button() == Qt::LeftButton && cell == current_ && cell.x() >= 0 && !dialog_) {
         PerformCellEvent(current_.x(), current_.y(), kKeyExecute);
     }
 }
 
-void cuiGrid::focusInEvent(QFocusEvent* event) {
+void SheetGrid::focusInEvent(QFocusEvent* event) {
     hasFocus_ = true;
     UpdatePopup();
     InvalidateSelected();
     QAbstractScrollArea::focusInEvent(event);
 }
 
-void cuiGrid::focusOutEvent(QFocusEvent* event) {
+void SheetGrid::focusOutEvent(QFocusEvent* event) {
     hasFocus_ = false;
     // The menu bar taking the keyboard (Alt) leaves the popup mirrored under Edit.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason &&
@@ -1150,7 +1150,7 @@ void cuiGrid::focusOutEvent(QFocusEvent* event) {
 
 // --- Popup menu ---------------------------------------------------------------------------
 
-void cuiGrid::UpdatePopup() {
+void SheetGrid::UpdatePopup() {
     if (dialog_ || current_.x() < 0) {
         return;
     }
@@ -1169,7 +1169,7 @@ void cuiGrid::UpdatePopup() {
     }
     if (!name.isEmpty()) {
         popup_ = std::make_unique<QMenu>(this);
-        popupBuilder_ = std::make_unique<cuiMenu>(
+        popupBuilder_ = std::make_unique<ScriptMenu>(
             window(), popup_.get(), *environment_.database, name, &dispatcher_,
             [this](const ScriptCell& cell) { PopupClicked(cell); });
         popupBuilder_->Build();
@@ -1188,7 +1188,7 @@ void cuiGrid::UpdatePopup() {
     }
 }
 
-void cuiGrid::DestroyPopup() {
+void SheetGrid::DestroyPopup() {
     if (popup_ != nullptr) {
         for (QAction* action : popup_->actions()) {
             removeAction(action);
@@ -1199,7 +1199,7 @@ void cuiGrid::DestroyPopup() {
     popupName_.clear();
 }
 
-void cuiGrid::PopupClicked(const ScriptCell& cell) {
+void SheetGrid::PopupClicked(const ScriptCell& cell) {
     // A command may ask in a modal box; the grid then loses the focus and destroys the popup
     // whose item is still being handled. So the command runs once that handler has returned.
     const int32_t command = cell.cellLogic;
@@ -1215,7 +1215,7 @@ void cuiGrid::PopupClicked(const ScriptCell& cell) {
 
 // --- In-place editor ----------------------------------------------------------------------
 
-void cuiGrid::StartInlineEdit(const CellRequest& request) {
+void SheetGrid::StartInlineEdit(const CellRequest& request) {
     const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     if (cell.x() >= 0) {
         OpenEditor(cell.x(), cell.y(), request.text, request.selStart, request.selLength);
@@ -1223,7 +1223,7 @@ void cuiGrid::StartInlineEdit(const CellRequest& request) {
     }
 }
 
-void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
+void SheetGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
                          int selLength) {
     ClearMultiSelection();
     if (QPoint(column, row) != current_) {
@@ -1232,10 +1232,10 @@ void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, in
         moving_ = false;
     }
     if (editor_ == nullptr) {
-        editor_ = new cuiCellEditor(viewport());
+        editor_ = new CellEditor(viewport());
         editor_->hide();
-        connect(editor_, &cuiCellEditor::Finished, this, &cuiGrid::EditorFinished);
-        connect(editor_, &cuiCellEditor::FocusLost, this, [this] { CloseEditor(true); });
+        connect(editor_, &CellEditor::Finished, this, &SheetGrid::EditorFinished);
+        connect(editor_, &CellEditor::FocusLost, this, [this] { CloseEditor(true); });
     }
     const ScriptCell& cell = sheet_.CellAt(column, row);
     const QRect rect = CellRect(column, row).intersected(viewport()->rect());
@@ -1267,7 +1267,7 @@ void cuiGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, in
     viewport()->update();
 }
 
-void cuiGrid::CloseEditor(bool commit) {
+void SheetGrid::CloseEditor(bool commit) {
     if (!EditorVisible()) {
         return;
     }
@@ -1285,7 +1285,7 @@ void cuiGrid::CloseEditor(bool commit) {
     }
 }
 
-void cuiGrid::EditorFinished(int key) {
+void SheetGrid::EditorFinished(int key) {
     switch (key) {
         case Qt::Key_Escape:
             CloseEditor(false);
@@ -1308,19 +1308,19 @@ void cuiGrid::EditorFinished(int key) {
 
 // --- Popups -------------------------------------------------------------------------------
 
-QRect cuiGrid::PopupAnchor() const {
+QRect SheetGrid::PopupAnchor() const {
     const QPoint cell = performing_.x() >= 0 ? performing_ : current_;
     QRect rect = CellRect(cell.x(), cell.y());
     rect.moveTopLeft(viewport()->mapToGlobal(rect.topLeft()));
     return rect;
 }
 
-void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
+void SheetGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
                             int32_t currentValue) {
     if (flector_ != nullptr) {
         flector_->close();
     }
-    flector_ = new cuiFlector(this, environment_, dispatcher_, context, listSheet, listLogic,
+    flector_ = new SelectionPopup(this, environment_, dispatcher_, context, listSheet, listLogic,
                               currentValue);
     // An earlier popup closed above is deleted later: only its own end forgets the pointer.
     connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
@@ -1331,19 +1331,19 @@ void cuiGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet
     flector_->ShowBelow(PopupAnchor());
 }
 
-void cuiGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
+void SheetGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         clipboard->setText(SheetLinesText(sheet_, dispatcher_, first, last));
     }
 }
 
-void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
+void SheetGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
                          int32_t last, int32_t labelType, int32_t markStyle) {
     if (fbits_ != nullptr) {
         fbits_->Cancel();
     }
-    fbits_ = new cuiFBitsR(this, environment_, dispatcher_, context,
-                           cuiFBitsR::Setup{alignedValue, first, last, labelType, markStyle});
+    fbits_ = new BitSetPopup(this, environment_, dispatcher_, context,
+                           BitSetPopup::Setup{alignedValue, first, last, labelType, markStyle});
     connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
         if (fbits_ == popup) {
             fbits_ = nullptr;
@@ -1354,11 +1354,11 @@ void cuiGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32
 
 // --- Messages -----------------------------------------------------------------------------
 
-void cuiGrid::OnMessage(void* context, const EventMessage& message) {
-    static_cast<cuiGrid*>(context)->HandleMessage(message);
+void SheetGrid::OnMessage(void* context, const EventMessage& message) {
+    static_cast<SheetGrid*>(context)->HandleMessage(message);
 }
 
-void cuiGrid::HandleMessage(const EventMessage& message) {
+void SheetGrid::HandleMessage(const EventMessage& message) {
     ScriptCell probe;
     const auto refresh = [&](int32_t bits) {
         CellRequest request;
@@ -1367,7 +1367,7 @@ void cuiGrid::HandleMessage(const EventMessage& message) {
     };
     switch (message.type) {
         case kMsgCurrentCell: {
-            auto* query = reinterpret_cast<cuiCellQuery*>(message.pointer);
+            auto* query = reinterpret_cast<CellQuery*>(message.pointer);
             if (query != nullptr && popup_ != nullptr && query->component == popup_.get() &&
                 current_.x() >= 0) {
                 query->cell = &sheet_.CellAt(current_.x(), current_.y());

@@ -14,8 +14,8 @@
 #include "text/GtexTables.h"
 #include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
-#include "ui/cuiMenu.h"
-#include "ui/cuiToolBar.h"
+#include "ui/ScriptMenu.h"
+#include "ui/ScriptToolBar.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ QStringList Texts(const QList<QAction*>& actions) {
 
 TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
     QMenuBar bar;
-    cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
+    ScriptMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
     menu.Build();
     EXPECT_EQ(Texts(bar.actions()),
               QStringList({"&File", "&Edit", "&View", "COM &Port", "&Clone", "&Model", "&Help"}));
@@ -71,7 +71,7 @@ TEST(MenuTest, TheMainMenuHasTheScriptsStructureAndShortcuts) {
 
 TEST(MenuTest, QueryStatesHideDisableCheckAndRename) {
     QMenuBar bar;
-    cuiMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
+    ScriptMenu menu(nullptr, &bar, MainDatabase(), "GI_Menu_Main", nullptr);
     uint8_t answer = 0;
     // Answers the way the dispatcher does: the state bits and a new caption in the request.
     menu.SetRunner([&answer](CellRequest& request, bool) {
@@ -113,7 +113,7 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
     EventBus::SetInstance(&events);
     {
         QMenuBar main;
-        cuiMenu mainBuilder(nullptr, &main, MainDatabase(), "GI_Menu_Main", nullptr);
+        ScriptMenu mainBuilder(nullptr, &main, MainDatabase(), "GI_Menu_Main", nullptr);
         mainBuilder.Build();
         QAction* edit = mainBuilder.FindItemByLogic(CL_Menu_Edit_Top);
         ASSERT_NE(edit, nullptr);
@@ -123,7 +123,7 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
 
         QMenu popup;
         std::vector<int32_t> clicked;
-        cuiMenu popupBuilder(
+        ScriptMenu popupBuilder(
             nullptr, &popup, MainDatabase(), "GI_PMenu_UpDn", nullptr,
             [&clicked](const ScriptCell& cell) { clicked.push_back(cell.cellLogic); });
         popupBuilder.Build();
@@ -145,7 +145,7 @@ TEST(MenuTest, APopupMenuIsMirroredUnderTheEditItem) {
 }
 
 TEST(ToolBarTest, TwoDashLinesGiveTwoEightPixelSeparators) {
-    cuiToolBar toolbar(nullptr, MainDatabase(), "GI_ToolBar_Main", nullptr, nullptr);
+    ScriptToolBar toolbar(nullptr, MainDatabase(), "GI_ToolBar_Main", nullptr, nullptr);
     toolbar.Build();
     ASSERT_GE(toolbar.ButtonCount(), 9);
     EXPECT_EQ(toolbar.Cell(0).Caption(), "New");
@@ -155,7 +155,7 @@ TEST(ToolBarTest, TwoDashLinesGiveTwoEightPixelSeparators) {
         SCOPED_TRACE(n);
         EXPECT_EQ(toolbar.Cell(n).Caption(), "-");
         ASSERT_NE(toolbar.ButtonWidget(n), nullptr);
-        EXPECT_EQ(toolbar.ButtonWidget(n)->width(), cuiToolBar::kSeparatorWidth);
+        EXPECT_EQ(toolbar.ButtonWidget(n)->width(), ScriptToolBar::kSeparatorWidth);
     }
     EXPECT_EQ(toolbar.RowCount(), 1);
 }

@@ -1,4 +1,4 @@
-#include "ui/dialogs/cuiFBitsR.h"
+#include "ui/dialogs/BitSetPopup.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -13,8 +13,8 @@
 #include "base/EventBus.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/cuiFlector.h"
-#include "ui/cuiGrid.h"
+#include "ui/SelectionPopup.h"
+#include "ui/SheetGrid.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ constexpr double kTickSide = 0.7;
 
 }  // namespace
 
-cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
+BitSetPopup::BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment,
                      CellDispatcher& dispatcher, const CellRequest& context, const Setup& setup)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
       owner_(owner),
@@ -100,7 +100,7 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
     frame->setLineWidth(kBevelWidth);
-    grid_ = new cuiGrid(*sheet_, own, dispatcher, frame);
+    grid_ = new SheetGrid(*sheet_, own, dispatcher, frame);
     grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->HideScrollBars();
@@ -114,8 +114,8 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     cancel_ = new QPushButton(QString::fromLatin1(database.GetLine("GI_AppInd_Button_OkCancel", 1)),
                               frame);
     ok_->setDefault(true);
-    connect(ok_, &QPushButton::clicked, this, &cuiFBitsR::Commit);
-    connect(cancel_, &QPushButton::clicked, this, &cuiFBitsR::Cancel);
+    connect(ok_, &QPushButton::clicked, this, &BitSetPopup::Commit);
+    connect(cancel_, &QPushButton::clicked, this, &BitSetPopup::Cancel);
     ok_->setEnabled(Acceptable());
 
     // The sheet above the button row; the row is at least wide enough for both buttons.
@@ -140,19 +140,19 @@ cuiFBitsR::cuiFBitsR(cuiGrid* owner, const SheetEnvironment& environment,
     setFocusProxy(grid_);
 
     if (EventBus* events = EventBus::Instance()) {
-        events->Register(&cuiFBitsR::OnMessage, this);
+        events->Register(&BitSetPopup::OnMessage, this);
     }
 }
 
-cuiFBitsR::~cuiFBitsR() {
+BitSetPopup::~BitSetPopup() {
     if (EventBus* events = EventBus::Instance()) {
-        events->Unregister(&cuiFBitsR::OnMessage, this);
+        events->Unregister(&BitSetPopup::OnMessage, this);
     }
     delete grid_;  // before the sheet it shows
     grid_ = nullptr;
 }
 
-std::vector<QByteArray> cuiFBitsR::ScriptLines(const Setup& setup) {
+std::vector<QByteArray> BitSetPopup::ScriptLines(const Setup& setup) {
     std::vector<QByteArray> lines(kScriptLines);
     for (const FixedLine& fixed : kFixedLines) {
         lines[fixed.line] = fixed.text;
@@ -173,7 +173,7 @@ std::vector<QByteArray> cuiFBitsR::ScriptLines(const Setup& setup) {
     return lines;
 }
 
-QByteArray cuiFBitsR::Label(int32_t labelType, int32_t k, int32_t last) {
+QByteArray BitSetPopup::Label(int32_t labelType, int32_t k, int32_t last) {
     switch (labelType) {
         case kBitSetLabelHex:
             return QByteArray::number(k, 16).toUpper();
@@ -192,7 +192,7 @@ QByteArray cuiFBitsR::Label(int32_t labelType, int32_t k, int32_t last) {
     }
 }
 
-QPolygon cuiFBitsR::TickPolygon(const QRect& cell) {
+QPolygon BitSetPopup::TickPolygon(const QRect& cell) {
     const int w = cell.width();
     const int h = cell.height();
     const double smaller = std::min(w, h);
@@ -211,23 +211,23 @@ QPolygon cuiFBitsR::TickPolygon(const QRect& cell) {
     return polygon;
 }
 
-void cuiFBitsR::ShowBelow(const QRect& cell) {
+void BitSetPopup::ShowBelow(const QRect& cell) {
     const QScreen* screen = QGuiApplication::screenAt(cell.center());
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect();
-    move(workArea.isValid() ? cuiFlector::Placement(cell, size(), workArea)
+    move(workArea.isValid() ? SelectionPopup::Placement(cell, size(), workArea)
                             : cell.bottomLeft() + QPoint(8, 1));
     show();
     grid_->setFocus(Qt::PopupFocusReason);
 }
 
-bool cuiFBitsR::Acceptable() const {
+bool BitSetPopup::Acceptable() const {
     return labelType_ != kBitSetLabelSentence || SetCount() <= kMaxSentences;
 }
 
-int cuiFBitsR::SetCount() const {
+int BitSetPopup::SetCount() const {
     int count = 0;
     for (int i = 1; i <= CheckCount(); ++i) {
         count += (value_ >> (kTopBit - i)) & 1;
@@ -235,7 +235,7 @@ int cuiFBitsR::SetCount() const {
     return count;
 }
 
-bool cuiFBitsR::HandleCheckCell(CellRequest& request) {
+bool BitSetPopup::HandleCheckCell(CellRequest& request) {
     const ScriptCell& cell = *request.cell;
     if (cell.cellLogic != CL_FBits) {
         return false;
@@ -275,7 +275,7 @@ bool cuiFBitsR::HandleCheckCell(CellRequest& request) {
     return true;
 }
 
-void cuiFBitsR::SendValue() {
+void BitSetPopup::SendValue() {
     if (owner_ == nullptr) {
         return;
     }
@@ -289,7 +289,7 @@ void cuiFBitsR::SendValue() {
     owner_->DispatchAnswer(request);
 }
 
-void cuiFBitsR::Commit() {
+void BitSetPopup::Commit() {
     if (committed_ || cancelled_ || !Acceptable()) {
         return;
     }
@@ -298,7 +298,7 @@ void cuiFBitsR::Commit() {
     close();
 }
 
-void cuiFBitsR::Cancel() {
+void BitSetPopup::Cancel() {
     if (committed_ || cancelled_) {
         return;
     }
@@ -306,12 +306,12 @@ void cuiFBitsR::Cancel() {
     close();
 }
 
-void cuiFBitsR::OwnerDestroyed() {
+void BitSetPopup::OwnerDestroyed() {
     owner_ = nullptr;
     Cancel();
 }
 
-void cuiFBitsR::closeEvent(QCloseEvent* event) {
+void BitSetPopup::closeEvent(QCloseEvent* event) {
     // Closed without OK or Cancel: the user clicked elsewhere, or an edit is being committed
     // before a command. The value is taken only when OK would take it.
     if (!committed_ && !cancelled_) {
@@ -325,7 +325,7 @@ void cuiFBitsR::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void cuiFBitsR::keyPressEvent(QKeyEvent* event) {
+void BitSetPopup::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
             Cancel();
@@ -343,7 +343,7 @@ void cuiFBitsR::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool cuiFBitsR::eventFilter(QObject* watched, QEvent* event) {
+bool BitSetPopup::eventFilter(QObject* watched, QEvent* event) {
     // Enter and Escape belong to the buttons, not to the check cell under the cursor.
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -355,8 +355,8 @@ bool cuiFBitsR::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void cuiFBitsR::OnMessage(void* context, const EventMessage& message) {
-    auto* self = static_cast<cuiFBitsR*>(context);
+void BitSetPopup::OnMessage(void* context, const EventMessage& message) {
+    auto* self = static_cast<BitSetPopup*>(context);
     if (message.type == kMsgCommitEdit) {
         self->close();
     } else if (message.type == kMsgOwnerDestroyed &&

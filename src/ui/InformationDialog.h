@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 class CellDispatcher;
 class QPushButton;
@@ -14,21 +14,21 @@ class SheetModel;
 
 /// A small dialog that shows a read-only sheet (the clone information) with an OK button.
 /// The owner window is disabled while it is open and focused again when it closes.
-class cuiInformation : public QDialog {
+class InformationDialog : public QDialog {
     Q_OBJECT
 public:
-    cuiInformation(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
+    InformationDialog(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
                    const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                   const cuiImageList* images);
-    ~cuiInformation() override;
+                   const IconList* images);
+    ~InformationDialog() override;
 
-    cuiGrid* Grid() const { return grid_; }
+    SheetGrid* Grid() const { return grid_; }
     QPushButton* OkButton() const { return ok_; }
 
 private:
     QPointer<QWidget> owner_;
     QPointer<QWidget> ownerFocus_;  // the owner's focused control, focused again at the end
     std::unique_ptr<SheetModel> sheet_;
-    cuiGrid* grid_ = nullptr;
+    SheetGrid* grid_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

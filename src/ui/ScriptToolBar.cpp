@@ -1,4 +1,4 @@
-#include "ui/cuiToolBar.h"
+#include "ui/ScriptToolBar.h"
 #include "base/Messages.h"
 
 #include <QAction>
@@ -18,30 +18,30 @@ constexpr int kIndent = 4;
 
 }  // namespace
 
-cuiToolBar::cuiToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key,
-                       const cuiImageList* images, CellDispatcher* dispatcher)
+ScriptToolBar::ScriptToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key,
+                       const IconList* images, CellDispatcher* dispatcher)
     : owner_(owner),
       database_(database),
       key_(key.toByteArray()),
       images_(images),
       dispatcher_(dispatcher) {
     if (EventBus* events = EventBus::Instance()) {
-        events->Register(&cuiToolBar::OnMessage, this);
+        events->Register(&ScriptToolBar::OnMessage, this);
     }
 }
 
-cuiToolBar::~cuiToolBar() {
+ScriptToolBar::~ScriptToolBar() {
     if (EventBus* events = EventBus::Instance()) {
-        events->Unregister(&cuiToolBar::OnMessage, this);
+        events->Unregister(&ScriptToolBar::OnMessage, this);
     }
 }
 
-QWidget* cuiToolBar::ButtonWidget(int n) const {
+QWidget* ScriptToolBar::ButtonWidget(int n) const {
     const Button& button = buttons_.at(static_cast<size_t>(n));
     return rows_.at(static_cast<size_t>(button.row))->widgetForAction(button.action);
 }
 
-void cuiToolBar::Build(cuiClickHandler click) {
+void ScriptToolBar::Build(ClickHandler click) {
     click_ = std::move(click);
     buttons_.clear();
     rows_.clear();
@@ -104,7 +104,7 @@ void cuiToolBar::Build(cuiClickHandler click) {
     }
 }
 
-void cuiToolBar::Clicked(const ScriptCell& cell) {
+void ScriptToolBar::Clicked(const ScriptCell& cell) {
     if (click_) {
         click_(cell);
     } else if (dispatcher_ != nullptr) {
@@ -115,7 +115,7 @@ void cuiToolBar::Clicked(const ScriptCell& cell) {
     }
 }
 
-void cuiToolBar::RefreshState() {
+void ScriptToolBar::RefreshState() {
     for (Button& button : buttons_) {
         const QByteArray caption = button.cell->Caption();
         if (caption == "-" || caption == "/") {
@@ -142,8 +142,8 @@ void cuiToolBar::RefreshState() {
     }
 }
 
-void cuiToolBar::OnMessage(void* context, const EventMessage& message) {
+void ScriptToolBar::OnMessage(void* context, const EventMessage& message) {
     if (message.type == kMsgRefreshToolbarItems) {
-        static_cast<cuiToolBar*>(context)->RefreshState();
+        static_cast<ScriptToolBar*>(context)->RefreshState();
     }
 }

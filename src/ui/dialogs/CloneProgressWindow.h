@@ -9,13 +9,13 @@ class QFrame;
 
 /// The "Cloning" tool window: a lowered panel with a bar of 32 cells, centred over the main
 /// window, which stays disabled while the window is shown.
-class indCloneProgressWindow : public CloneProgressView {
+class CloneProgressWindow : public CloneProgressView {
 public:
     /// owner: the main window (not owned; none: centred on the screen).
-    explicit indCloneProgressWindow(QWidget* owner);
-    ~indCloneProgressWindow() override;
-    indCloneProgressWindow(const indCloneProgressWindow&) = delete;
-    indCloneProgressWindow& operator=(const indCloneProgressWindow&) = delete;
+    explicit CloneProgressWindow(QWidget* owner);
+    ~CloneProgressWindow() override;
+    CloneProgressWindow(const CloneProgressWindow&) = delete;
+    CloneProgressWindow& operator=(const CloneProgressWindow&) = delete;
 
     void ShowProgress() override;
     void PaintProgress(int lit) override;

@@ -1,4 +1,4 @@
-#include "ui/cuiInformation.h"
+#include "ui/InformationDialog.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -17,9 +17,9 @@ constexpr int kButtonMargin = 5;
 
 }  // namespace
 
-cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
+InformationDialog::InformationDialog(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
                                const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                               const cuiImageList* images)
+                               const IconList* images)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
@@ -31,7 +31,7 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     panel->setLineWidth(kBevelWidth);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder);
-    grid_ = new cuiGrid(*sheet_, environment, dispatcher, panel);
+    grid_ = new SheetGrid(*sheet_, environment, dispatcher, panel);
     grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     grid_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     grid_->setLineWidth(kBevelWidth);
@@ -74,7 +74,7 @@ cuiInformation::cuiInformation(QWidget* owner, const QString& caption, QByteArra
     setEnabled(true);
 }
 
-cuiInformation::~cuiInformation() {
+InformationDialog::~InformationDialog() {
     delete grid_;  // before the sheet it shows
     grid_ = nullptr;
     if (owner_ != nullptr) {

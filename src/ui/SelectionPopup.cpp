@@ -1,4 +1,4 @@
-#include "ui/cuiFlector.h"
+#include "ui/SelectionPopup.h"
 #include "base/Messages.h"
 
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 
 #include "base/EventBus.h"
 #include "text/SheetModel.h"
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 namespace {
 
@@ -19,35 +19,35 @@ constexpr int kCellIndent = 8;
 
 }  // namespace
 
-cuiFlector::cuiFlector(cuiGrid* owner, const SheetEnvironment& environment,
+SelectionPopup::SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment,
                        CellDispatcher& dispatcher, const CellRequest& context,
                        QByteArrayView listSheet, int32_t listLogic, int32_t currentValue)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     sheet_ = CreateSheet(listSheet, environment, listLogic, currentValue);
     sheet_->Build();
-    grid_ = new cuiGrid(*sheet_, environment, dispatcher, this);
+    grid_ = new SheetGrid(*sheet_, environment, dispatcher, this);
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->SetDialogContext(context, [this](CellRequest& request) { Answer(request); });
-    connect(grid_, &cuiGrid::Chosen, this, &QWidget::close);
+    connect(grid_, &SheetGrid::Chosen, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(grid_);
     setFocusProxy(grid_);
     if (EventBus* events = EventBus::Instance()) {
-        events->Register(&cuiFlector::OnMessage, this);
+        events->Register(&SelectionPopup::OnMessage, this);
     }
 }
 
-cuiFlector::~cuiFlector() {
+SelectionPopup::~SelectionPopup() {
     if (EventBus* events = EventBus::Instance()) {
-        events->Unregister(&cuiFlector::OnMessage, this);
+        events->Unregister(&SelectionPopup::OnMessage, this);
     }
     delete grid_;  // before the sheet it shows
     grid_ = nullptr;
 }
 
-QPoint cuiFlector::Placement(const QRect& cell, const QSize& size, const QRect& workArea) {
+QPoint SelectionPopup::Placement(const QRect& cell, const QSize& size, const QRect& workArea) {
     int left = cell.left() + kCellIndent;
     int top = cell.bottom() + 1;
     bool movedVertically = false;
@@ -68,7 +68,7 @@ QPoint cuiFlector::Placement(const QRect& cell, const QSize& size, const QRect& 
     return {left, top};
 }
 
-void cuiFlector::ShowBelow(const QRect& cell) {
+void SelectionPopup::ShowBelow(const QRect& cell) {
     const QScreen* screen = QGuiApplication::screenAt(cell.center());
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
@@ -91,18 +91,18 @@ void cuiFlector::ShowBelow(const QRect& cell) {
     grid_->setFocus(Qt::PopupFocusReason);
 }
 
-void cuiFlector::Answer(CellRequest& request) {
+void SelectionPopup::Answer(CellRequest& request) {
     if (owner_ != nullptr) {
         owner_->DispatchAnswer(request);
     }
 }
 
-void cuiFlector::OwnerDestroyed() {
+void SelectionPopup::OwnerDestroyed() {
     owner_ = nullptr;
     close();
 }
 
-void cuiFlector::keyPressEvent(QKeyEvent* event) {
+void SelectionPopup::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         cancelled_ = true;
         close();
@@ -111,8 +111,8 @@ void cuiFlector::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void cuiFlector::OnMessage(void* context, const EventMessage& message) {
-    auto* self = static_cast<cuiFlector*>(context);
+void SelectionPopup::OnMessage(void* context, const EventMessage& message) {
+    auto* self = static_cast<SelectionPopup*>(context);
     if (message.type == kMsgCommitEdit ||
         (message.type == kMsgOwnerDestroyed &&
          (self->owner_ == nullptr ||

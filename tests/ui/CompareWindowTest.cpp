@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/dialogs/indDebugCompareWindow.h"
+#include "ui/dialogs/CompareWindow.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const QRect kTreeRect(40, 60, 220, 400);
 
 TEST(DebugCompareWindow, ShowsTheLinesReadOnlyWhereTheTreeIs) {
     QWidget owner;
-    indDebugCompareWindow window(&owner, kTreeRect, kLines);
+    CompareWindow window(&owner, kTreeRect, kLines);
     EXPECT_EQ(window.parentWidget(), &owner);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Debug compare"));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -39,7 +39,7 @@ TEST(DebugCompareWindow, ShowsTheLinesReadOnlyWhereTheTreeIs) {
 
 TEST(DebugCompareWindow, TheTextFillsAllButTheBottomPanelWithCloseAtItsLeft) {
     QWidget owner;
-    indDebugCompareWindow window(&owner, kTreeRect, kLines);
+    CompareWindow window(&owner, kTreeRect, kLines);
     window.open();
     const QRect text = window.TextArea()->geometry();
     const QRect close = window.CloseButton()->geometry();
@@ -54,21 +54,21 @@ TEST(DebugCompareWindow, TheTextFillsAllButTheBottomPanelWithCloseAtItsLeft) {
 TEST(DebugCompareWindow, EscapeEnterAndTheButtonEachCloseTheModalWindow) {
     struct Case {
         const char* what;
-        std::function<void(indDebugCompareWindow&)> act;
+        std::function<void(CompareWindow&)> act;
     };
     const Case cases[] = {
         {"Escape",
-         [](indDebugCompareWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); }},
+         [](CompareWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); }},
         {"Enter in the text area presses the default button",
-         [](indDebugCompareWindow& w) { QTest::keyClick(w.TextArea(), Qt::Key_Return); }},
+         [](CompareWindow& w) { QTest::keyClick(w.TextArea(), Qt::Key_Return); }},
         {"a click on Close",
-         [](indDebugCompareWindow& w) { QTest::mouseClick(w.CloseButton(), Qt::LeftButton); }},
+         [](CompareWindow& w) { QTest::mouseClick(w.CloseButton(), Qt::LeftButton); }},
     };
     constexpr int kStillOpen = 99;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget owner;
-        indDebugCompareWindow window(&owner, kTreeRect, kLines);
+        CompareWindow window(&owner, kTreeRect, kLines);
         bool modal = false;
         QTimer::singleShot(0, &window, [&] {
             modal = window.isModal() && window.isVisible();

@@ -18,8 +18,8 @@
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/cuiGrid.h"
-#include "ui/dialogs/cuiFBitsR.h"
+#include "ui/SheetGrid.h"
+#include "ui/dialogs/BitSetPopup.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
             pixmap.fill(image == 5 ? kErrorColour : kWarningColour);
             images_.push_back(pixmap);
         }
-        grid_ = std::make_unique<cuiGrid>(*sheet_, environment_, dispatcher_);
+        grid_ = std::make_unique<SheetGrid>(*sheet_, environment_, dispatcher_);
         grid_->SetImageList(&images_);
         grid_->resize(600, 900);
         grid_->show();
@@ -80,7 +80,7 @@ protected:
     }
 
     // Enter on the setting's cell; the editor it opened.
-    cuiFBitsR* Open(int32_t logic) {
+    BitSetPopup* Open(int32_t logic) {
         for (int32_t row = 0; row < sheet_->RowCount(); ++row) {
             for (int32_t column = 0; column < sheet_->ColCount(); ++column) {
                 if (sheet_->CellAt(column, row).cellLogic == logic &&
@@ -96,8 +96,8 @@ protected:
         return nullptr;
     }
     // Space on check cell i of the editor.
-    static void Toggle(cuiFBitsR& editor, int32_t i) {
-        cuiGrid& grid = *editor.Grid();
+    static void Toggle(BitSetPopup& editor, int32_t i) {
+        SheetGrid& grid = *editor.Grid();
         SheetModel& sheet = grid.Sheet();
         for (int32_t column = 0; column < sheet.ColCount(); ++column) {
             for (int32_t row = 0; row < sheet.RowCount(); ++row) {
@@ -112,7 +112,7 @@ protected:
         FAIL() << "no check cell " << i;
     }
     // The check cells' grid positions, check cell 1 first.
-    static std::vector<QPoint> CheckCells(cuiGrid& grid) {
+    static std::vector<QPoint> CheckCells(SheetGrid& grid) {
         std::vector<QPoint> cells;
         for (int32_t column = 0; column < grid.Sheet().ColCount(); ++column) {
             for (int32_t row = 0; row < grid.Sheet().RowCount(); ++row) {
@@ -124,7 +124,7 @@ protected:
         return cells;
     }
     // The cell drawn on its own, at its size.
-    static QImage Drawn(cuiGrid& grid, QPoint cell) {
+    static QImage Drawn(SheetGrid& grid, QPoint cell) {
         const QRect rect(QPoint(0, 0), grid.CellRect(cell.x(), cell.y()).size());
         QImage image(rect.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -181,9 +181,9 @@ protected:
     CountingContext context_;
     CellDispatcher dispatcher_;
     SheetEnvironment environment_;
-    cuiImageList images_;
+    IconList images_;
     std::unique_ptr<SheetModel> sheet_;
-    std::unique_ptr<cuiGrid> grid_;
+    std::unique_ptr<SheetGrid> grid_;
 };
 
 TEST(BitSetEditorScript, LabelsFollowTheLabelType) {
@@ -205,10 +205,10 @@ TEST(BitSetEditorScript, LabelsFollowTheLabelType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(cuiFBitsR::Label(c.type, c.k, c.last), c.label);
+        EXPECT_EQ(BitSetPopup::Label(c.type, c.k, c.last), c.label);
     }
     const std::vector<QByteArray> lines =
-        cuiFBitsR::ScriptLines({0, 1, 3, kBitSetLabelLetter, kBitSetMarkTick});
+        BitSetPopup::ScriptLines({0, 1, 3, kBitSetLabelLetter, kBitSetMarkTick});
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[1], "#GI_Sheet_FBitsR_Style");
     EXPECT_EQ(lines[7], "|{($iChI)}A||{($iChI)}B||{($iChI)}C|");
@@ -220,7 +220,7 @@ TEST(BitSetEditorScript, LabelsFollowTheLabelType) {
 
 TEST_F(BitSetEditorTest, TheBankEditorShowsTicksUnderTheLinkedBanks) {
     SetBanks({0, 9});
-    cuiFBitsR* editor = Open(CL_Common_Bank_AJ);
+    BitSetPopup* editor = Open(CL_Common_Bank_AJ);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Value(), (1 << 25) | (1 << 16));
@@ -230,7 +230,7 @@ TEST_F(BitSetEditorTest, TheBankEditorShowsTicksUnderTheLinkedBanks) {
     EXPECT_LT(editor->OkButton()->x(), editor->CancelButton()->x()) << "Cancel at the right";
 
     // One check cell per bank under its letter; only A and J carry a tick.
-    cuiGrid& grid = *editor->Grid();
+    SheetGrid& grid = *editor->Grid();
     const std::vector<QPoint> checks = CheckCells(grid);
     ASSERT_EQ(checks.size(), 10u);
     for (size_t i = 0; i < checks.size(); ++i) {
@@ -277,24 +277,24 @@ TEST_F(BitSetEditorTest, TheLinkedBanksAreDrawnInsideTheirCell) {
 TEST_F(BitSetEditorTest, AChangedBankSetIsTakenOrDiscardedByHowTheEditorCloses) {
     struct Case {
         const char* what;
-        std::function<void(cuiFBitsR&)> close;
+        std::function<void(BitSetPopup&)> close;
         bool taken;
     } cases[] = {
-        {"OK", [](cuiFBitsR& e) { QTest::mouseClick(e.OkButton(), Qt::LeftButton); }, true},
-        {"Enter", [](cuiFBitsR& e) { QTest::keyClick(e.Grid(), Qt::Key_Return); }, true},
+        {"OK", [](BitSetPopup& e) { QTest::mouseClick(e.OkButton(), Qt::LeftButton); }, true},
+        {"Enter", [](BitSetPopup& e) { QTest::keyClick(e.Grid(), Qt::Key_Return); }, true},
         {"a click outside the editor",
-         [](cuiFBitsR& e) { QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(-20, -20)); }, true},
+         [](BitSetPopup& e) { QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(-20, -20)); }, true},
         {"a pending edit committed before a command",
-         [this](cuiFBitsR&) { events_.Send(kMsgCommitEdit); }, true},
-        {"Cancel", [](cuiFBitsR& e) { QTest::mouseClick(e.CancelButton(), Qt::LeftButton); },
+         [this](BitSetPopup&) { events_.Send(kMsgCommitEdit); }, true},
+        {"Cancel", [](BitSetPopup& e) { QTest::mouseClick(e.CancelButton(), Qt::LeftButton); },
          false},
-        {"Escape", [](cuiFBitsR& e) { QTest::keyClick(e.Grid(), Qt::Key_Escape); }, false},
-        {"the grid going away", [this](cuiFBitsR&) { grid_->BitSet()->OwnerDestroyed(); }, false},
+        {"Escape", [](BitSetPopup& e) { QTest::keyClick(e.Grid(), Qt::Key_Escape); }, false},
+        {"the grid going away", [this](BitSetPopup&) { grid_->BitSet()->OwnerDestroyed(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetBanks({0, 9});
-        cuiFBitsR* editor = Open(CL_Common_Bank_AJ);
+        BitSetPopup* editor = Open(CL_Common_Bank_AJ);
         ASSERT_NE(editor, nullptr);
         Toggle(*editor, 2);  // B on
         Toggle(*editor, 9);  // I on
@@ -314,9 +314,9 @@ TEST_F(BitSetEditorTest, AChangedBankSetIsTakenOrDiscardedByHowTheEditorCloses) 
 
 TEST_F(BitSetEditorTest, AFourthGpsSentenceMarksEveryCellAndDisablesOk) {
     context_.working.SetByte(kGpsMode, kRmcGgaGll);
-    cuiFBitsR* editor = Open(CL_Common_GPS_ControlMode);
+    BitSetPopup* editor = Open(CL_Common_GPS_ControlMode);
     ASSERT_NE(editor, nullptr);
-    cuiGrid& grid = *editor->Grid();
+    SheetGrid& grid = *editor->Grid();
     const std::vector<QPoint> checks = CheckCells(grid);
     ASSERT_EQ(checks.size(), 5u);
     EXPECT_EQ(grid.Sheet().CellAt(checks[3].x(), checks[3].y() - 2).Caption(), "VTG");
@@ -351,18 +351,18 @@ TEST_F(BitSetEditorTest, AFourthGpsSentenceMarksEveryCellAndDisablesOk) {
 TEST_F(BitSetEditorTest, FourSentencesAreDiscardedByEveryWayOfClosing) {
     struct Case {
         const char* what;
-        std::function<void(cuiFBitsR&)> close;
+        std::function<void(BitSetPopup&)> close;
     } cases[] = {
         {"a click outside the editor",
-         [](cuiFBitsR& e) { QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(-20, -20)); }},
+         [](BitSetPopup& e) { QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(-20, -20)); }},
         {"a pending edit committed before a command",
-         [this](cuiFBitsR&) { events_.Send(kMsgCommitEdit); }},
-        {"Cancel", [](cuiFBitsR& e) { QTest::mouseClick(e.CancelButton(), Qt::LeftButton); }},
+         [this](BitSetPopup&) { events_.Send(kMsgCommitEdit); }},
+        {"Cancel", [](BitSetPopup& e) { QTest::mouseClick(e.CancelButton(), Qt::LeftButton); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         context_.working.SetByte(kGpsMode, kRmcGgaGll);
-        cuiFBitsR* editor = Open(CL_Common_GPS_ControlMode);
+        BitSetPopup* editor = Open(CL_Common_GPS_ControlMode);
         ASSERT_NE(editor, nullptr);
         Toggle(*editor, 5);  // GSA: four sentences
         context_.userActions = 0;
@@ -378,10 +378,10 @@ TEST_F(BitSetEditorTest, TheEightBitEditorMarksSetBitsWithALetter) {
     // No setting uses it: the editor on its own, as a cell logic would open it.
     CellRequest context;
     context.cell = &sheet_->CellAt(0, 0);
-    cuiFBitsR editor(grid_.get(), environment_, dispatcher_, context,
+    BitSetPopup editor(grid_.get(), environment_, dispatcher_, context,
                      {0x81 << 18, 1, 8, kBitSetLabelBitNumber, kBitSetMarkLetter});
     editor.ShowBelow(QRect(100, 100, 50, 20));
-    cuiGrid& grid = *editor.Grid();
+    SheetGrid& grid = *editor.Grid();
     const std::vector<QPoint> checks = CheckCells(grid);
     ASSERT_EQ(checks.size(), 8u);
     EXPECT_EQ(grid.Sheet().CellAt(checks[0].x(), checks[0].y() - 2).Caption(), "B7");

@@ -1,4 +1,4 @@
-#include "ui/cuiTree.h"
+#include "ui/NavigationTree.h"
 #include "base/Messages.h"
 
 #include <QIcon>
@@ -10,7 +10,7 @@
 #include "base/EventBus.h"
 #include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
-#include "ui/cuiMenu.h"
+#include "ui/ScriptMenu.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr size_t kWarningImage = 4;
 
 }  // namespace
 
-cuiTree::cuiTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images)
+NavigationTree::NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images)
     : owner_(owner), database_(database), key_(key.toByteArray()), images_(images) {
     tree_ = new QTreeWidget(owner);
     tree_->setHeaderHidden(true);
@@ -43,32 +43,32 @@ cuiTree::cuiTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, con
     QObject::connect(tree_, &QTreeWidget::itemExpanded, selectionDelay_.get(), expanded);
     QObject::connect(tree_, &QTreeWidget::itemCollapsed, selectionDelay_.get(), expanded);
     if (EventBus* events = EventBus::Instance()) {
-        events->Register(&cuiTree::OnMessage, this);
+        events->Register(&NavigationTree::OnMessage, this);
     }
 }
 
-cuiTree::~cuiTree() {
+NavigationTree::~NavigationTree() {
     if (EventBus* events = EventBus::Instance()) {
-        events->Unregister(&cuiTree::OnMessage, this);
+        events->Unregister(&NavigationTree::OnMessage, this);
     }
     selectionDelay_.reset();
     delete tree_;
 }
 
-void cuiTree::SetSelectionHandler(int delayMs, std::function<void()> handler) {
+void NavigationTree::SetSelectionHandler(int delayMs, std::function<void()> handler) {
     selectionDelay_->setInterval(std::max(0, delayMs));
     selectionHandler_ = std::move(handler);
 }
 
-void cuiTree::SetExpandHandler(std::function<void()> handler) {
+void NavigationTree::SetExpandHandler(std::function<void()> handler) {
     expandHandler_ = std::move(handler);
 }
 
-QTreeWidgetItem* cuiTree::TopNode() const {
+QTreeWidgetItem* NavigationTree::TopNode() const {
     return tree_ != nullptr && tree_->topLevelItemCount() > 0 ? tree_->topLevelItem(0) : nullptr;
 }
 
-QList<QTreeWidgetItem*> cuiTree::Nodes() const {
+QList<QTreeWidgetItem*> NavigationTree::Nodes() const {
     QList<QTreeWidgetItem*> nodes;
     if (tree_ == nullptr) {
         return nodes;
@@ -85,11 +85,11 @@ QList<QTreeWidgetItem*> cuiTree::Nodes() const {
     return nodes;
 }
 
-int cuiTree::AbsoluteIndex(const QTreeWidgetItem* node) const {
+int NavigationTree::AbsoluteIndex(const QTreeWidgetItem* node) const {
     return static_cast<int>(Nodes().indexOf(const_cast<QTreeWidgetItem*>(node)));
 }
 
-QTreeWidgetItem* cuiTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) {
+QTreeWidgetItem* NavigationTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) {
     QTreeWidgetItem* top = TopNode();
     if (top == nullptr) {
         return nullptr;
@@ -135,7 +135,7 @@ QTreeWidgetItem* cuiTree::InsertBodyNode(QByteArrayView key, int absoluteIndex) 
     return node;
 }
 
-void cuiTree::RemoveNodesWithFlag(int n) {
+void NavigationTree::RemoveNodesWithFlag(int n) {
     // The scan restarts after every deletion, until a whole scan finds none.
     for (bool found = true; found;) {
         found = false;
@@ -150,7 +150,7 @@ void cuiTree::RemoveNodesWithFlag(int n) {
     }
 }
 
-void cuiTree::DeleteNode(QTreeWidgetItem* node) {
+void NavigationTree::DeleteNode(QTreeWidgetItem* node) {
     if (node == nullptr) {
         return;
     }
@@ -159,7 +159,7 @@ void cuiTree::DeleteNode(QTreeWidgetItem* node) {
     delete node;
 }
 
-void cuiTree::Build() {
+void NavigationTree::Build() {
     tree_->clear();
     nodes_.clear();
     basicCell_ = std::make_unique<ScriptCell>();
@@ -168,10 +168,10 @@ void cuiTree::Build() {
     if (const ScriptFont* font = basicCell_->EffectiveFont()) {
         tree_->setFont(font->ToQFont());
     }
-    const std::vector<cuiBodyLine> lines = ReadBody(database_, key_);
+    const std::vector<BodyLine> lines = ReadBody(database_, key_);
     std::vector<QByteArray> texts;
     std::vector<int> levels;
-    for (const cuiBodyLine& line : lines) {
+    for (const BodyLine& line : lines) {
         texts.push_back(line.text);
         levels.push_back(line.level);
     }
@@ -184,7 +184,7 @@ void cuiTree::Build() {
     }
 }
 
-size_t cuiTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
+size_t NavigationTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
                            const std::vector<int>& levels, size_t first) {
     const int level = levels[first];
     QTreeWidgetItem* last = AddNode(parent, texts[first]);
@@ -202,7 +202,7 @@ size_t cuiTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray
     return n - first;
 }
 
-QTreeWidgetItem* cuiTree::AddNode(QTreeWidgetItem* parent, QByteArrayView line) {
+QTreeWidgetItem* NavigationTree::AddNode(QTreeWidgetItem* parent, QByteArrayView line) {
     auto cell = std::make_unique<ScriptCell>();
     // A line of a body may still carry its indentation and '+'.
     QByteArrayView text = line;
@@ -218,7 +218,7 @@ QTreeWidgetItem* cuiTree::AddNode(QTreeWidgetItem* parent, QByteArrayView line) 
     return item;
 }
 
-void cuiTree::DeleteChildren(QTreeWidgetItem* node) {
+void NavigationTree::DeleteChildren(QTreeWidgetItem* node) {
     if (node == nullptr) {
         return;
     }
@@ -238,7 +238,7 @@ void cuiTree::DeleteChildren(QTreeWidgetItem* node) {
     });
 }
 
-const ScriptCell* cuiTree::CellOf(const QTreeWidgetItem* node) const {
+const ScriptCell* NavigationTree::CellOf(const QTreeWidgetItem* node) const {
     for (const Node& entry : nodes_) {
         if (entry.item == node) {
             return entry.cell.get();
@@ -247,11 +247,11 @@ const ScriptCell* cuiTree::CellOf(const QTreeWidgetItem* node) const {
     return nullptr;
 }
 
-const ScriptCell* cuiTree::SelectedCell() const {
+const ScriptCell* NavigationTree::SelectedCell() const {
     return tree_ != nullptr ? CellOf(tree_->currentItem()) : nullptr;
 }
 
-QTreeWidgetItem* cuiTree::FindNodeByArgument(QByteArrayView text) const {
+QTreeWidgetItem* NavigationTree::FindNodeByArgument(QByteArrayView text) const {
     for (const Node& entry : nodes_) {
         if (entry.cell->argument.has_value() && *entry.cell->argument == text) {
             return entry.item;
@@ -260,11 +260,11 @@ QTreeWidgetItem* cuiTree::FindNodeByArgument(QByteArrayView text) const {
     return nullptr;
 }
 
-int cuiTree::OverlayOf(const QTreeWidgetItem* node) const {
+int NavigationTree::OverlayOf(const QTreeWidgetItem* node) const {
     return node->data(0, kOverlayRole).toInt();
 }
 
-void cuiTree::SetOverlay(QTreeWidgetItem* node, int overlay) {
+void NavigationTree::SetOverlay(QTreeWidgetItem* node, int overlay) {
     node->setData(0, kOverlayRole, overlay);
     const ScriptCell* cell = CellOf(node);
     if (images_ == nullptr || cell == nullptr || cell->imageIndex < 0 ||
@@ -280,7 +280,7 @@ void cuiTree::SetOverlay(QTreeWidgetItem* node, int overlay) {
     node->setIcon(0, QIcon(image));
 }
 
-void cuiTree::ClearMarks(QTreeWidgetItem* node, bool recursive) {
+void NavigationTree::ClearMarks(QTreeWidgetItem* node, bool recursive) {
     if (node == nullptr) {
         return;
     }
@@ -294,7 +294,7 @@ void cuiTree::ClearMarks(QTreeWidgetItem* node, bool recursive) {
     }
 }
 
-int cuiTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay) {
+int NavigationTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay) {
     if (node == nullptr) {
         return 0;
     }
@@ -312,11 +312,11 @@ int cuiTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Ov
     return count;
 }
 
-void cuiTree::OnMessage(void* context, const EventMessage& message) {
-    static_cast<cuiTree*>(context)->HandleMessage(message);
+void NavigationTree::OnMessage(void* context, const EventMessage& message) {
+    static_cast<NavigationTree*>(context)->HandleMessage(message);
 }
 
-void cuiTree::HandleMessage(const EventMessage& message) {
+void NavigationTree::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgOwnerDestroyed:
             // The control goes with its owner; the builder stays valid for whoever holds it.

@@ -11,7 +11,7 @@ struct EventMessage;
 /// and receives (message 22), one line each, in a memo. It keeps the newest kMaxLines lines.
 /// While text is selected in it the new lines wait in a queue, so that the selection stays
 /// put, and they are appended once the selection is cleared.
-class cuiDebugWin : public QWidget {
+class TraceWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxLines = 20000;
@@ -19,10 +19,10 @@ public:
     static constexpr int kMinimumHeight = 100;
 
     /// Opens a new trace window over owner (the main window) and shows it.
-    static cuiDebugWin* Open(QWidget* owner, EventBus& bus);
+    static TraceWindow* Open(QWidget* owner, EventBus& bus);
 
-    cuiDebugWin(QWidget* owner, EventBus& bus);
-    ~cuiDebugWin() override;
+    TraceWindow(QWidget* owner, EventBus& bus);
+    ~TraceWindow() override;
 
     QPlainTextEdit* Memo() const { return memo_; }
     /// The lines that arrived while text was selected.

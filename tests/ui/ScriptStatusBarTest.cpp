@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/cuiStatusBar.h"
+#include "ui/ScriptStatusBar.h"
 
 namespace {
 
 constexpr int kHeight = 20;  // so that the last panel is 20 pixels wide
 const QString kMaker = QStringLiteral("****** Maker Reserved ******");
 
-int MakerWidth(const cuiStatusBar& bar) {
+int MakerWidth(const ScriptStatusBar& bar) {
     return bar.fontMetrics().horizontalAdvance(kMaker) +
            bar.fontMetrics().horizontalAdvance(QStringLiteral("XX"));
 }
 
 // The panels' widths, after checking that they lie side by side from x = 0 over the full height.
-::testing::AssertionResult PanelWidths(const cuiStatusBar& bar, std::vector<int>* widths) {
+::testing::AssertionResult PanelWidths(const ScriptStatusBar& bar, std::vector<int>* widths) {
     int left = 0;
     for (int n = 0; n < bar.PanelCount(); ++n) {
         const QRect r = bar.PanelRect(n);
@@ -36,7 +36,7 @@ int MakerWidth(const cuiStatusBar& bar) {
 }
 
 TEST(StatusBar, PanelZeroTakesWhatTheOthersLeaveButNeverLessThan100Pixels) {
-    cuiStatusBar probe;
+    ScriptStatusBar probe;
     const int m = MakerWidth(probe);
     struct Case {
         const char* what;
@@ -59,7 +59,7 @@ TEST(StatusBar, PanelZeroTakesWhatTheOthersLeaveButNeverLessThan100Pixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cuiStatusBar bar;
+        ScriptStatusBar bar;
         bar.SetMakerText(c.maker ? kMaker : QString());
         bar.resize(c.width, kHeight);
         std::vector<int> widths;
@@ -70,7 +70,7 @@ TEST(StatusBar, PanelZeroTakesWhatTheOthersLeaveButNeverLessThan100Pixels) {
 }
 
 TEST(StatusBar, TheMakerPanelComesAndGoes) {
-    cuiStatusBar bar;
+    ScriptStatusBar bar;
     bar.resize(800, kHeight);
     ASSERT_EQ(bar.PanelCount(), 3);
     const int before = bar.PanelRect(0).width();
@@ -89,7 +89,7 @@ TEST(StatusBar, TheMakerPanelComesAndGoes) {
 }
 
 TEST(StatusBar, StartsEmptyInTheSystemColoursAndHasOneFixedLineHeight) {
-    cuiStatusBar bar;
+    ScriptStatusBar bar;
     EXPECT_TRUE(bar.StatusText().isEmpty());
     EXPECT_EQ(bar.StatusTextColour(), bar.palette().color(QPalette::WindowText));
     EXPECT_EQ(bar.StatusBackColour(), bar.palette().color(QPalette::Button));
@@ -111,7 +111,7 @@ QRect InkBox(const QImage& image, const QRect& area, const QColor& ink) {
 }
 
 TEST(StatusBar, PaintsTheStatusAtTheLeftAndTheMakerTextCentredOnDarkRed) {
-    cuiStatusBar bar;
+    ScriptStatusBar bar;
     bar.resize(700, bar.sizeHint().height());
     const QColor text(0, 0, 0);
     const QColor back(0, 128, 255);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/cuiGrid.h"
+#include "ui/SheetGrid.h"
 
 class QTimer;
 class QTreeWidget;
@@ -21,15 +21,15 @@ struct EventMessage;
 /// cell, whose argument is the sheet call. Error and warning marks are overlay images.
 /// Answers message 25 (the selected node's text, into the QByteArray the pointer names) and
 /// selects on 26; gives up its control when its owner window announces its end (message 1).
-class cuiTree {
+class NavigationTree {
 public:
     /// Overlays: 0 the error mark (image 5), 1 the warning mark (image 4).
     enum Overlay { kOverlayError = 0, kOverlayWarning = 1 };
 
-    cuiTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const cuiImageList* images);
-    ~cuiTree();
-    cuiTree(const cuiTree&) = delete;
-    cuiTree& operator=(const cuiTree&) = delete;
+    NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images);
+    ~NavigationTree();
+    NavigationTree(const NavigationTree&) = delete;
+    NavigationTree& operator=(const NavigationTree&) = delete;
 
     void Build();
     /// Adds a node for one body line under parent (top level when nullptr).
@@ -81,7 +81,7 @@ private:
     QWidget* owner_;
     GtexDatabase& database_;
     QByteArray key_;
-    const cuiImageList* images_;
+    const IconList* images_;
     QTreeWidget* tree_ = nullptr;  // child of the owner
     std::unique_ptr<QTimer> selectionDelay_;
     std::function<void()> selectionHandler_;

@@ -12,7 +12,7 @@
 #include "text/SheetEnvironment.h"
 
 class CellDispatcher;
-class cuiGrid;
+class SheetGrid;
 class SheetModel;
 struct EventMessage;
 
@@ -20,13 +20,13 @@ struct EventMessage;
 /// list's values. Choosing a value hands the edited cell's request back to its grid with the
 /// chosen cell attached (commit 2); Escape, a click elsewhere, message 21 and the owner's end
 /// close it. It deletes itself when closed.
-class cuiFlector : public QWidget {
+class SelectionPopup : public QWidget {
     Q_OBJECT
 public:
-    cuiFlector(cuiGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+    SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
                const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
                int32_t currentValue);
-    ~cuiFlector() override;
+    ~SelectionPopup() override;
 
     /// Sizes the window to its sheet and shows it below cell (screen coordinates).
     void ShowBelow(const QRect& cell);
@@ -35,7 +35,7 @@ public:
     /// at the work area's right edge, or left of the cell when it was also moved up.
     static QPoint Placement(const QRect& cell, const QSize& size, const QRect& workArea);
 
-    cuiGrid* Grid() const { return grid_; }
+    SheetGrid* Grid() const { return grid_; }
     bool Cancelled() const { return cancelled_; }
     /// The owning grid is going away: no answer can be delivered any more.
     void OwnerDestroyed();
@@ -47,8 +47,8 @@ private:
     static void OnMessage(void* context, const EventMessage& message);
     void Answer(CellRequest& request);
 
-    cuiGrid* owner_;
+    SheetGrid* owner_;
     std::unique_ptr<SheetModel> sheet_;
-    cuiGrid* grid_ = nullptr;  // child widget
+    SheetGrid* grid_ = nullptr;  // child widget
     bool cancelled_ = false;
 };

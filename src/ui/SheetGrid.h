@@ -23,35 +23,35 @@ class CellDispatcher;
 class QMenu;
 class QPainter;
 class EventBus;
-class cuiFBitsR;
-class cuiFlector;
-class cuiMenu;
+class BitSetPopup;
+class SelectionPopup;
+class ScriptMenu;
 class SheetModel;
 struct EventMessage;
 
 /// Images of menus, toolbars, trees and sheet marks, by image index.
-using cuiImageList = std::vector<QPixmap>;
+using IconList = std::vector<QPixmap>;
 
 /// The answer record of message 12: the sheet whose popup menu is component fills in its
 /// current cell.
-struct cuiCellQuery {
+struct CellQuery {
     const void* component = nullptr;
     const ScriptCell* cell = nullptr;
 };
 
 /// The 12-byte payload of message 19 (a new current cell).
-struct cuiCurrentCellPayload {
+struct CurrentCellPayload {
     int32_t category;
     int32_t cellLogic;
     int32_t index;
 };
 
 /// The in-place editor: a borderless text box that reports the keys that end editing.
-class cuiCellEditor : public QPlainTextEdit {
+class CellEditor : public QPlainTextEdit {
     Q_OBJECT
 public:
     static constexpr int kMaxLength = 1024;
-    explicit cuiCellEditor(QWidget* parent);
+    explicit CellEditor(QWidget* parent);
     /// At most limit characters (0: kMaxLength), letters shown in upper case when upperCase:
     /// the editor holds only what the cell will store. Applies to the text already there too.
     void SetEntryRules(int limit, bool upperCase);
@@ -78,25 +78,25 @@ private:
 /// cells only, keeps the multi-selection, opens the in-place editor and the selection popup,
 /// and turns keys, clicks and popup commands into cell requests. It knows nothing of the
 /// transceiver's data.
-class cuiGrid : public QAbstractScrollArea, public CellEditorHost {
+class SheetGrid : public QAbstractScrollArea, public CellEditorHost {
     Q_OBJECT
 public:
     /// The sheet, the environment it was built in and the dispatcher are not owned and must
     /// outlive the grid.
-    cuiGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+    SheetGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
             QWidget* parent = nullptr);
-    ~cuiGrid() override;
+    ~SheetGrid() override;
 
     /// Makes the grid a dialog sheet (a selection popup): choosing a cell hands answer a
     /// copy of context with the chosen cell's request attached, commit 2 and key 0.
     void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
     bool IsDialog() const { return dialog_; }
     /// The images of the warning and error marks (image 4 and 5); not owned.
-    void SetImageList(const cuiImageList* images) {
+    void SetImageList(const IconList* images) {
         images_ = images;
         painter_->SetMarkImages(images);
     }
-    const cuiImageList* ImageList() const { return images_; }
+    const IconList* ImageList() const { return images_; }
     /// A handler that sees every request of the grid's cells before the dispatcher does; when
     /// it answers true the request is handled and the dispatcher is not asked. The bit-set
     /// editor handles its check cells this way.
@@ -120,12 +120,12 @@ public:
     QRect CellRect(int32_t column, int32_t row) const;
     /// The cell under a viewport position, or (-1, -1).
     QPoint CellAtPosition(const QPoint& position) const;
-    cuiCellEditor* Editor() const { return editor_; }
+    CellEditor* Editor() const { return editor_; }
     bool EditorVisible() const;
     QMenu* PopupMenu() const { return popup_.get(); }
-    cuiFlector* Selection() const { return flector_; }
+    SelectionPopup* Selection() const { return flector_; }
     /// The open bit-set editor, or nullptr.
-    cuiFBitsR* BitSet() const { return fbits_; }
+    BitSetPopup* BitSet() const { return fbits_; }
 
     /// Moves the cursor by dx whole selectable cells (else by dy), scrolling it into view.
     void MoveCursor(int dx, int dy);
@@ -218,7 +218,7 @@ private:
     SheetEnvironment environment_;
     CellDispatcher& dispatcher_;
     EventBus* events_;
-    const cuiImageList* images_ = nullptr;
+    const IconList* images_ = nullptr;
     CellHandler cellHandler_;
     bool mirrorsPopup_ = true;
 
@@ -237,15 +237,15 @@ private:
     int32_t rememberedRow_ = 0;
     QPoint hovered_{-1, -1};
 
-    cuiCellEditor* editor_ = nullptr;  // created on first use, child of the viewport
+    CellEditor* editor_ = nullptr;  // created on first use, child of the viewport
     QPoint editCell_{-1, -1};
     QPoint performing_{-1, -1};  // the cell of the request being dispatched
 
     QByteArray popupName_;
     std::unique_ptr<QMenu> popup_;
-    std::unique_ptr<cuiMenu> popupBuilder_;
-    cuiFlector* flector_ = nullptr;  // released by its own window
-    cuiFBitsR* fbits_ = nullptr;     // likewise
+    std::unique_ptr<ScriptMenu> popupBuilder_;
+    SelectionPopup* flector_ = nullptr;  // released by its own window
+    BitSetPopup* fbits_ = nullptr;     // likewise
 
     bool moving_ = false;
     /// The start cell waits to be scrolled into view until the grid has its real size (a grid

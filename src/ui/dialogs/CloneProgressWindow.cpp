@@ -1,4 +1,4 @@
-#include "ui/dialogs/indCloneProgressWindow.h"
+#include "ui/dialogs/CloneProgressWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,13 +38,13 @@ private:
 
 }  // namespace
 
-indCloneProgressWindow::indCloneProgressWindow(QWidget* owner) : owner_(owner) {}
+CloneProgressWindow::CloneProgressWindow(QWidget* owner) : owner_(owner) {}
 
-indCloneProgressWindow::~indCloneProgressWindow() {
+CloneProgressWindow::~CloneProgressWindow() {
     HideProgress();
 }
 
-void indCloneProgressWindow::ShowProgress() {
+void CloneProgressWindow::ShowProgress() {
     HideProgress();
     lit_ = 0;
     auto* form = new QWidget(owner_, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -78,7 +78,7 @@ void indCloneProgressWindow::ShowProgress() {
     }
 }
 
-void indCloneProgressWindow::PaintProgress(int lit) {
+void CloneProgressWindow::PaintProgress(int lit) {
     if (lit != lit_) {
         lit_ = lit;
         if (bar_ != nullptr) {
@@ -87,7 +87,7 @@ void indCloneProgressWindow::PaintProgress(int lit) {
     }
 }
 
-void indCloneProgressWindow::HideProgress() {
+void CloneProgressWindow::HideProgress() {
     if (form_ != nullptr) {
         delete form_;
     }
