@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that no folder includes a header of a folder above it. The libraries, lowest first:
 #   base < text < data < comm < core < ui < app, and cli beside ui (it may use core and below).
-# tests/<folder> follow the rule of the folder they test; tools/ may use comm and below.
+# tests/<folder> follow the rule of the folder they test; tools/radiosim may use comm and below,
+# tools/pictures (like app) ui and below.
 # Prints every offending include and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 rank() {
     case "$1" in
         base) echo 0 ;; text) echo 1 ;; data) echo 2 ;; comm) echo 3 ;; core) echo 4 ;;
-        ui | cli) echo 5 ;; app) echo 6 ;; tools) echo 3 ;; *) echo -1 ;;
+        ui | cli) echo 5 ;; app | tools-pictures) echo 6 ;; tools-radiosim) echo 3 ;;
+        *) echo -1 ;;
     esac
 }
 
@@ -18,7 +20,7 @@ while IFS= read -r -d '' file; do
     case "$file" in
         src/*) folder=${file#src/} ;;
         tests/*) folder=${file#tests/} ;;
-        tools/*) folder=tools/ ;;
+        tools/*) folder=tools-${file#tools/} ;;
         *) continue ;;
     esac
     folder=${folder%%/*}
@@ -30,7 +32,7 @@ while IFS= read -r -d '' file; do
         [ "$theirs" -ge 0 ] || continue
         # cli and ui stand side by side: neither includes the other.
         if [ "$theirs" -gt "$own" ] || { [ "$theirs" -eq 5 ] && [ "$own" -eq 5 ] && [ "$included" != "$folder" ]; } ||
-            { [ "$folder" = app ] && [ "$included" = cli ]; }; then
+            { [ "$own" -eq 6 ] && [ "$included" = cli ]; }; then
             echo "$file: includes $included/ from $folder/: $line"
             status=1
         fi

@@ -31,6 +31,8 @@
 namespace {
 // SIGTERM and SIGINT close the main window the way the user would, so that the settings are
 // written as at any other exit. The handler only writes a byte; the event loop does the rest.
+// It is installed first thing: a signal that comes while the program starts waits in the pipe
+// until the window exists, instead of ending the program without its settings.
 int g_signalPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int) {
@@ -38,8 +40,20 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
 
-std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
+void CatchTerminationSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) {
+        return;  // the signals keep their default action
+    }
+    struct sigaction action = {};
+    action.sa_handler = &OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
+    if (g_signalPipe[1] < 0) {
         return nullptr;
     }
     auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
@@ -52,12 +66,6 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
         }
         window.close();
     });
-    struct sigaction action = {};
-    action.sa_handler = &OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
     return notifier;
 }
 }  // namespace
@@ -67,6 +75,9 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
 constexpr int kHandoverPollMs = 250;
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_UNIX
+    CatchTerminationSignals();  // before the single-instance lock shows that the program runs
+#endif
     // Every argument is examined, the program path included, before Qt takes its own out.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

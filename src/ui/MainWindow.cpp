@@ -142,6 +142,9 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
 }
 
 MainWindow::~MainWindow() {
+    // Closing the child windows (the help viewer) while the widget tree is torn down moves the
+    // focus; by then this is no MainWindow any more, so it must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     controller_.StopPeriodicTask();
     // The script-built controls are children of this window but owned by their builders:
     // they go first, before the widget tree is torn down.

@@ -219,8 +219,10 @@ void ScriptMenu::ClearItems(QAction* item) {
             }
         }
     }
-    for (auto [menu, action] : doomed) {
-        std::erase_if(items_, [action](const Item& entry) { return entry.action == action; });
+    for (const auto& [menu, action] : doomed) {
+        // An init-capture, not the binding itself: clang before 16 cannot capture a structured
+        // binding.
+        std::erase_if(items_, [gone = action](const Item& entry) { return entry.action == gone; });
         menu->removeAction(action);
         delete action;
     }

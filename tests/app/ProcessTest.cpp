@@ -19,6 +19,11 @@
 
 namespace {
 
+// How long a copy of the program may take to start (and a second copy to end), only so that a
+// failing run does not wait forever: the waits end at the event they wait for, and a busy
+// machine running the sanitized build may take seconds.
+constexpr int kStartLimitMs = 30000;
+
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,12 +59,13 @@ protected:
         EXPECT_EQ(WriteDocumentFile(dir_.filePath(name), image, 0x5170, 1, gtex), kFileOk);
         return dir_.filePath(name);
     }
-    // Waits until the running copy holds the lock.
+    // Waits until the running copy holds the lock; from then on SIGTERM closes it as the user
+    // would (the program catches the signal before it takes the lock).
     void AwaitLock(QProcess& p) {
         QFile lock(SettingsFile() + ".instance");
         QElapsedTimer waited;
         waited.start();
-        while (!lock.exists() && waited.elapsed() < 10000) {
+        while (!lock.exists() && waited.elapsed() < kStartLimitMs) {
             p.waitForReadyRead(50);
         }
         ASSERT_TRUE(lock.exists());
@@ -84,19 +90,15 @@ protected:
 TEST_F(ProcessTest, SecondCopyExitsAtOnceAndTheFirstKeepsRunning) {
     QProcess first;
     Start(first);
-    // The first copy holds the lock once its event loop runs.
-    QFile lock(SettingsFile() + ".instance");
-    QElapsedTimer waited;
-    waited.start();
-    while (!lock.exists() && waited.elapsed() < 10000) {
-        first.waitForReadyRead(50);
-    }
-    ASSERT_TRUE(lock.exists());
+    AwaitLock(first);
+    const QFile lock(SettingsFile() + ".instance");
     ASSERT_FALSE(first.waitForFinished(500)) << first.readAllStandardError().toStdString();
 
     QProcess second;
     Start(second);
-    EXPECT_TRUE(second.waitForFinished(1000));
+    // It ends by itself (one that showed a window would run until closed); how soon depends on
+    // the machine's load, so the limit only keeps a failing run from waiting forever.
+    EXPECT_TRUE(second.waitForFinished(kStartLimitMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(SettingsFile())) << "the second copy wrote settings";
@@ -131,7 +133,7 @@ TEST_F(ProcessTest, StoredModelOutOfRangeIsWrittenBackAsZero) {
     }
     QProcess app;
     Start(app);
-    ASSERT_FALSE(app.waitForFinished(1500));
+    AwaitLock(app);
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     ASSERT_TRUE(app.waitForFinished(10000));
     QSettings stored(SettingsFile(), QSettings::IniFormat);
@@ -157,7 +159,7 @@ TEST_F(ProcessTest, ASecondCopyHandsItsFileToTheRunningOne) {
 
     QProcess second;
     Start(second, {file});
-    ASSERT_TRUE(second.waitForFinished(5000));
+    ASSERT_TRUE(second.waitForFinished(kStartLimitMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 

@@ -55,33 +55,35 @@ protected:
 TEST_F(CliPortTest, EachPortProblemHasItsMessageAndStatus) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 3), {"--destination", "3"}));
     const QString missing = dir_.filePath("ttyNONE");
+    // A restarted simulator may get another pseudo-terminal than the one before (another
+    // program may have taken the number meanwhile): the device is looked up for each case.
     struct Case {
-        QString device;
+        bool simulated;     // the simulator's device, else a path that does not exist
         QStringList radio;  // simulator options, restarted for the case
         bool hold;          // another process holds the device
         int exitCode;
-        QString message;
+        QString message;  // %1 stands for the device
         const char* what;
     } cases[] = {
-        {missing,
+        {false,
          {},
          false,
          40,
-         "Cannot access COM 1.\n\nThere is no device " + missing + ".",
+         "Cannot access COM 1.\n\nThere is no device %1.",
          "a path that does not exist"},
-        {radio_.Device(),
+        {true,
          {},
          true,
          42,
-         radio_.Device() + " is in use by another program",
+         "%1 is in use by another program",
          "a port held open by another process"},
-        {radio_.Device(),
+        {true,
          {"--fault", "silent"},
          false,
          5,
-         "No answer from transceiver.\n\nThe cloning cable on COM 1 (" + radio_.Device() +
-             ") is there, but the transceiver did not answer.\nCheck that the transceiver is "
-             "switched on and in clone mode",
+         "No answer from transceiver.\n\nThe cloning cable on COM 1 (%1) is there, but the "
+         "transceiver did not answer.\nCheck that the transceiver is switched on and in clone "
+         "mode",
          "the cable answers, the transceiver does not"},
     };
     for (const Case& c : cases) {
@@ -90,7 +92,7 @@ TEST_F(CliPortTest, EachPortProblemHasItsMessageAndStatus) {
             ASSERT_TRUE(
                 radio_.Start(RadioMemory(0, 3), QStringList{"--destination", "3"} + c.radio));
         }
-        const QString device = c.device == missing ? missing : radio_.Device();
+        const QString device = c.simulated ? radio_.Device() : missing;
         int holder = -1;
         if (c.hold) {
             holder = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -102,7 +104,7 @@ TEST_F(CliPortTest, EachPortProblemHasItsMessageAndStatus) {
             ::close(holder);
         }
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message.arg(device))) << r.err.toStdString();
     }
     // The codes are documented where the user looks.
     const CliRun help = Run({"--help"});

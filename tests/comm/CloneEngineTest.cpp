@@ -138,8 +138,9 @@ TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
     EXPECT_EQ(line->configured.baudRate, 9600) << "the settings segment opened the port";
 
     line->input.assign(line->writes[0].begin(), line->writes[0].begin() + 10);
-    RunEventsFor(60);
+    RunEventsUntil([&] { return line->input.empty(); });
     EXPECT_TRUE(line->input.empty()) << "the ten echoed bytes were consumed";
+    RunEventsFor(3 * CloneEngine::kStepMs);  // a few more steps: the engine must not go on
     EXPECT_EQ(engine.CurrentState(), CloneEngine::kScript) << "waits for the last two";
 
     // The last two arrive; from now on every byte comes back, but nothing answers.

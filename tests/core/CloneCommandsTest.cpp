@@ -35,7 +35,6 @@ namespace {
 using Answer = UserInteraction::Answer;
 using Outcome = AppController::CloneOutcome;
 
-constexpr int kModelNumber = kSimulatedModelNumber;
 constexpr int kCom = 21;
 constexpr int kDestination = 17;  // region J: extension block "207J"
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -199,35 +198,6 @@ TEST_F(CommonSheetTest, CloneInformationShowsTheTransceiverInItsOwnWindow) {
     QTest::keyClick(focus != nullptr ? focus : information, Qt::Key_Return);
     ASSERT_EVENTUALLY(window_->findChild<InformationDialog*>() == nullptr, 5000);
     EXPECT_TRUE(window_->isEnabled());
-}
-
-// Writes the README's picture of the Common sheet, with the bank editor open, when
-// TLR55_WRITE_SCREENSHOT is set.
-TEST_F(CommonSheetTest, SaveScreenshotOfTheCommonSheet) {
-    window_->resize(760, 620);
-    for (int32_t bank = -2; bank < 8; ++bank) {
-        main_->WorkingImage.SetByte(kBankLinkC + bank, bank == -2 || bank == 0 || bank == 2);
-    }
-    main_->WorkingImage.SetByte(kBankLinkC - 3, 1);  // Bank Link ON
-    SelectCommonSheet();
-    GoTo(CL_Common_Bank_AJ);
-    QTest::keyClick(window_->Grid(), Qt::Key_Return);
-    BitSetPopup* editor = window_->Grid()->BitSet();
-    ASSERT_NE(editor, nullptr);
-    QApplication::processEvents();
-
-    QPixmap shot = window_->grab();
-    ASSERT_FALSE(shot.isNull());
-    {
-        // The popup is a window of its own: painted where it stands over the main window.
-        QPainter painter(&shot);
-        painter.drawPixmap(editor->mapToGlobal(QPoint(0, 0)) - window_->mapToGlobal(QPoint(0, 0)),
-                           editor->grab());
-    }
-    editor->Cancel();
-    if (qEnvironmentVariableIsSet("TLR55_WRITE_SCREENSHOT")) {
-        ASSERT_TRUE(shot.save(QStringLiteral(TLR55_COMMON_SCREENSHOT_PATH)));
-    }
 }
 
 }  // namespace

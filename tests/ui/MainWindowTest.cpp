@@ -388,51 +388,6 @@ TEST_F(MainWindowTest, HelpOpensTheContentsAndTheTopicOfACell) {
     EXPECT_EQ(window_->Help()->CurrentUrl().fragment(), "IDH021001");
 }
 
-// Writes the README's picture of the window (a few channels on the memory-channel sheet) when
-// TLR55_WRITE_SCREENSHOT is set.
-TEST_F(MainWindowTest, SaveScreenshotOfTheMainWindow) {
-    Open();
-    struct Channel {
-        int index;
-        uint32_t frequency;
-        uint8_t duplex;
-        uint32_t offset;
-        uint8_t toneMode;
-        uint8_t toneIndex;
-        const char* name;
-    } channels[] = {
-        {0, 145000000, 0, 0, 0, 0, "CALL "},       {1, 145500000, 0, 0, 0, 0, "S20  "},
-        {2, 145600000, 1, 600000, 1, 12, "RPT1 "}, {3, 145675000, 1, 600000, 1, 8, "RPT2 "},
-        {4, 144800000, 0, 0, 0, 0, "APRS "},       {5, 146520000, 0, 0, 2, 18, "SIMP "},
-        {6, 145237500, 1, 600000, 3, 0, "LINK "},
-    };
-    for (const Channel& c : channels) {
-        ChannelRecord r;
-        DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), c.index);
-        r.inUse = 1;
-        r.rxFrequency = c.frequency;
-        r.rxStep625 = c.frequency % 5000 != 0;
-        r.duplex = c.duplex;
-        r.offset = c.offset;
-        r.toneMode = c.toneMode;
-        r.toneIndex = c.toneIndex;
-        r.txInhibit = 1;  // transmit allowed
-        r.tsqlIndex = c.toneIndex;
-        std::copy_n(c.name, 5, r.name.begin());
-        EncodeRecord(main_->WorkingImage, r);
-    }
-    window_->resize(1100, 560);
-    Select(kChannelSheet);
-    const QPoint cell = CellOf(CL_Mch_Freq, 3);
-    window_->Grid()->SetCurrent(cell.x(), cell.y());
-    QApplication::processEvents();
-    const QPixmap shot = window_->grab();
-    ASSERT_FALSE(shot.isNull());
-    if (qEnvironmentVariableIsSet("TLR55_WRITE_SCREENSHOT")) {
-        ASSERT_TRUE(shot.save(QStringLiteral(TLR55_MAIN_SCREENSHOT_PATH)));
-    }
-}
-
 TEST_F(MainWindowTest, ClosingTheWindowAsksToSaveAndCancelKeepsItOpen) {
     Open();
     MainWindow& window = *window_;

@@ -223,15 +223,6 @@ TEST_F(GridTest, ARightClickOnAHeaderCellOpensNothing) {
     EXPECT_EQ(grid_->Current(), CellOf(CL_Mch_Freq, 0));
 }
 
-TEST_F(GridTest, SaveScreenshotOfTheMemorySheet) {
-    const QPixmap shot = grid_->grab();
-    ASSERT_FALSE(shot.isNull());
-    if (qEnvironmentVariableIsSet("TLR55_WRITE_SCREENSHOT")) {
-        ASSERT_TRUE(shot.save(QStringLiteral(TLR55_SCREENSHOT_PATH)));
-    }
-}
-
-// Where the selection popup goes for a cell at each corner of an 800 x 600 work area.
 // The Edit menu mirrors the shown sheet's popup; its items must go with the grid that built
 // them, and the grids of popups and maintenance windows do not take the Edit menu over.
 TEST_F(GridTest, TheEditMenuMirrorIsClearedWithTheGridAndOnlyTheSheetsGridMirrors) {
