@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -631,8 +632,9 @@ TEST_F(ChannelKeysTest, PlainClicksSelectOneLineAndADragSelectsTheRange) {
 // key then moves the cursor.
 TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
     OpenChannels(3);
-    WidgetPortDialogs portDialogs(window_.get(), *main_);
-    main_->SetPortDialogs(&portDialogs);
+    const auto portDialogs = std::make_unique<WidgetPortDialogs>(window_.get(), *main_);
+    main_->SetPortDialogs(portDialogs.get());
+    const auto forget = qScopeGuard([this] { main_->SetPortDialogs(nullptr); });
     struct Case {
         const char* what;
         std::function<void()> open;
@@ -655,19 +657,25 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
         window_->activateWindow();
         grid_->setFocus();
         const int before = Line();
-        // The window opens and is closed by its key while the command waits (a modal one).
-        QTimer::singleShot(200, [&c] {
+        // The window opens and is closed by its key, once it is there, while the command
+        // waits (a modal one).
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (dialog == nullptr) {
                 dialog = QApplication::activeWindow();
             }
-            if (dialog != nullptr && dialog->focusWidget() != nullptr) {
-                QTest::keyClick(dialog->focusWidget(), c.closeKey);
-            } else if (dialog != nullptr) {
-                QTest::keyClick(dialog, c.closeKey);
+            if (dialog == nullptr || dialog == window_.get()) {
+                return;
             }
+            closer.stop();
+            QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog,
+                            c.closeKey);
         });
+        closer.start();
         c.open();
+        ASSERT_EVENTUALLY(!closer.isActive(), kSettle) << "the window opened and was closed";
         RunEventsFor(600);
         ASSERT_EVENTUALLY(window_->Grid() != nullptr && window_->isEnabled(), kSettle);
         grid_ = window_->Grid();
