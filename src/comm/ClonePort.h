@@ -31,7 +31,7 @@ struct SerialLineFlags {
 /// device that is) and a settings string like "9600,N,8,1". Writes go through an out-queue
 /// that the writer task hands to the driver in slices of at most 1024 bytes, each only once
 /// the driver has transmitted the previous one; reads never block. Every send and every
-/// receive poll leaves a trace line (message 22 on EventBus).
+/// receive poll leaves a trace line (kMsgTraceLine on the EventBus).
 class ClonePort {
 public:
     static constexpr int kInputBufferSize = 32000;

@@ -310,8 +310,8 @@ void AppController::OnMessage(const EventMessage& message) {
             }
             break;
         default:
-            // 27 (tree refresh) and 33 (Initial Setup) join with the tree and the Initial
-            // Setup dialog.
+            // kMsgSetupReadSucceeded is the Initial Setup dialog's; the others are the
+            // window's.
             break;
     }
 }

@@ -98,7 +98,7 @@ public:
     void CloneRead();
     /// Checks the settings and the transceiver, asks, and writes the prepared document.
     void CloneWrite();
-    /// Reads the transceiver's information (message 28).
+    /// Reads the transceiver's information (kMsgReadInformation).
     void CloneInformation();
     /// Switches the engine to adjust mode and writes without asking.
     void GoAdjustMode();
@@ -176,7 +176,7 @@ public:
     CellDispatcher& Dispatcher() { return *dispatcher_; }
     /// The controller as the dispatcher sees it.
     DispatchContext& DispatchTarget();
-    /// The command behind a menu item or toolbar button: key 13 runs it, key 0 answers its
+    /// The command behind a menu item or toolbar button: kKeyEnter runs it, kKeyNone answers its
     /// state (a command that is not built yet answers disabled). False when nothing ran.
     bool RunCommand(CellRequest& request);
 

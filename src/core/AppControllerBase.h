@@ -163,9 +163,9 @@ public:
     EepromImage CompareSnapshot;
 
 protected:
-    /// Handles one event-manager message; the base handles messages 2 to 8.
+    /// Handles one event-manager message; the base handles kMsgRefreshToolbar to kMsgTakeCompareSnapshot.
     virtual void OnMessage(const EventMessage& message);
-    /// Recomputes the warning marks; then message 23 is posted.
+    /// Recomputes the warning marks; then kMsgWarningsRecomputed is posted.
     virtual void RecomputeWarningsNow() {}
 
     int modelNumber_ = 0;

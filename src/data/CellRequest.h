@@ -38,11 +38,11 @@ public:
     virtual ~CellEditorHost() = default;
     /// Opens the selection popup on the selection sheet listSheet, with its cursor on the
     /// list cell of listLogic and currentValue. Choosing a cell later dispatches a copy of
-    /// context with the chosen cell's request as answer, commit 2 and key 0.
+    /// context with the chosen cell's request as answer, kCommitAnswer and kKeyNone.
     virtual void OpenSelection(const CellRequest& context, QByteArrayView listSheet,
                                int32_t listLogic, int32_t currentValue) = 0;
     /// Opens the in-place editor on the cell with request.text, selStart and selLength.
-    /// Closing it with a commit dispatches key 13 with the typed text and commit 1.
+    /// Closing it with a commit dispatches kKeyEnter with the typed text and kCommitEntry.
     virtual void StartInlineEdit(const CellRequest& request) = 0;
     /// Opens the bit-set editor for the flags first..last of a value aligned so that its
     /// first flag is bit 25, with a BitSetLabel heading each flag and a set flag drawn as
@@ -105,7 +105,7 @@ enum CellMark : uint8_t {
     kMarkError = 0x08,
 };
 
-/// State bits of a menu item or toolbar button, answered by the query of its command (key 0).
+/// State bits of a menu item or toolbar button, answered by the query of its command (kKeyNone).
 /// They are the cell's option bits 2 to 5, so that a builder can copy them into the item's cell.
 enum CellItemState : uint8_t {
     kItemChecked = 0x04,    ///< check mark, or a pressed toolbar button
@@ -125,7 +125,7 @@ struct CellRequest {
     QRect rect;                           ///< the cell's rectangle on canvas
     int32_t key = kKeyNone;
     int32_t command = 0;  ///< a CL_PMenu_ code, or 0
-    QByteArray editText;  ///< the typed text, with commit 1
+    QByteArray editText;  ///< the typed text, with kCommitEntry
     uint8_t commit = kCommitNone;
     // Multi-line selection of channel sheets: the first and last selected record.
     bool rangeActive = false;

@@ -175,7 +175,7 @@ struct SettingField {
     int32_t maximum = 0;
     int32_t shownOffset = 0;
     DimRule dim = DimRule::kNever;
-    bool repaintsSheet = false;  ///< other cells depend on it: a change posts message 13
+    bool repaintsSheet = false;  ///< other cells depend on it: a change posts kMsgRepaintLogic
 };
 
 /// The descriptor of a cell logic's setting; nullptr when the logic is not a plain setting.

@@ -21,8 +21,8 @@ constexpr int64_t kMaximumOffset = 20000000;
 int64_t SnapToGrid(int64_t f, bool isOffset);
 
 // Value converters: the cell logics never format or parse text themselves. Each converter
-// works in the same order: (1) take a confirmed selection (commit 2) or parse a finished entry
-// (commit 1), (2) write the text of the (possibly new) value with the whole text selected,
+// works in the same order: (1) take a confirmed selection (kCommitAnswer) or parse a finished entry
+// (kCommitEntry), (2) write the text of the (possibly new) value with the whole text selected,
 // (3) only when the request has a grid, react to its key: step the value, open a dialog
 // (request.out = 1) or start inline editing (request.out = 2 with text and caret).
 // Every converter returns true when it changed the value.

@@ -73,7 +73,7 @@ public:
 
     /// Runs a command of the application (the CL_Menu_, CL_Model and CL_Help_ cell logics, and
     /// %CallSheet, which opens the sheet its argument names):
-    /// with key 13 the command itself, with key 0 the query that answers the item's
+    /// with kKeyEnter the command itself, with kKeyNone the query that answers the item's
     /// request.itemState (and, with kItemCaption, its caption in request.text). Returns true
     /// when the command is known here; a context without commands knows none.
     virtual bool RunCommand(CellRequest&) { return false; }

@@ -19,8 +19,8 @@ struct EventMessage;
 
 /// Builds the navigation tree from the K_BasicCell and K_Body scripts: each node owns its
 /// cell, whose argument is the sheet call. Error and warning marks are overlay images.
-/// Answers message 25 (the selected node's text, into the QByteArray the pointer names) and
-/// selects on 26; gives up its control when its owner window announces its end (message 1).
+/// Answers kMsgTreeSelectedText (the selected node's text, into the QByteArray the pointer names) and
+/// selects on kMsgTreeSelectByText; gives up its control when its owner window announces its end (kMsgOwnerDestroyed).
 class NavigationTree {
 public:
     /// Overlays: 0 the error mark (image 5), 1 the warning mark (image 4).

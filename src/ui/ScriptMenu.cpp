@@ -18,7 +18,7 @@ QString DisplayText(const QByteArray& text) {
     return QString::fromLatin1(text);
 }
 
-// Copies the current sheet cell that owner's component answers to message 12, if any.
+// Copies the current sheet cell that owner's component answers to kMsgCurrentCell, if any.
 std::unique_ptr<ScriptCell> AskCurrentCell(const void* component) {
     EventBus* events = EventBus::Instance();
     if (events == nullptr) {

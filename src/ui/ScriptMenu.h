@@ -30,11 +30,11 @@ std::vector<BodyLine> ReadBody(GtexDatabase& database, QByteArrayView key);
 
 /// Builds a menu bar, a popup menu or a sub-menu from the K_BasicCell and K_Body scripts.
 /// Every item owns its cell; queries of the cell logic decide whether an item is checked,
-/// hidden, disabled or renamed. Listens to messages 9, 10 and 11.
+/// hidden, disabled or renamed. Listens to kMsgRefreshMenus, kMsgClearMirror and kMsgMirrorPopup.
 class ScriptMenu {
 public:
     /// root is a QMenuBar or a QMenu (not owned). Without a click handler an item runs its
-    /// cell logic through dispatcher with key 13.
+    /// cell logic through dispatcher with kKeyEnter.
     ScriptMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
             CellDispatcher* dispatcher, ClickHandler click = {});
     ~ScriptMenu();

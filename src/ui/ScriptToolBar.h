@@ -17,7 +17,7 @@ class GtexDatabase;
 struct EventMessage;
 
 /// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
-/// 8-pixel separator, "/" the start of a new row. Message 20 refreshes the button states.
+/// 8-pixel separator, "/" the start of a new row. kMsgRefreshToolbarItems refreshes the button states.
 class ScriptToolBar {
 public:
     static constexpr int kSeparatorWidth = 8;

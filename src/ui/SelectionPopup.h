@@ -18,7 +18,7 @@ struct EventMessage;
 
 /// The selection popup: a borderless window below the edited cell with a dialog sheet of the
 /// list's values. Choosing a value hands the edited cell's request back to its grid with the
-/// chosen cell attached (commit 2); Escape, a click elsewhere, message 21 and the owner's end
+/// chosen cell attached (kCommitAnswer); Escape, a click elsewhere, kMsgCommitEdit and the owner's end
 /// close it. It deletes itself when closed.
 class SelectionPopup : public QWidget {
     Q_OBJECT

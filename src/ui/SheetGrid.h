@@ -32,14 +32,14 @@ struct EventMessage;
 /// Images of menus, toolbars, trees and sheet marks, by image index.
 using IconList = std::vector<QPixmap>;
 
-/// The answer record of message 12: the sheet whose popup menu is component fills in its
+/// The answer record of kMsgCurrentCell: the sheet whose popup menu is component fills in its
 /// current cell.
 struct CellQuery {
     const void* component = nullptr;
     const ScriptCell* cell = nullptr;
 };
 
-/// The 12-byte payload of message 19 (a new current cell).
+/// The 12-byte payload of kMsgNewCurrentCell.
 struct CurrentCellPayload {
     int32_t category;
     int32_t cellLogic;
@@ -88,7 +88,7 @@ public:
     ~SheetGrid() override;
 
     /// Makes the grid a dialog sheet (a selection popup): choosing a cell hands answer a
-    /// copy of context with the chosen cell's request attached, commit 2 and key 0.
+    /// copy of context with the chosen cell's request attached, kCommitAnswer and kKeyNone.
     void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
     bool IsDialog() const { return dialog_; }
     /// The images of the warning and error marks (image 4 and 5); not owned.

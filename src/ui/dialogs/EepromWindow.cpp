@@ -107,7 +107,7 @@ EepromWindow::EepromWindow(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex
         bus_.Send(kMsgTakeCompareSnapshot);
         bus_.Post(kMsgWarningsRecomputed);
     });
-    // Message 27 refreshes the main window's tree; this sheet is redrawn at once.
+    // kMsgRefreshTree refreshes the main window's tree; this sheet is redrawn at once.
     connect(redraw_, &QPushButton::clicked, this, [this] {
         bus_.Send(kMsgRefreshTree);
         Redraw();

@@ -18,7 +18,7 @@ struct EventMessage;
 /// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
 /// row, built from a generated script, every byte editable and shown in red where it differs
 /// from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
-/// "OK" (or Escape) closes. Message 23 redraws the sheet; message 24 moves the cursor to an
+/// "OK" (or Escape) closes. kMsgWarningsRecomputed redraws the sheet; kMsgShowAddress moves the cursor to an
 /// image address.
 class EepromWindow : public QDialog {
     Q_OBJECT

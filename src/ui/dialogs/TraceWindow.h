@@ -8,7 +8,7 @@ class EventBus;
 struct EventMessage;
 
 /// The communication trace window ("Free Debug Window"): every block the serial port sends
-/// and receives (message 22), one line each, in a memo. It keeps the newest kMaxLines lines.
+/// and receives (kMsgTraceLine), one line each, in a memo. It keeps the newest kMaxLines lines.
 /// While text is selected in it the new lines wait in a queue, so that the selection stays
 /// put, and they are appended once the selection is cleared.
 class TraceWindow : public QWidget {
