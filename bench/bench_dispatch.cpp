@@ -10,9 +10,9 @@
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
-#include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 
 namespace {
@@ -54,7 +54,8 @@ void BM_PaintMemoryChannelSheet(benchmark::State& state) {
     environment.destinationCode = 1;
     environment.optionCode = 3;
     environment.digital = true;
-    std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
+    std::unique_ptr<SheetModel> sheet =
+        CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
 
     CellDispatcher dispatcher(context);

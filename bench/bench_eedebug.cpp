@@ -14,8 +14,8 @@
 #include "data/EeDebugCells.h"
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 #include "text/SheetModel.h"
 #include "ui/SheetGrid.h"
 

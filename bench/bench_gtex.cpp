@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

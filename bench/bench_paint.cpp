@@ -13,8 +13,8 @@
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 #include "text/SheetModel.h"
 #include "ui/SheetGrid.h"
 
@@ -53,7 +53,8 @@ void BM_PaintMemorySheet(benchmark::State& state) {
     SheetEnvironment environment;
     environment.database = &database;
     environment.destinationCode = 1;
-    std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
+    std::unique_ptr<SheetModel> sheet =
+        CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
     SheetGrid grid(*sheet, environment, dispatcher);
     grid.resize(1920, 1080);  // maximised on a full-HD screen

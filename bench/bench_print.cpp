@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "core/PrintJob.h"
 #include "core/AppControllerBase.h"
+#include "core/PrintJob.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "text/NameTable.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 #include "text/SheetModel.h"
 
 class QApplication;

@@ -13,19 +13,19 @@
 #include <csignal>
 #endif
 
-#include "base/Fatal.h"
 #include "base/EventBus.h"
+#include "base/Fatal.h"
 #include "comm/ComPortDevices.h"
+#include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "core/CloneBackup.h"
 #include "core/FileHandover.h"
-#include "core/AppSettings.h"
-#include "core/AppController.h"
 #include "text/GtexDatabase.h"
 #include "ui/MainWindow.h"
 #include "ui/WidgetInteraction.h"
+#include "ui/dialogs/CloneProgressWindow.h"
 #include "ui/dialogs/InitialSetupDialog.h"
 #include "ui/dialogs/WidgetPortDialogs.h"
-#include "ui/dialogs/CloneProgressWindow.h"
 
 #ifdef Q_OS_UNIX
 namespace {

@@ -10,23 +10,23 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "base/UserInteraction.h"
 #include "base/EventBus.h"
+#include "base/UserInteraction.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
 #include "comm/CloneFrames.h"
 #include "comm/ComPortDevices.h"
+#include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "core/CloneBackup.h"
 #include "core/PortDiagnostics.h"
-#include "core/AppSettings.h"
-#include "core/AppController.h"
 #include "core/PortSetup.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
 #include "data/TransceiverNames.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 
@@ -261,7 +261,8 @@ void AwaitCloneCommand(const AppController& controller) {
 // and the command that adopts the transceiver. The run's destination is the stored one or
 // --destination; its model is the stored one when a setup is stored (without one, the stored
 // model is only the last document's). Nothing when the transceiver is the one.
-void PrintSetupDifference(AppController& controller, const AppSettings& settings, const CloneRun& run) {
+void PrintSetupDifference(AppController& controller, const AppSettings& settings,
+                          const CloneRun& run) {
     const TransceiverSetup radio = TransceiverOf(controller.Information());
     const bool setUp = settings.destinationCode <= 31;
     const bool modelKnown = settings.setupDone;

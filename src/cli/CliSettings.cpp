@@ -32,7 +32,7 @@ CliStoredSettings::CliStoredSettings() {
     SettingsLocation location = SettingsLocation::FromEnvironment();
     location.lockPath = lockDir_.filePath(QStringLiteral("instance"));
     settings_ = std::make_unique<AppSettings>(QStringList{QCoreApplication::applicationFilePath()},
-                                             kNoScreen, location);
+                                              kNoScreen, location);
 }
 
 CliStoredSettings::~CliStoredSettings() {
@@ -41,7 +41,7 @@ CliStoredSettings::~CliStoredSettings() {
 
 std::unique_ptr<AppSettings> TakeStoredSettings() {
     return std::make_unique<AppSettings>(QStringList{QCoreApplication::applicationFilePath()},
-                                        kNoScreen);
+                                         kNoScreen);
 }
 
 QString FlagNames(const TransceiverSetup& setup) {

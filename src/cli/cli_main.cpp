@@ -11,9 +11,9 @@
 #include "cli/CliClone.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
-#include "core/PrintJob.h"
 #include "core/AppControllerBase.h"
 #include "core/AppSettings.h"
+#include "core/PrintJob.h"
 #include "data/CellDispatcher.h"
 #include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
@@ -22,9 +22,9 @@
 #include "data/ImagePrep.h"
 #include "data/SheetExport.h"
 #include "data/SheetImport.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
-#include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 
 namespace {

@@ -112,8 +112,8 @@ bool CloneEngine::StartWrite(const EepromImage& image, std::span<const AddressRa
         }
         if (!image.InRange(r.first) || !image.InRange(r.last)) {
             FatalError(QStringLiteral("Clone write range %1-%2 outside the image")
-                         .arg(r.first, 4, 16, QLatin1Char('0'))
-                         .arg(r.last, 4, 16, QLatin1Char('0')));
+                           .arg(r.first, 4, 16, QLatin1Char('0'))
+                           .arg(r.last, 4, 16, QLatin1Char('0')));
         }
     }
     Begin(kCloneModeWrite, ranges, callback, context);
@@ -121,8 +121,8 @@ bool CloneEngine::StartWrite(const EepromImage& image, std::span<const AddressRa
     return true;
 }
 
-void CloneEngine::Begin(uint8_t mode, std::span<const AddressRange> ranges,
-                        CloneCallback callback, void* context) {
+void CloneEngine::Begin(uint8_t mode, std::span<const AddressRange> ranges, CloneCallback callback,
+                        void* context) {
     callback_ = callback;
     callbackContext_ = context;
     bytesMoved_ = 0;

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "base/PeriodicTask.h"
 #include "base/Deadline.h"
+#include "base/PeriodicTask.h"
 #include "comm/ByteBuffer.h"
 #include "comm/ClonePort.h"
 #include "data/EepromImage.h"
@@ -26,7 +26,7 @@ struct dst_CDrv_Result {
     int modelHigh = 0;  // the engine's, or what the information reply said
     int modelLow = 0;
     ByteBuffer information;  // what followed the identification in the information reply
-    EepromImage image;    // the image read, or the image written
+    EepromImage image;       // the image read, or the image written
     ByteBuffer receivedMap;  // one bit per image address stored by a read
 };
 

@@ -56,7 +56,8 @@ void AppendHexText(ByteBuffer& out, QByteArrayView text) {
     }
 }
 
-void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow, int preamble) {
+void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow,
+                        int preamble) {
     out.AppendRepeated(kFramePreamble, preamble);
     AppendHexText(
         out,

@@ -76,7 +76,8 @@ constexpr int kFullDataFrameLength = 78;
 void AppendHexText(ByteBuffer& out, QByteArrayView text);
 
 /// Appends preamble × 0xFE and the request "FE FE EE EF cmd %04X %04X FD".
-void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow, int preamble);
+void AppendRequestFrame(ByteBuffer& out, uint8_t command, int modelHigh, int modelLow,
+                        int preamble);
 /// Appends preamble × 0xFE and a computer's data frame of n bytes at address.
 void AppendDataFrame(ByteBuffer& out, int preamble, int address, const uint8_t* data, int n);
 /// Appends the computer's end frame: maker text and, with withCount, the count text.

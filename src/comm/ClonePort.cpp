@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/EventBus.h"
 #include "base/Deadline.h"
+#include "base/EventBus.h"
 #include "comm/ComPortDevices.h"
 #include "text/ScriptText.h"
 

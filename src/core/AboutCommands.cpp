@@ -1,11 +1,11 @@
 // The About command: the product text in a box whose key buffer is one of the two entrances to
 // Maker Reserved mode (the command line is the other).
 #include "core/AboutBox.h"
-#include "core/CommandTable.h"
 #include "core/AppController.h"
+#include "core/CommandTable.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
-#include "text/GtexDatabase.h"
 
 void AppController::AddAboutCommands() {
     commands_.Add(CL_Help_About, [this](CellRequest&) { ShowAbout(); });

@@ -7,21 +7,21 @@
 #include <optional>
 
 #include "comm/CloneFrames.h"
+#include "core/AppSettings.h"
 #include "core/ChannelListCommands.h"
 #include "core/PrintJob.h"
-#include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/DispatchContext.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/HelpTopics.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 #include "text/ValueTextCache.h"
-#include "text/GtexDatabase.h"
 
 /// Context help: the cell's topic in the help database, shown by the window.
 class AppController::HelpOpener : public ContextHelp {
@@ -74,8 +74,8 @@ using Answer = UserInteraction::Answer;
 
 }  // namespace
 
-AppController::AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
-                 UserInteraction& ui)
+AppController::AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex,
+                             EventBus& bus, UserInteraction& ui)
     : AppControllerBase(gtex, helpGtex, bus, ui, kImageSize),
       environ_(environ),
       cloneMan_(std::make_unique<CloneOperation>(gtex, bus, environ.comPort, environ.highSpeed)) {

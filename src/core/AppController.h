@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "core/CommandTable.h"
-#include "core/PortDiagnostics.h"
-#include "core/UndoHistory.h"
 #include "core/AppControllerBase.h"
 #include "core/CloneOperation.h"
 #include "core/CloneRules.h"
+#include "core/CommandTable.h"
+#include "core/PortDiagnostics.h"
+#include "core/UndoHistory.h"
 #include "data/ImagePrep.h"
 #include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
@@ -47,7 +47,7 @@ public:
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
     AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
-            UserInteraction& ui);
+                  UserInteraction& ui);
     ~AppController() override;
 
     void Init() override;

@@ -7,11 +7,11 @@
 #include "base/Fatal.h"
 #include "data/ImageCompare.h"
 #include "data/ImageMap.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 
-AppControllerBase::AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui,
-                 int imageSize)
+AppControllerBase::AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+                                     UserInteraction& ui, int imageSize)
     : gtex_(gtex),
       helpGtex_(helpGtex),
       bus_(bus),

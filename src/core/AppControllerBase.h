@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <cstdint>
 
-#include "base/UserInteraction.h"
-#include "base/EventBus.h"
 #include "base/Deadline.h"
+#include "base/EventBus.h"
+#include "base/UserInteraction.h"
 #include "core/AboutBox.h"
 #include "core/UndoHistory.h"
 #include "data/EepromImage.h"
@@ -97,7 +97,8 @@ public:
 /// particular transceiver.
 class AppControllerBase {
 public:
-    AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus, UserInteraction& ui, int imageSize);
+    AppControllerBase(GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+                      UserInteraction& ui, int imageSize);
     virtual ~AppControllerBase();
     AppControllerBase(const AppControllerBase&) = delete;
     AppControllerBase& operator=(const AppControllerBase&) = delete;
@@ -163,7 +164,8 @@ public:
     EepromImage CompareSnapshot;
 
 protected:
-    /// Handles one event-manager message; the base handles kMsgRefreshToolbar to kMsgTakeCompareSnapshot.
+    /// Handles one event-manager message; the base handles kMsgRefreshToolbar to
+    /// kMsgTakeCompareSnapshot.
     virtual void OnMessage(const EventMessage& message);
     /// Recomputes the warning marks; then kMsgWarningsRecomputed is posted.
     virtual void RecomputeWarningsNow() {}

@@ -63,7 +63,7 @@ const char* AppSettings::AdjustArgument() {
 }
 
 AppSettings::AppSettings(const QStringList& arguments, QSize screen,
-                       const SettingsLocation& location)
+                         const SettingsLocation& location)
     : screen_(screen), location_(location) {
     lock_ = std::make_unique<QLockFile>(location_.lockPath);
     // Only a dead owner makes the lock stale; a long-running first instance keeps it.

@@ -36,7 +36,7 @@ public:
     /// arguments: the command line, program path included; screen: the screen size used by
     /// the defaults of the window rectangle.
     AppSettings(const QStringList& arguments, QSize screen,
-               const SettingsLocation& location = SettingsLocation::FromEnvironment());
+                const SettingsLocation& location = SettingsLocation::FromEnvironment());
     /// Writes the settings back (first instance only, and only when they are valid), then
     /// releases the lock.
     ~AppSettings();

@@ -2,12 +2,12 @@
 
 #include <QString>
 
+#include "base/EventBus.h"
 #include "base/Messages.h"
 #include "base/UserInteraction.h"
-#include "base/EventBus.h"
 #include "data/CellRequest.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 
 ChannelListCommands::ChannelListCommands(GtexDatabase& gtex, EventBus& bus, UserInteraction& ui,
                                          EepromImage& working, const EepromImage& defaults)
@@ -61,8 +61,8 @@ void ChannelListCommands::RunCommand(int32_t command, CellRequest& request,
 bool ChannelListCommands::Confirm(QByteArrayView key, int32_t first, int32_t last) {
     const QString title = QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
     // The lines at stake stand on a line of their own under the question.
-    const QString text =
-        QString::fromLatin1(gtex_.GetText(key)) + QStringLiteral("\n\n") + ListLinesText(first, last);
+    const QString text = QString::fromLatin1(gtex_.GetText(key)) + QStringLiteral("\n\n") +
+                         ListLinesText(first, last);
     return ui_.Message(title, text, UserInteraction::Icon::Warning,
                        UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }

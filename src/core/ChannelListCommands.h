@@ -17,8 +17,8 @@ class GtexDatabase;
 class ChannelListCommands : public ChannelListEditor, public ListEditConfirmation {
 public:
     /// The images are the controller's and must outlive the commands.
-    ChannelListCommands(GtexDatabase& gtex, EventBus& bus, UserInteraction& ui, EepromImage& working,
-                        const EepromImage& defaults);
+    ChannelListCommands(GtexDatabase& gtex, EventBus& bus, UserInteraction& ui,
+                        EepromImage& working, const EepromImage& defaults);
 
     void RunCommand(int32_t command, CellRequest& request, const ChannelRecord& record,
                     int32_t blockFirst, int32_t blockLast) override;

@@ -4,15 +4,15 @@
 
 #include "base/Messages.h"
 #include "comm/CloneFrames.h"
+#include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "core/CloneBackup.h"
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
-#include "core/AppSettings.h"
-#include "core/AppController.h"
 #include "core/PortSetup.h"
 #include "data/ImageMap.h"
-#include "text/NameTable.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ void AppController::KeepCloneBackup(const EepromImage& image) {
         QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", information_.Model())),
         QDateTime::currentDateTime(), ModelNumber(), SubNumber(), MainGtex());
     if (lastBackupPath_.isEmpty()) {
-        qWarning("AppController: cannot keep a backup of the read in %s", qPrintable(backupFolder_));
+        qWarning("AppController: cannot keep a backup of the read in %s",
+                 qPrintable(backupFolder_));
     }
 }
 
@@ -212,7 +213,8 @@ void AppController::ContinueWrite() {
     cloneMan_->SetImageSize(ImageSize());
     writePlan_ =
         PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
-    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded, this)) {
+    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded,
+                               this)) {
         AbandonWrite(CloneOutcome::kBusy);
     }
 }

@@ -68,8 +68,8 @@ int CloneProgressLitCells(int dataBytes, int expectedBytes) {
                             expectedBytes);
 }
 
-CloneOperation::CloneOperation(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
-                         std::unique_ptr<SerialLine> line)
+CloneOperation::CloneOperation(GtexDatabase& gtex, EventBus& bus, int32_t& comPort,
+                               int32_t& highSpeed, std::unique_ptr<SerialLine> line)
     : gtex_(gtex),
       bus_(bus),
       comPort_(comPort),
@@ -190,7 +190,7 @@ bool CloneOperation::StartInformation(CloneCallback callback, void* context) {
 }
 
 bool CloneOperation::StartRead(std::span<const AddressRange> ranges, CloneCallback callback,
-                            void* context) {
+                               void* context) {
     if (Busy()) {
         return false;
     }
@@ -203,7 +203,7 @@ bool CloneOperation::StartRead(std::span<const AddressRange> ranges, CloneCallba
 }
 
 bool CloneOperation::StartWrite(const EepromImage& image, std::span<const AddressRange> ranges,
-                             CloneCallback callback, void* context) {
+                                CloneCallback callback, void* context) {
     if (Busy()) {
         return false;
     }

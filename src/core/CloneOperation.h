@@ -45,7 +45,7 @@ public:
     /// operation; the adjust-mode command sets highSpeed). line: the platform device for the
     /// port (none: the one of this platform).
     CloneOperation(GtexDatabase& gtex, EventBus& bus, int32_t& comPort, int32_t& highSpeed,
-                std::unique_ptr<SerialLine> line = nullptr);
+                   std::unique_ptr<SerialLine> line = nullptr);
     ~CloneOperation();
     CloneOperation(const CloneOperation&) = delete;
     CloneOperation& operator=(const CloneOperation&) = delete;

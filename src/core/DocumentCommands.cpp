@@ -4,14 +4,14 @@
 #include <QFileInfo>
 
 #include "base/Messages.h"
-#include "core/CommandTable.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/CommandTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
-#include "text/NameTable.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 
 namespace {
 

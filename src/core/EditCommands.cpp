@@ -1,10 +1,10 @@
 // The edit commands: the channel clipboard of the sheets' popup, and undo and redo over every
 // change to the document.
 #include "base/Messages.h"
+#include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "core/ChannelListCommands.h"
 #include "core/CommandTable.h"
-#include "core/AppSettings.h"
-#include "core/AppController.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 
@@ -59,8 +59,8 @@ void AppController::Redo() {
 void AppController::ShowStepPlace(const EditPlace& place, const QString& what) {
     // The user sees what went back or forth: its sheet, the cursor on its cell, and a word.
     MainWindowView* window = Window();
-    const QString sheet = window != nullptr && !place.sheet.isEmpty() ? window->ShowPlace(place)
-                                                                      : QString();
+    const QString sheet =
+        window != nullptr && !place.sheet.isEmpty() ? window->ShowPlace(place) : QString();
     ShowStatus(what + (sheet.isEmpty() ? QString() : ": " + sheet));
 }
 

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "base/Messages.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
 #include "data/SheetImport.h"
 #include "text/GtexDatabase.h"
@@ -19,7 +19,7 @@ constexpr qint64 kLargestCsv = 1024 * 1024;
 }  // namespace
 
 QString AppController::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
-                               int* changedCells) {
+                                     int* changedCells) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("%1: cannot be read.").arg(QFileInfo(path).fileName());

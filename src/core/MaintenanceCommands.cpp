@@ -2,9 +2,9 @@
 // (bound to no menu), and the trace and EEPROM windows (in the Help menu while Maker Reserved
 // mode is on).
 #include "base/Messages.h"
-#include "core/CommandTable.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/CommandTable.h"
 #include "data/ImagePrep.h"
 #include "text/NameTable.h"
 

@@ -1,7 +1,7 @@
 #include "core/PortDiagnostics.h"
 
-#include "comm/CloneFrames.h"
 #include "comm/CloneEngine.h"
+#include "comm/CloneFrames.h"
 
 PortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError) {
     if (code == kCloneErrPort) {
@@ -25,7 +25,7 @@ PortProblem PortProblemOf(int code, uint8_t mode, PortOpenError openError) {
 }
 
 PortFacts GatherPortFacts(int comPort, const QString& device, PortProblem problem,
-                             PortChooser chooser) {
+                          PortChooser chooser) {
     PortFacts facts;
     facts.chooser = chooser;
     facts.comPort = comPort;

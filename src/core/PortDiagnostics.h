@@ -3,9 +3,9 @@
 #include <QString>
 #include <cstdint>
 
-#include "comm/SerialPortList.h"
 #include "comm/ComPortDevices.h"
 #include "comm/SerialLine.h"
+#include "comm/SerialPortList.h"
 
 /// Why a clone operation could not use the port, where the system told more than the clone
 /// result code does.
@@ -40,7 +40,7 @@ struct PortFacts {
 /// The facts of the port's last attempt: its device, the rule that named it, and (for a device
 /// that could not be opened) what the system says about it.
 PortFacts GatherPortFacts(int comPort, const QString& device, PortProblem problem,
-                             PortChooser chooser = PortChooser::Menu);
+                          PortChooser chooser = PortChooser::Menu);
 
 /// The explanation that follows the headline of a port problem: what went wrong and what the
 /// user can do about it. Empty for None.

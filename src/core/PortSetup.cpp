@@ -2,8 +2,8 @@
 
 #include "base/Messages.h"
 #include "comm/ComPortDevices.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "text/GtexDatabase.h"
 
 int ParsePortNumber(const QString& text) {
@@ -19,9 +19,8 @@ bool IsPortNumberText(const QString& text) {
 }
 
 QString PortNumberProblem(const QString& text) {
-    const QString range = QStringLiteral("type a COM port number from %1 to %2.")
-                              .arg(kMinComPort)
-                              .arg(kMaxComPort);
+    const QString range =
+        QStringLiteral("type a COM port number from %1 to %2.").arg(kMinComPort).arg(kMaxComPort);
     const QString typed = text.trimmed();
     if (typed.isEmpty()) {
         return range.left(1).toUpper() + range.mid(1);

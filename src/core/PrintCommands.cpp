@@ -4,13 +4,13 @@
 #include <QFileInfo>
 
 #include "base/Messages.h"
+#include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "core/CommandTable.h"
 #include "core/PrintJob.h"
-#include "core/AppSettings.h"
-#include "core/AppController.h"
 #include "data/DispatchContext.h"
-#include "text/NameTable.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 
 void AppController::AddPrintCommands() {
     commands_.Add(

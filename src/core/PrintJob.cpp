@@ -14,12 +14,12 @@
 #include "data/CellDispatcher.h"
 #include "data/CellLook.h"
 #include "data/CellRequest.h"
-#include "text/NameTable.h"
-#include "text/ScriptText.h"
-#include "text/SheetPainter.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
+#include "text/ScriptCell.h"
+#include "text/ScriptText.h"
 #include "text/SheetModel.h"
+#include "text/SheetPainter.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ SheetPrinter::~SheetPrinter() {
 }
 
 std::unique_ptr<SheetModel> SheetPrinter::BuildSheet(const QByteArray& callString,
-                                                   int fontHeight) const {
+                                                     int fontHeight) const {
     SheetEnvironment environment = environment_;
     environment.fixedFontHeight = fontHeight;
     std::unique_ptr<SheetModel> sheet = CreateSheet(callString, environment);

@@ -1,7 +1,7 @@
 // The view commands: font size, toolbar, model, the sheets of the tree and the help contents.
-#include "core/CommandTable.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/CommandTable.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 

@@ -12,9 +12,9 @@
 #include "data/ImageMap.h"
 #include "data/ListCodec.h"
 #include "data/SettingChecks.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
-#include "text/ValueTextCache.h"
 #include "text/GtexDatabase.h"
+#include "text/ValueTextCache.h"
 
 namespace {
 

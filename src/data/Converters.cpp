@@ -128,8 +128,8 @@ bool IsNumberCharacter(int c) {
 double LeadingNumber(const QByteArray& text) {
     qsizetype end = text.startsWith('-') || text.startsWith('+') ? 1 : 0;
     bool point = false;
-    while (end < text.size() && (IsDigit(static_cast<unsigned char>(text[end])) ||
-                                 (text[end] == '.' && !point))) {
+    while (end < text.size() &&
+           (IsDigit(static_cast<unsigned char>(text[end])) || (text[end] == '.' && !point))) {
         point = point || text[end] == '.';
         ++end;
     }
@@ -214,7 +214,8 @@ bool TakeAnswer(const CellRequest& request, int32_t& value) {
     return true;
 }
 
-bool SelectionKeys(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value) {
+bool SelectionKeys(CellRequest& request, ValueTextCache& cache, QByteArrayView list,
+                   int32_t& value) {
     if (IsStepKey(request.key)) {
         // A value the list does not hold steps to the list's first value either way.
         cache.ValueText(list, Flex0, value);  // builds the table on first use
@@ -432,8 +433,8 @@ bool SelectionConverter(CellRequest& request, ValueTextCache& cache, QByteArrayV
     return changed;
 }
 
-bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value,
-                        ListMatch mode) {
+bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list,
+                        int32_t& value, ListMatch mode) {
     bool changed = TakeAnswer(request, value);
     if (request.commit == kCommitEntry) {
         const std::optional<int32_t> match = MatchEntry(cache, list, request.editText, mode);

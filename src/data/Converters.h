@@ -63,8 +63,8 @@ bool SelectionConverter(CellRequest& request, ValueTextCache& cache, QByteArrayV
                         int32_t& value);
 
 /// A selection that also takes a typed entry, matched by number or by prefix.
-bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& value,
-                        ListMatch mode);
+bool ListEntryConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list,
+                        int32_t& value, ListMatch mode);
 
 /// A selection shown with a detail of the picked entry (a call sign or a pager code).
 bool PickConverter(CellRequest& request, ValueTextCache& cache, QByteArrayView list, int32_t& index,

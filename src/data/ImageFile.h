@@ -97,7 +97,8 @@ int ReadDocumentFile(const QString& path, EepromImage& target, int modelNumber, 
                      GtexDatabase& gtex);
 
 /// ReadDocumentFile() from an open device (the file's contents).
-int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber, GtexDatabase& gtex);
+int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNumber,
+                 GtexDatabase& gtex);
 
 /// The Save command's writing of an image already prepared for output: header, the comment
 /// taken from the image, every record of the whole image.

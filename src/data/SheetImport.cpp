@@ -13,10 +13,10 @@
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 #include "data/SheetExport.h"
-#include "text/ScriptCell.h"
 #include "text/NameTable.h"
-#include "text/ValueTextCache.h"
+#include "text/ScriptCell.h"
 #include "text/SheetModel.h"
+#include "text/ValueTextCache.h"
 
 namespace {
 

@@ -181,5 +181,5 @@ GtexIndexNode* GtexDatabase::Find(QByteArrayView key) {
 
 void GtexDatabase::Fail(QByteArrayView key) {
     FatalError(QString("GTEX Error !\nThe index '%1' was not found.")
-                 .arg(QString::fromLatin1(key.data(), key.size())));
+                   .arg(QString::fromLatin1(key.data(), key.size())));
 }

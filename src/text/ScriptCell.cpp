@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "base/Fatal.h"
-#include "text/ScriptText.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptText.h"
 
 namespace {
 
@@ -172,7 +172,8 @@ void ApplyVariable(ScriptCell& record, QByteArrayView property) {
     }
 }
 
-void ApplyAttributesAt(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database, int depth);
+void ApplyAttributesAt(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database,
+                       int depth);
 
 void ApplyProperty(ScriptCell& record, QByteArrayView property, GtexDatabase& database, int depth) {
     if (property.startsWith('$')) {
@@ -591,7 +592,8 @@ void CopyCell(ScriptCell& destination, const ScriptCell& source) {
     destination.layout = source.layout;
     destination.options = source.options;
     destination.colour = source.colour;
-    destination.font = source.font != nullptr ? std::make_unique<ScriptFont>(*source.font) : nullptr;
+    destination.font =
+        source.font != nullptr ? std::make_unique<ScriptFont>(*source.font) : nullptr;
     destination.popupMenu = source.popupMenu;
     destination.caption = source.caption;
 }
@@ -600,9 +602,9 @@ void ApplyAttributes(ScriptCell& record, QByteArrayView attributes, GtexDatabase
     ApplyAttributesAt(record, attributes, database, 0);
 }
 
-std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text, GtexDatabase& database,
-                                        CellVariables* variables, const ScriptCell* templ,
-                                        bool countOnly) {
+std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text,
+                                        GtexDatabase& database, CellVariables* variables,
+                                        const ScriptCell* templ, bool countOnly) {
     qsizetype end = 0;
     while (end < text.size() && text[end] != '|') {
         if (text[end] == '\\') {

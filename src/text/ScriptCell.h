@@ -118,9 +118,9 @@ public:
 /// reset from templ first; with countOnly set nothing else happens (the caller only counts
 /// cells). Cell models are read from database. A variable reference with no variables
 /// attached ends the program ("Ch No. Error").
-std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text, GtexDatabase& database,
-                                        CellVariables* variables, const ScriptCell* templ,
-                                        bool countOnly = false);
+std::optional<QByteArrayView> ParseCell(ScriptCell& record, QByteArrayView text,
+                                        GtexDatabase& database, CellVariables* variables,
+                                        const ScriptCell* templ, bool countOnly = false);
 
 /// Applies flag letters and (properties) left to right; used for blocks and cell models.
 void ApplyAttributes(ScriptCell& record, QByteArrayView attributes, GtexDatabase& database);

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "base/Fatal.h"
-#include "text/ScriptText.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptText.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ bool IsGuiApplication() {
 }  // namespace
 
 SheetModel::SheetModel(const SheetEnvironment& environment, QByteArrayView sheetName,
-                   int32_t searchLogic, int32_t searchIndex)
+                       int32_t searchLogic, int32_t searchIndex)
     : environment_(environment),
       sheetName_(sheetName.toByteArray()),
       searchLogic_(searchLogic),
@@ -522,8 +522,8 @@ void St_Common::ApplyDirective(QByteArrayView text) {
 // --- Sheet calls ---------------------------------------------------------------------------
 
 std::unique_ptr<SheetModel> CreateSheet(QByteArrayView callString,
-                                      const SheetEnvironment& environment, int32_t searchLogic,
-                                      int32_t searchIndex) {
+                                        const SheetEnvironment& environment, int32_t searchLogic,
+                                        int32_t searchIndex) {
     QByteArrayView prefix;
     QByteArrayView rest = callString;
     if (rest.startsWith('[')) {

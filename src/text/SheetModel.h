@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "text/SheetEnvironment.h"
 #include "text/ScriptCell.h"
+#include "text/SheetEnvironment.h"
 
 /// One slot of a sheet's cell table.
 struct CellCapsule {
@@ -36,7 +36,7 @@ public:
     /// searchLogic/searchIndex: the cell the cursor starts on when searchLogic is a cell
     /// logic (selection lists show the current value); CL_None for none.
     SheetModel(const SheetEnvironment& environment, QByteArrayView sheetName,
-             int32_t searchLogic = CL_None, int32_t searchIndex = 0);
+               int32_t searchLogic = CL_None, int32_t searchIndex = 0);
     virtual ~SheetModel();
     SheetModel(const SheetModel&) = delete;
     SheetModel& operator=(const SheetModel&) = delete;
@@ -133,8 +133,8 @@ private:
 
     int32_t colCount_ = 0;
     bool built_ = false;
-    std::vector<CellCapsule> cells_;  // row-major
-    std::vector<int32_t> cellCounts_;    // cells parsed or copied per row
+    std::vector<CellCapsule> cells_;   // row-major
+    std::vector<int32_t> cellCounts_;  // cells parsed or copied per row
     std::vector<int32_t> columnWidths_;
     std::vector<int32_t> rowHeights_;
 };
@@ -176,5 +176,5 @@ private:
 /// Creates the sheet for a sheet call "[St_xxx]key,args" (no prefix: the plain sheet) and
 /// hands it the argument text; the caller builds it.
 std::unique_ptr<SheetModel> CreateSheet(QByteArrayView callString,
-                                      const SheetEnvironment& environment,
-                                      int32_t searchLogic = CL_None, int32_t searchIndex = 0);
+                                        const SheetEnvironment& environment,
+                                        int32_t searchLogic = CL_None, int32_t searchIndex = 0);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 
-ValueTextCache::ValueTextCache(GtexDatabase& database) : database_(database), tables_(kDefaultHashBuckets) {}
+ValueTextCache::ValueTextCache(GtexDatabase& database)
+    : database_(database), tables_(kDefaultHashBuckets) {}
 
 ValueTextCache::~ValueTextCache() = default;
 
@@ -84,7 +85,7 @@ QByteArray ValueTextCache::ValueText(QByteArrayView sheet, int32_t code, int32_t
 }
 
 std::optional<int32_t> ValueTextCache::StepValue(QByteArrayView sheet, int32_t code, int32_t value,
-                                            int32_t step) const {
+                                                 int32_t step) const {
     const ValueTextTable* table = Find(sheet, code);
     if (table == nullptr || table->byPosition.empty()) {
         return std::nullopt;

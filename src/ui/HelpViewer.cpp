@@ -167,8 +167,8 @@ void HelpViewer::Present() {
                                          ? owner->frameGeometry().size() - owner->size()
                                          : QSize(0, 0);
             resize(size().boundedTo(work.size() - decoration));
-            const QRect over = owner != nullptr && owner->isVisible() ? owner->frameGeometry()
-                                                                      : work;
+            const QRect over =
+                owner != nullptr && owner->isVisible() ? owner->frameGeometry() : work;
             move(CentreInWorkArea(size() + decoration, over, work).topLeft());
         }
     }

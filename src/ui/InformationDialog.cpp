@@ -17,9 +17,9 @@ constexpr int kButtonMargin = 5;
 
 }  // namespace
 
-InformationDialog::InformationDialog(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
-                               const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                               const IconList* images)
+InformationDialog::InformationDialog(QWidget* owner, const QString& caption,
+                                     QByteArrayView sheetKey, const SheetEnvironment& environment,
+                                     CellDispatcher& dispatcher, const IconList* images)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);

@@ -18,8 +18,8 @@ class InformationDialog : public QDialog {
     Q_OBJECT
 public:
     InformationDialog(QWidget* owner, const QString& caption, QByteArrayView sheetKey,
-                   const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                   const IconList* images);
+                      const SheetEnvironment& environment, CellDispatcher& dispatcher,
+                      const IconList* images);
     ~InformationDialog() override;
 
     SheetGrid* Grid() const { return grid_; }

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "core/SheetHistory.h"
 #include "core/AppControllerBase.h"
+#include "core/SheetHistory.h"
 #include "text/SheetEnvironment.h"
 #include "ui/SheetGrid.h"
 
@@ -115,6 +115,6 @@ private:
     SheetHistory history_;
     bool focusOutsideTree_ = false;
     QPointer<QWidget> lastFocus_;  // the last control of this window with the keyboard
-    HelpViewer* help_ = nullptr;  // created on first use, owned by the window
+    HelpViewer* help_ = nullptr;   // created on first use, owned by the window
     std::unique_ptr<PrintDialogs> printDialogs_;
 };

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "base/EventBus.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 #include "ui/ScriptMenu.h"
 
 namespace {
@@ -20,7 +20,8 @@ constexpr size_t kWarningImage = 4;
 
 }  // namespace
 
-NavigationTree::NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images)
+NavigationTree::NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key,
+                               const IconList* images)
     : owner_(owner), database_(database), key_(key.toByteArray()), images_(images) {
     tree_ = new QTreeWidget(owner);
     tree_->setHeaderHidden(true);
@@ -185,7 +186,7 @@ void NavigationTree::Build() {
 }
 
 size_t NavigationTree::BuildLevel(QTreeWidgetItem* parent, const std::vector<QByteArray>& texts,
-                           const std::vector<int>& levels, size_t first) {
+                                  const std::vector<int>& levels, size_t first) {
     const int level = levels[first];
     QTreeWidgetItem* last = AddNode(parent, texts[first]);
     size_t n = first + 1;
@@ -294,7 +295,8 @@ void NavigationTree::ClearMarks(QTreeWidgetItem* node, bool recursive) {
     }
 }
 
-int NavigationTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay) {
+int NavigationTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts,
+                              Overlay overlay) {
     if (node == nullptr) {
         return 0;
     }

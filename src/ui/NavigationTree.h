@@ -19,14 +19,16 @@ struct EventMessage;
 
 /// Builds the navigation tree from the K_BasicCell and K_Body scripts: each node owns its
 /// cell, whose argument is the sheet call. Error and warning marks are overlay images.
-/// Answers kMsgTreeSelectedText (the selected node's text, into the QByteArray the pointer names) and
-/// selects on kMsgTreeSelectByText; gives up its control when its owner window announces its end (kMsgOwnerDestroyed).
+/// Answers kMsgTreeSelectedText (the selected node's text, into the QByteArray the pointer names)
+/// and selects on kMsgTreeSelectByText; gives up its control when its owner window announces its
+/// end (kMsgOwnerDestroyed).
 class NavigationTree {
 public:
     /// Overlays: 0 the error mark (image 5), 1 the warning mark (image 4).
     enum Overlay { kOverlayError = 0, kOverlayWarning = 1 };
 
-    NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images);
+    NavigationTree(QWidget* owner, GtexDatabase& database, QByteArrayView key,
+                   const IconList* images);
     ~NavigationTree();
     NavigationTree(const NavigationTree&) = delete;
     NavigationTree& operator=(const NavigationTree&) = delete;

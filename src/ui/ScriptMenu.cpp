@@ -8,8 +8,8 @@
 
 #include "base/EventBus.h"
 #include "data/CellDispatcher.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 #include "ui/SheetGrid.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::vector<BodyLine> ReadBody(GtexDatabase& database, QByteArrayView key) {
 }
 
 ScriptMenu::ScriptMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
-                 CellDispatcher* dispatcher, ClickHandler click)
+                       CellDispatcher* dispatcher, ClickHandler click)
     : owner_(owner),
       root_(root),
       database_(database),
@@ -96,7 +96,7 @@ void ScriptMenu::Build() {
 }
 
 size_t ScriptMenu::BuildLevel(QWidget* parent, const std::vector<BodyLine>& lines, size_t first,
-                           const ScriptCell& basic, ScriptMenu* clickThrough) {
+                              const ScriptCell& basic, ScriptMenu* clickThrough) {
     const int level = lines[first].level;
     QAction* last = AddItem(parent, lines[first].text, basic, clickThrough);
     size_t n = first + 1;
@@ -120,7 +120,7 @@ size_t ScriptMenu::BuildLevel(QWidget* parent, const std::vector<BodyLine>& line
 }
 
 QAction* ScriptMenu::AddItem(QWidget* parent, const QByteArray& text, const ScriptCell& basic,
-                          ScriptMenu* clickThrough) {
+                             ScriptMenu* clickThrough) {
     auto cell = std::make_unique<ScriptCell>();
     ParseCell(*cell, text, database_, nullptr, &basic);
     auto* action = new QAction(DisplayText(cell->Caption()), parent);

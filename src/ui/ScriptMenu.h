@@ -36,7 +36,7 @@ public:
     /// root is a QMenuBar or a QMenu (not owned). Without a click handler an item runs its
     /// cell logic through dispatcher with kKeyEnter.
     ScriptMenu(QWidget* owner, QWidget* root, GtexDatabase& database, QByteArrayView key,
-            CellDispatcher* dispatcher, ClickHandler click = {});
+               CellDispatcher* dispatcher, ClickHandler click = {});
     ~ScriptMenu();
     ScriptMenu(const ScriptMenu&) = delete;
     ScriptMenu& operator=(const ScriptMenu&) = delete;

@@ -23,7 +23,7 @@ ScriptStatusBar::ScriptStatusBar(QWidget* parent) : QWidget(parent) {
 }
 
 void ScriptStatusBar::SetStatus(const QString& text, const QColor& textColour,
-                             const QColor& backColour) {
+                                const QColor& backColour) {
     statusText_ = text;
     textColour_ = textColour;
     backColour_ = backColour;

@@ -9,8 +9,8 @@
 
 #include "base/EventBus.h"
 #include "data/CellDispatcher.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kIndent = 4;
 }  // namespace
 
 ScriptToolBar::ScriptToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key,
-                       const IconList* images, CellDispatcher* dispatcher)
+                             const IconList* images, CellDispatcher* dispatcher)
     : owner_(owner),
       database_(database),
       key_(key.toByteArray()),

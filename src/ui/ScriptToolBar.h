@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "ui/SheetGrid.h"
 #include "ui/ScriptMenu.h"
+#include "ui/SheetGrid.h"
 
 class QAction;
 class QToolBar;
@@ -17,13 +17,14 @@ class GtexDatabase;
 struct EventMessage;
 
 /// Builds a toolbar from the K_BasicCell and K_Body scripts: one button per line, "-" an
-/// 8-pixel separator, "/" the start of a new row. kMsgRefreshToolbarItems refreshes the button states.
+/// 8-pixel separator, "/" the start of a new row. kMsgRefreshToolbarItems refreshes the button
+/// states.
 class ScriptToolBar {
 public:
     static constexpr int kSeparatorWidth = 8;
 
-    ScriptToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key, const IconList* images,
-               CellDispatcher* dispatcher);
+    ScriptToolBar(QWidget* owner, GtexDatabase& database, QByteArrayView key,
+                  const IconList* images, CellDispatcher* dispatcher);
     ~ScriptToolBar();
     ScriptToolBar(const ScriptToolBar&) = delete;
     ScriptToolBar& operator=(const ScriptToolBar&) = delete;

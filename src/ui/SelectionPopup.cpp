@@ -20,8 +20,8 @@ constexpr int kCellIndent = 8;
 }  // namespace
 
 SelectionPopup::SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment,
-                       CellDispatcher& dispatcher, const CellRequest& context,
-                       QByteArrayView listSheet, int32_t listLogic, int32_t currentValue)
+                               CellDispatcher& dispatcher, const CellRequest& context,
+                               QByteArrayView listSheet, int32_t listLogic, int32_t currentValue)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     sheet_ = CreateSheet(listSheet, environment, listLogic, currentValue);

@@ -18,14 +18,14 @@ struct EventMessage;
 
 /// The selection popup: a borderless window below the edited cell with a dialog sheet of the
 /// list's values. Choosing a value hands the edited cell's request back to its grid with the
-/// chosen cell attached (kCommitAnswer); Escape, a click elsewhere, kMsgCommitEdit and the owner's end
-/// close it. It deletes itself when closed.
+/// chosen cell attached (kCommitAnswer); Escape, a click elsewhere, kMsgCommitEdit and the owner's
+/// end close it. It deletes itself when closed.
 class SelectionPopup : public QWidget {
     Q_OBJECT
 public:
-    SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
-               const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
-               int32_t currentValue);
+    SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment,
+                   CellDispatcher& dispatcher, const CellRequest& context, QByteArrayView listSheet,
+                   int32_t listLogic, int32_t currentValue);
     ~SelectionPopup() override;
 
     /// Sizes the window to its sheet and shows it below cell (screen coordinates).

@@ -21,8 +21,8 @@
 #include "data/SheetLines.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/SelectionPopup.h"
 #include "ui/ScriptMenu.h"
+#include "ui/SelectionPopup.h"
 #include "ui/dialogs/BitSetPopup.h"
 
 namespace {
@@ -118,8 +118,8 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
-                 QWidget* parent)
+SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
+                     CellDispatcher& dispatcher, QWidget* parent)
     : QAbstractScrollArea(parent),
       sheet_(sheet),
       environment_(environment),
@@ -203,7 +203,7 @@ SheetGrid::~SheetGrid() {
 }
 
 void SheetGrid::SetDialogContext(const CellRequest& context,
-                               std::function<void(CellRequest&)> answer) {
+                                 std::function<void(CellRequest&)> answer) {
     dialog_ = true;
     context_ = std::make_unique<CellRequest>(context);
     answer_ = std::move(answer);
@@ -526,7 +526,7 @@ std::optional<QPoint> SheetGrid::FindCell(int32_t category, int32_t logic, int32
 }
 
 void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32_t command,
-                               const QByteArray* typed) {
+                                 const QByteArray* typed) {
     const ScriptCell& original = sheet_.CellAt(column, row);
     const int32_t originalLogic = original.cellLogic;
     const int32_t originalIndex = original.index;
@@ -604,7 +604,8 @@ void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32
 
     // Popup commands over channel lines keep the selected range on its new place; the anchor
     // goes to the range's end away from the caret.
-    if (sheet_.MultiSelect() != SheetModel::kMultiSelectNone && listCommand && request.rangeActive) {
+    if (sheet_.MultiSelect() != SheetModel::kMultiSelectNone && listCommand &&
+        request.rangeActive) {
         const int32_t caretIndex =
             current_.x() >= 0 ? sheet_.CellAt(current_.x(), current_.y()).index : originalIndex;
         const int32_t otherEnd =
@@ -720,9 +721,9 @@ void SheetGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int
 }
 
 void SheetGrid::UpdateMultiSelection(int32_t column, int32_t row) {
-    ExtendSelection(column, row,
-                    (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 ||
-                        mouseSelecting_);
+    ExtendSelection(
+        column, row,
+        (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 || mouseSelecting_);
 }
 
 void SheetGrid::RestoreSelection(QPoint anchor) {
@@ -1224,7 +1225,7 @@ void SheetGrid::StartInlineEdit(const CellRequest& request) {
 }
 
 void SheetGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
-                         int selLength) {
+                           int selLength) {
     ClearMultiSelection();
     if (QPoint(column, row) != current_) {
         moving_ = true;
@@ -1315,13 +1316,13 @@ QRect SheetGrid::PopupAnchor() const {
     return rect;
 }
 
-void SheetGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet, int32_t listLogic,
-                            int32_t currentValue) {
+void SheetGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet,
+                              int32_t listLogic, int32_t currentValue) {
     if (flector_ != nullptr) {
         flector_->close();
     }
     flector_ = new SelectionPopup(this, environment_, dispatcher_, context, listSheet, listLogic,
-                              currentValue);
+                                  currentValue);
     // An earlier popup closed above is deleted later: only its own end forgets the pointer.
     connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
         if (flector_ == popup) {
@@ -1338,12 +1339,12 @@ void SheetGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
 }
 
 void SheetGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
-                         int32_t last, int32_t labelType, int32_t markStyle) {
+                           int32_t last, int32_t labelType, int32_t markStyle) {
     if (fbits_ != nullptr) {
         fbits_->Cancel();
     }
     fbits_ = new BitSetPopup(this, environment_, dispatcher_, context,
-                           BitSetPopup::Setup{alignedValue, first, last, labelType, markStyle});
+                             BitSetPopup::Setup{alignedValue, first, last, labelType, markStyle});
     connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
         if (fbits_ == popup) {
             fbits_ = nullptr;

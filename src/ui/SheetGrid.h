@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "data/CellRequest.h"
+#include "text/ScriptCell.h"
 #include "text/SheetEnvironment.h"
 #include "text/SheetPainter.h"
-#include "text/ScriptCell.h"
 
 class CellDispatcher;
 class QMenu;
@@ -84,7 +84,7 @@ public:
     /// The sheet, the environment it was built in and the dispatcher are not owned and must
     /// outlive the grid.
     SheetGrid(SheetModel& sheet, const SheetEnvironment& environment, CellDispatcher& dispatcher,
-            QWidget* parent = nullptr);
+              QWidget* parent = nullptr);
     ~SheetGrid() override;
 
     /// Makes the grid a dialog sheet (a selection popup): choosing a cell hands answer a
@@ -245,7 +245,7 @@ private:
     std::unique_ptr<QMenu> popup_;
     std::unique_ptr<ScriptMenu> popupBuilder_;
     SelectionPopup* flector_ = nullptr;  // released by its own window
-    BitSetPopup* fbits_ = nullptr;     // likewise
+    BitSetPopup* fbits_ = nullptr;       // likewise
 
     bool moving_ = false;
     /// The start cell waits to be scrolled into view until the grid has its real size (a grid

@@ -14,8 +14,8 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     // Settings of a radio that was set up before, so that the main window shows at start.
     void StoreSetUpRadio() {
         AppSettings settings(QStringList{"tlr55"}, QSize(1024, 768),
-                            SettingsLocation{SettingsFile(), dir_.filePath("setup.lock")});
+                             SettingsLocation{SettingsFile(), dir_.filePath("setup.lock")});
         settings.Defaults();
         settings.marker = AppSettings::kValidMarker;
         settings.destinationCode = 1;

@@ -14,8 +14,8 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 
@@ -85,8 +85,7 @@ protected:
         }
         PrepareForOutput(working, defaults, 0, kDestination);
         const QString path = dir_.filePath("full.qcf");
-        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex),
-                  kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex), kFileOk);
         return path;
     }
 

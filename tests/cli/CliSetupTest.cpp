@@ -42,7 +42,7 @@ protected:
     std::unique_ptr<AppSettings> WindowSettings() {
         const QString ini = CliSettingsPath(dir_);
         return std::make_unique<AppSettings>(QStringList{"tlr55"}, QSize(1024, 768),
-                                            SettingsLocation{ini, ini + ".instance"});
+                                             SettingsLocation{ini, ini + ".instance"});
     }
 
     // Stores a setup as the window would at its end; nothing: settings without a setup.

@@ -9,8 +9,8 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "core/AboutBox.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "text/GtexDatabase.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "core/AppSettings.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
 
 namespace {
 

@@ -20,15 +20,15 @@
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
 #include "comm/CloneFrames.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 
@@ -284,8 +284,8 @@ TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
 TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) {
     struct Case {
         const char* what;
-        QStringList firstRadio;   // the transceiver during the adjust attempt
-        bool makerMode;           // Maker Reserved mode, whose caution comes first
+        QStringList firstRadio;      // the transceiver during the adjust attempt
+        bool makerMode;              // Maker Reserved mode, whose caution comes first
         std::deque<Answer> answers;  // for the attempt
     } cases[] = {
         {"the information read fails", {"--destination", "17", "--fault", "silent"}, false, {}},

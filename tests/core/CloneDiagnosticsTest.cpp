@@ -23,9 +23,9 @@
 #include "TestSettings.h"
 #include "comm/CloneFrames.h"
 #include "comm/ComPortDevices.h"
-#include "core/CloneBackup.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/CloneBackup.h"
 
 namespace {
 

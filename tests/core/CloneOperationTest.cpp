@@ -13,8 +13,8 @@
 #include "comm/CloneFrames.h"
 #include "core/CloneRules.h"
 #include "data/ImageMap.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "MessageLog.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
-#include "core/UndoHistory.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/UndoHistory.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelListEdit.h"
 #include "data/ImageMap.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "DispatcherTestSupport.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

@@ -48,10 +48,10 @@ TEST(SnapToGrid, PrefersFiveKilohertzPointsUnlessTwelvePointFiveIsStrictlyCloser
 #include <tuple>
 
 #include "CellTestSupport.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 #include "text/ValueTextCache.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 
@@ -159,8 +159,7 @@ TEST_F(ConverterTest, FrequencyEntriesAreReadClampedAndShownInMegahertz) {
         {"letters are not a number", "abc", 146010000, false, 146010000, "146.0100", true},
         {"two points are not a number", "1.4.6", 146010000, false, 146010000, "146.0100", true},
         {"two commas are not a number", "146,5,2", 146010000, false, 146010000, "146.0100", true},
-        {"letters around a number", "MHz 147.5x", 146010000, false, 146010000, "146.0100",
-         true},
+        {"letters around a number", "MHz 147.5x", 146010000, false, 146010000, "146.0100", true},
         {"a minus sign alone", "-", 146010000, false, 146010000, "146.0100", true},
     };
     for (const Case& c : cases) {
@@ -172,9 +171,8 @@ TEST_F(ConverterTest, FrequencyEntriesAreReadClampedAndShownInMegahertz) {
         EXPECT_EQ(request.text, c.text);
         EXPECT_EQ(request.out, kOutNone) << "the Enter that delivered the entry opens nothing";
         if (c.refused) {
-            EXPECT_EQ(request.refusal,
-                      "\"" + QByteArray(c.entry).trimmed() +
-                          "\" is not a number: the value was not changed.");
+            EXPECT_EQ(request.refusal, "\"" + QByteArray(c.entry).trimmed() +
+                                           "\" is not a number: the value was not changed.");
         } else {
             EXPECT_TRUE(request.refusal.isEmpty()) << request.refusal.constData();
         }

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "data/DefaultImageTable.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "DispatcherTestSupport.h"
 #include "base/Messages.h"
 #include "data/ListCodec.h"
-#include "text/SheetEnvironment.h"
 #include "text/GtexDatabase.h"
+#include "text/SheetEnvironment.h"
 #include "text/SheetModel.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "FakeSerialLine.h"
 #include "base/Deadline.h"
-#include "comm/CloneFrames.h"
 #include "comm/CloneEngine.h"
+#include "comm/CloneFrames.h"
 #include "data/ImageMap.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
 #include "data/SheetImport.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 #include "text/SheetModel.h"
 
 namespace {

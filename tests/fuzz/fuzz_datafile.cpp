@@ -11,8 +11,8 @@
 
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 /// The program's own text database, attached once, for tests that build real sheets and menus.
 inline GtexDatabase& MainDatabase() {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 
 /// Collects the messages that went over an event bus while it is registered.
 struct MessageLog {
@@ -22,7 +22,7 @@ struct MessageLog {
     }
     bool Saw(int type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
 
-    std::vector<int> types;         ///< every message's number, in order
-    std::vector<intptr_t> success;  ///< the success argument of every operation-ended message
+    std::vector<int> types;            ///< every message's number, in order
+    std::vector<intptr_t> success;     ///< the success argument of every operation-ended message
     std::vector<QString> statusTexts;  ///< the text of every status-bar message
 };

@@ -29,21 +29,19 @@ inline void RunEventsFor(int ms) {
 /// Runs the event loop until condition holds (for at most limitMs), then checks it as
 /// ASSERT_TRUE does, a message streamed after it included. Unlike QTRY_VERIFY, which returns
 /// quietly outside a QTest run, a condition that never comes fails the test.
-#define ASSERT_EVENTUALLY(condition, limitMs)                                      \
-    switch (0)                                                                     \
-    case 0:                                                                        \
-    default:                                                                       \
-        if (RunEventsUntil([&] { return static_cast<bool>(condition); }, limitMs); \
-            false) {                                                               \
-        } else                                                                     \
+#define ASSERT_EVENTUALLY(condition, limitMs)                                               \
+    switch (0)                                                                              \
+    case 0:                                                                                 \
+    default:                                                                                \
+        if (RunEventsUntil([&] { return static_cast<bool>(condition); }, limitMs); false) { \
+        } else                                                                              \
             ASSERT_TRUE(condition)
 
 /// The same for two values that must become equal.
-#define ASSERT_EVENTUALLY_EQ(actual, expected, limitMs)                      \
-    switch (0)                                                               \
-    case 0:                                                                  \
-    default:                                                                 \
-        if (RunEventsUntil([&] { return (actual) == (expected); }, limitMs); \
-            false) {                                                         \
-        } else                                                               \
+#define ASSERT_EVENTUALLY_EQ(actual, expected, limitMs)                               \
+    switch (0)                                                                        \
+    case 0:                                                                           \
+    default:                                                                          \
+        if (RunEventsUntil([&] { return (actual) == (expected); }, limitMs); false) { \
+        } else                                                                        \
             ASSERT_EQ(actual, expected)

@@ -12,8 +12,8 @@
 #include "data/EepromImage.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 // A transceiver for clone tests: tlr55-radiosim serving a memory file of the test's making.
 

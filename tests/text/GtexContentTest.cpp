@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/HelpTopics.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

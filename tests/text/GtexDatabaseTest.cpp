@@ -193,10 +193,10 @@ TEST(GtexDatabaseDeathTest, BadRequestsEndTheProgramNamingTheKey) {
         std::string key;
     };
     const Case cases[] = {
-        {"letter case differs", kEntries.Table(), true, [](GtexDatabase& r) { r.GetFirstLine("alpha"); },
-         "alpha"},
-        {"trailing space", kEntries.Table(), true, [](GtexDatabase& r) { r.GetFirstLine("Alpha "); },
-         "Alpha "},
+        {"letter case differs", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetFirstLine("alpha"); }, "alpha"},
+        {"trailing space", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetFirstLine("Alpha "); }, "Alpha "},
         {"key missing from a table without end marker", kEntries.Table(), true,
          [](GtexDatabase& r) { r.GetText("Omega"); }, "Omega"},
         {"key behind the end marker", kWithEndMarker.Table(), true,
@@ -207,8 +207,8 @@ TEST(GtexDatabaseDeathTest, BadRequestsEndTheProgramNamingTheKey) {
          [](GtexDatabase& r) { r.GetText("Last"); }, "Last"},
         {"a null entry ends the table", GtexLineTable{kNullEnded, 4}, true,
          [](GtexDatabase& r) { r.GetLine("Alpha", 1); }, "Alpha"},
-        {"negative line number", kEntries.Table(), true, [](GtexDatabase& r) { r.GetLine("Alpha", -1); },
-         "Alpha"},
+        {"negative line number", kEntries.Table(), true,
+         [](GtexDatabase& r) { r.GetLine("Alpha", -1); }, "Alpha"},
         {"no line table attached", kEntries.Table(), false,
          [](GtexDatabase& r) { r.GetFirstLine("Alpha"); }, "Alpha"},
     };

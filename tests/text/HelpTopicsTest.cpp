@@ -6,10 +6,10 @@
 #include <set>
 
 #include "GtexTestSupport.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/HelpTopics.h"
 #include "text/NameTable.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

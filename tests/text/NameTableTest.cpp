@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/NameTable.h"
 #include "text/NameIndex.h"
+#include "text/NameTable.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "GtexTestSupport.h"
-#include "text/ScriptText.h"
-#include "text/ScriptCell.h"
 #include "text/GtexDatabase.h"
+#include "text/ScriptCell.h"
+#include "text/ScriptText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GtexTestSupport.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ValueTextCache.h"
-#include "text/GtexDatabase.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "MainDatabase.h"
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -379,7 +379,7 @@ TEST_F(BitSetEditorTest, TheEightBitEditorMarksSetBitsWithALetter) {
     CellRequest context;
     context.cell = &sheet_->CellAt(0, 0);
     BitSetPopup editor(grid_.get(), environment_, dispatcher_, context,
-                     {0x81 << 18, 1, 8, kBitSetLabelBitNumber, kBitSetMarkLetter});
+                       {0x81 << 18, 1, 8, kBitSetLabelBitNumber, kBitSetMarkLetter});
     editor.ShowBelow(QRect(100, 100, 50, 20));
     SheetGrid& grid = *editor.Grid();
     const std::vector<QPoint> checks = CheckCells(grid);

@@ -57,8 +57,7 @@ TEST(DebugCompareWindow, EscapeEnterAndTheButtonEachCloseTheModalWindow) {
         std::function<void(CompareWindow&)> act;
     };
     const Case cases[] = {
-        {"Escape",
-         [](CompareWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); }},
+        {"Escape", [](CompareWindow& w) { QTest::keyClick(w.focusWidget(), Qt::Key_Escape); }},
         {"Enter in the text area presses the default button",
          [](CompareWindow& w) { QTest::keyClick(w.TextArea(), Qt::Key_Return); }},
         {"a click on Close",

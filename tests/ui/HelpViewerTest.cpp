@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "MainDatabase.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 #include "ui/HelpViewer.h"
 
 namespace {
@@ -237,7 +237,6 @@ TEST(HelpViewerTest, WhatTheHelpLacksShowsTheContents) {
     }
 }
 
-
 // The help window opens over its owner and wholly on the screen, wherever the owner stands;
 // after that it stays where the user put it.
 TEST(HelpViewerTest, OpensOverItsOwnerAndWhollyOnTheScreen) {
@@ -261,7 +260,9 @@ TEST(HelpViewerTest, OpensOverItsOwnerAndWhollyOnTheScreen) {
         EXPECT_TRUE(work.contains(viewer.frameGeometry()))
             << viewer.frameGeometry().x() << "," << viewer.frameGeometry().y();
         if (work.contains(owner.frameGeometry())) {
-            EXPECT_LE((viewer.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+            EXPECT_LE((viewer.frameGeometry().center() - owner.frameGeometry().center())
+                          .manhattanLength(),
+                      2);
         }
         viewer.move(work.topLeft() + QPoint(5, 5));
         viewer.close();

@@ -21,10 +21,10 @@
 #include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
 #include "TestSettings.h"
-#include "base/Messages.h"
 #include "base/EventBus.h"
-#include "core/AppSettings.h"
+#include "base/Messages.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
 #include "data/EeDebugCells.h"
@@ -32,12 +32,12 @@
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
 #include "ui/MainWindow.h"
+#include "ui/NavigationTree.h"
 #include "ui/ScriptMenu.h"
 #include "ui/ScriptStatusBar.h"
-#include "ui/NavigationTree.h"
 #include "ui/dialogs/AboutDialog.h"
-#include "ui/dialogs/TraceWindow.h"
 #include "ui/dialogs/EepromWindow.h"
+#include "ui/dialogs/TraceWindow.h"
 
 namespace {
 

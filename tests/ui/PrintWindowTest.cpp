@@ -15,13 +15,13 @@
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
 #include "base/EventBus.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
-#include "text/NameTable.h"
+#include "core/AppSettings.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 #include "ui/MainWindow.h"
-#include "ui/ScriptMenu.h"
 #include "ui/NavigationTree.h"
+#include "ui/ScriptMenu.h"
 
 namespace {
 

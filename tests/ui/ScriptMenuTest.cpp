@@ -8,12 +8,12 @@
 #include <QToolBar>
 
 #include "MainDatabase.h"
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 #include "data/CellRequest.h"
+#include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 #include "ui/ScriptMenu.h"
 #include "ui/ScriptToolBar.h"
 

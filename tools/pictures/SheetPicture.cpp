@@ -10,8 +10,8 @@
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
 #include "data/SheetExport.h"
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 #include "text/SheetModel.h"
 #include "ui/SheetGrid.h"
 
@@ -40,7 +40,8 @@ QImage MemorySheetPicture() {
     environment.database = &database;
     environment.modelIndex = 0;
     environment.destinationCode = 1;
-    std::unique_ptr<SheetModel> sheet = CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
+    std::unique_ptr<SheetModel> sheet =
+        CreateSheet("[St_ColCut]GI_Sheet_MemoryCH,0,0", environment);
     sheet->Build();
     QImage picture;
     {

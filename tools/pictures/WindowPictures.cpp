@@ -12,19 +12,19 @@
 #include <memory>
 
 #include "Pictures.h"
-#include "base/UserInteraction.h"
 #include "base/EventBus.h"
-#include "core/AppSettings.h"
+#include "base/UserInteraction.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "data/ChannelRecord.h"
 #include "data/CommonCodec.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 #include "ui/MainWindow.h"
-#include "ui/SheetGrid.h"
 #include "ui/NavigationTree.h"
+#include "ui/SheetGrid.h"
 #include "ui/dialogs/BitSetPopup.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
 #include "ui/SelectionPopup.h"
@@ -75,7 +75,7 @@ constexpr double kTickSide = 0.7;
 }  // namespace
 
 BitSetPopup::BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment,
-                     CellDispatcher& dispatcher, const CellRequest& context, const Setup& setup)
+                         CellDispatcher& dispatcher, const CellRequest& context, const Setup& setup)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
       owner_(owner),
       context_(std::make_unique<CellRequest>(context)),

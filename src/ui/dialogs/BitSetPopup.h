@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/CellRequest.h"
-#include "text/SheetEnvironment.h"
 #include "text/GtexDatabase.h"
+#include "text/SheetEnvironment.h"
 
 class CellDispatcher;
 class QPushButton;
@@ -37,7 +37,7 @@ public:
 
     /// The owner grid shows the edited cell; context is the request that asked for the popup.
     BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
-              const CellRequest& context, const Setup& setup);
+                const CellRequest& context, const Setup& setup);
     ~BitSetPopup() override;
 
     /// The 32 lines of the generated script for a layout.

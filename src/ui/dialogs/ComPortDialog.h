@@ -19,8 +19,8 @@ class ComPortDialog : public QDialog {
 public:
     /// current: the stored port. ui shows the range error. withChooser: list the serial ports
     /// (by default where COM numbers are not device names).
-    ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui, const PortChoice& current,
-                  bool withChooser = DefaultChooser());
+    ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteraction& ui,
+                  const PortChoice& current, bool withChooser = DefaultChooser());
 
     static bool DefaultChooser();
 

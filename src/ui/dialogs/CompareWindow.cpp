@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CompareWindow::CompareWindow(QWidget* owner, const QRect& globalRect,
-                                             const QStringList& lines)
+CompareWindow::CompareWindow(QWidget* owner, const QRect& globalRect, const QStringList& lines)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Debug compare"));

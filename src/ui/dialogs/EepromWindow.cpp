@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 #include "text/GtexTables.h"
 #include "text/SheetModel.h"
 #include "ui/dialogs/MaintenanceWindow.h"
@@ -32,8 +32,7 @@ QFrame* Bevel(QWidget* parent, int shadow, int margin) {
 }  // namespace
 
 EepromWindow* EepromWindow::Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
-                                   const SheetEnvironment& environment,
-                                   CellDispatcher& dispatcher) {
+                                 const SheetEnvironment& environment, CellDispatcher& dispatcher) {
     auto* form = new EepromWindow(owner, bus, mainGtex, environment, dispatcher);
     AttachToOwner(form, owner);
     CentreOverOwner(form, owner);
@@ -44,7 +43,7 @@ EepromWindow* EepromWindow::Open(QWidget* owner, EventBus& bus, GtexDatabase& ma
 }
 
 EepromWindow::EepromWindow(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
-                             const SheetEnvironment& environment, CellDispatcher& dispatcher)
+                           const SheetEnvironment& environment, CellDispatcher& dispatcher)
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "data/EeDebugCells.h"
-#include "text/SheetEnvironment.h"
 #include "text/GtexDatabase.h"
+#include "text/SheetEnvironment.h"
 #include "ui/SheetGrid.h"
 
 class CellDispatcher;
@@ -18,8 +18,8 @@ struct EventMessage;
 /// The EEPROM debug window: the whole working image as a hexadecimal sheet of 16 bytes per
 /// row, built from a generated script, every byte editable and shown in red where it differs
 /// from the compare snapshot. "Set Comp" takes a new snapshot, "Redraw" redraws,
-/// "OK" (or Escape) closes. kMsgWarningsRecomputed redraws the sheet; kMsgShowAddress moves the cursor to an
-/// image address.
+/// "OK" (or Escape) closes. kMsgWarningsRecomputed redraws the sheet; kMsgShowAddress moves the
+/// cursor to an image address.
 class EepromWindow : public QDialog {
     Q_OBJECT
 public:
@@ -31,10 +31,10 @@ public:
     /// configured transceiver and font size (its database is replaced by the window's own);
     /// mainGtex: the main database, for the caption and the button texts.
     static EepromWindow* Open(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
-                               const SheetEnvironment& environment, CellDispatcher& dispatcher);
+                              const SheetEnvironment& environment, CellDispatcher& dispatcher);
 
     EepromWindow(QWidget* owner, EventBus& bus, GtexDatabase& mainGtex,
-                  const SheetEnvironment& environment, CellDispatcher& dispatcher);
+                 const SheetEnvironment& environment, CellDispatcher& dispatcher);
     ~EepromWindow() override;
 
     SheetGrid* Grid() const { return grid_.get(); }

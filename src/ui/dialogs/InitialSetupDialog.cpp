@@ -15,8 +15,8 @@
 #include <QTreeWidget>
 
 #include "comm/ComPortDevices.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
@@ -195,8 +195,7 @@ InitialSetupDialog::InitialSetupDialog(AppController& controller, QWidget* paren
         }
     });
     portEdit_->clear();
-    const InitialSetup::Opening opening =
-        InitialSetup::OpeningFor(controller.Environ().comPort);
+    const InitialSetup::Opening opening = InitialSetup::OpeningFor(controller.Environ().comPort);
     if (opening.button == InitialSetup::kMoreButton) {
         portEdit_->setText(opening.editText);
     } else {

@@ -22,7 +22,8 @@ class InitialSetupDialog : public QDialog, public SetupView {
     Q_OBJECT
 public:
     /// withChooser: list the serial ports (by default where COM numbers are not device names).
-    InitialSetupDialog(AppController& controller, QWidget* parent, bool withChooser = DefaultChooser());
+    InitialSetupDialog(AppController& controller, QWidget* parent,
+                       bool withChooser = DefaultChooser());
     ~InitialSetupDialog() override;
 
     static bool DefaultChooser();

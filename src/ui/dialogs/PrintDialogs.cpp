@@ -15,8 +15,8 @@
 #include <QStandardPaths>
 
 #include "core/AppController.h"
-#include "text/NameTable.h"
 #include "text/GtexDatabase.h"
+#include "text/NameTable.h"
 #include "ui/WidgetInteraction.h"
 
 namespace {

@@ -59,8 +59,8 @@ private:
     QTreeWidget* list_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QLabel* current_ = nullptr;
-    int number_ = 1;  // 0 while the edit names no port
-    QString problem_;  // why it names none
+    int number_ = 1;                 // 0 while the edit names no port
+    QString problem_;                // why it names none
     std::map<int, QString> chosen_;  // COM number -> device chosen in this dialog
     bool filling_ = false;
     QFileSystemWatcher watcher_;

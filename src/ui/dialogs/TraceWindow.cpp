@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "base/Messages.h"
 #include "base/EventBus.h"
+#include "base/Messages.h"
 #include "ui/dialogs/MaintenanceWindow.h"
 
 TraceWindow* TraceWindow::Open(QWidget* owner, EventBus& bus) {

@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
-#include "text/GtexTables.h"
 #include "text/GtexDatabase.h"
+#include "text/GtexTables.h"
 
 /// The main database as the program reads it, attached once per test.
 class MainDatabase {

@@ -12,8 +12,8 @@
 #include "ContentTestSupport.h"
 #include "text/NameTable.h"
 #include "text/SheetEnvironment.h"
-#include "text/ValueTextCache.h"
 #include "text/SheetModel.h"
+#include "text/ValueTextCache.h"
 
 namespace {
 
