@@ -13,27 +13,27 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/WindowPlacement.h"
-#include "core/AppSettings.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
+#include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 #include "ui/AppImages.h"
 #include "ui/HelpViewer.h"
 #include "ui/InformationDialog.h"
+#include "ui/NavigationTree.h"
 #include "ui/ScriptMenu.h"
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
-#include "ui/NavigationTree.h"
-#include "ui/dialogs/PrintDialogs.h"
 #include "ui/dialogs/AboutDialog.h"
-#include "ui/dialogs/TraceWindow.h"
-#include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/CompareWindow.h"
+#include "ui/dialogs/EepromWindow.h"
+#include "ui/dialogs/PrintDialogs.h"
+#include "ui/dialogs/TraceWindow.h"
 
 namespace {
 constexpr int kMinimumWidth = 400;
@@ -94,15 +94,15 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
     controller_.AttachWindow(this);
 
     // The main menu and the toolbar from their scripts; both run through the dispatcher.
-    menu_ =
-        std::make_unique<ScriptMenu>(this, menuBar(), gtex, "GI_Menu_Main", &controller_.Dispatcher());
+    menu_ = std::make_unique<ScriptMenu>(this, menuBar(), gtex, "GI_Menu_Main",
+                                         &controller_.Dispatcher());
     menu_->Build();
     AddImportItem();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
     AddExportPdfMenu(*menuBar(), controller_);
     toolbar_ = std::make_unique<ScriptToolBar>(this, gtex, "GI_ToolBar_Main", &toolImages_,
-                                            &controller_.Dispatcher());
+                                               &controller_.Dispatcher());
     toolbar_->Build();
     toolbarHost_ = addToolBar(QStringLiteral("Toolbar"));
     toolbarHost_->setMovable(false);
@@ -307,7 +307,7 @@ void MainWindow::OpenSheet(const QByteArray& callString) {
     sheetCall_ = callString;
     sheet_->Build();
     grid_ = std::make_unique<SheetGrid>(*sheet_, sheetEnvironment_, controller_.Dispatcher(),
-                                      rightPanel_);
+                                        rightPanel_);
     grid_->SetImageList(&treeImages_);
     rightPanel_->layout()->addWidget(grid_.get());
     rightPanel_->layout()->activate();
@@ -335,9 +335,8 @@ void MainWindow::CloseSheet() {
     }
     if (grid_ && grid_->isVisible()) {
         history_.Remember(SheetPosition{sheetCall_, grid_->Current().x(), grid_->Current().y(),
-                                        grid_->LeftCol(), grid_->TopRow(),
-                                        grid_->SelectionActive(), grid_->Anchor().x(),
-                                        grid_->Anchor().y()});
+                                        grid_->LeftCol(), grid_->TopRow(), grid_->SelectionActive(),
+                                        grid_->Anchor().x(), grid_->Anchor().y()});
     }
     grid_.reset();
     sheet_.reset();
@@ -416,7 +415,7 @@ void MainWindow::OpenTraceWindow() {
 
 void MainWindow::OpenEepromWindow() {
     EepromWindow::Open(this, controller_.Bus(), controller_.MainGtex(), CurrentSheetEnvironment(),
-                        controller_.Dispatcher());
+                       controller_.Dispatcher());
 }
 
 void MainWindow::ShowAbout(const AboutBoxContent& content) {
@@ -437,7 +436,7 @@ void MainWindow::ShowHelp(const QByteArray& topicId) {
 void MainWindow::ShowInformation(const QString& caption, const QByteArray& sheetKey) {
     // Released by its OK button or by closing it; it disables this window meanwhile.
     auto* information = new InformationDialog(this, caption, sheetKey, CurrentSheetEnvironment(),
-                                           controller_.Dispatcher(), &treeImages_);
+                                              controller_.Dispatcher(), &treeImages_);
     information->show();
     information->activateWindow();
 }
@@ -494,7 +493,8 @@ void MainWindow::FocusChanged(QWidget* now) {
     }
     lastFocus_ = now;
     const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
-    focusOutsideTree_ = treeControl == nullptr || !(now == treeControl || treeControl->isAncestorOf(now));
+    focusOutsideTree_ =
+        treeControl == nullptr || !(now == treeControl || treeControl->isAncestorOf(now));
 }
 
 void MainWindow::ReturnFocus() {
@@ -510,6 +510,10 @@ void MainWindow::ReturnFocus() {
     } else if (focusOutsideTree_ && grid_ && grid_->focusPolicy() != Qt::NoFocus) {
         // The sheet had it, and was built anew (after a clone operation, say).
         grid_->setFocus(Qt::OtherFocusReason);
+    } else if (focusOutsideTree_ && !grid_) {
+        // The sheet had it and is being built anew: the window holds the keyboard until the
+        // new sheet takes it.
+        setFocus(Qt::OtherFocusReason);
     } else if (tree_ && tree_->Control() != nullptr) {
         tree_->Control()->setFocus(Qt::OtherFocusReason);
     }

@@ -25,23 +25,23 @@
 #include "RunEvents.h"
 #include "ScriptedInteraction.h"
 #include "TestSettings.h"
-#include "base/Messages.h"
 #include "base/EventBus.h"
-#include "core/AppSettings.h"
+#include "base/Messages.h"
 #include "core/AppController.h"
+#include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelListEdit.h"
 #include "data/ChannelRecord.h"
 #include "data/ImageMap.h"
+#include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
-#include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"
+#include "ui/NavigationTree.h"
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
-#include "ui/NavigationTree.h"
 #include "ui/dialogs/WidgetPortDialogs.h"
 
 namespace {
@@ -462,7 +462,9 @@ protected:
         };
     }
     // The channel of the cursor's line.
-    int Line() const { return grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y()).index; }
+    int Line() const {
+        return grid_->Sheet().CellAt(grid_->Current().x(), grid_->Current().y()).index;
+    }
     void Press(Qt::Key key, int times = 1, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         for (int i = 0; i < times; ++i) {
             if (!grid_->hasFocus() || !window_->isActiveWindow()) {
@@ -639,16 +641,19 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
         const char* what;
         std::function<void()> open;
         Qt::Key closeKey;
+        std::function<bool()> closesNow;  // none: as soon as the window is there
+    };
+    const auto showInformationOverAClosedSheet = [this] {
+        window_->ShowInformation("TL-R55", "GI_Sheet_CloneInfo");
+        main_->CloseSheet();
     };
     const Case cases[] = {
-        {"Help > About, Escape", [this] { Command(CL_Help_About); }, Qt::Key_Escape},
-        {"Clone > Information, OK (the sheet is rebuilt meanwhile)",
-         [this] {
-             window_->ShowInformation("TL-R55", "GI_Sheet_CloneInfo");
-             main_->CloseSheet();
-         },
-         Qt::Key_Enter},
-        {"COM Port > More..., Cancel", [this] { Command(CL_Menu_Port_Usb); }, Qt::Key_Escape},
+        {"Help > About, Escape", [this] { Command(CL_Help_About); }, Qt::Key_Escape, {}},
+        {"Clone > Information, OK once the sheet is rebuilt", showInformationOverAClosedSheet,
+         Qt::Key_Enter, [this] { return window_->Grid() != nullptr; }},
+        {"Clone > Information, OK before the sheet is rebuilt", showInformationOverAClosedSheet,
+         Qt::Key_Enter, [this] { return window_->Grid() == nullptr; }},
+        {"COM Port > More..., Cancel", [this] { Command(CL_Menu_Port_Usb); }, Qt::Key_Escape, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -666,7 +671,7 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
             if (dialog == nullptr) {
                 dialog = QApplication::activeWindow();
             }
-            if (dialog == nullptr || dialog == window_.get()) {
+            if (dialog == nullptr || dialog == window_.get() || (c.closesNow && !c.closesNow())) {
                 return;
             }
             closer.stop();
