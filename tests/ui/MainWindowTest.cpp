@@ -38,6 +38,7 @@
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
 #include "ui/HelpViewer.h"
+#include "ui/InformationDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/NavigationTree.h"
 #include "ui/ScriptStatusBar.h"
@@ -651,8 +652,19 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
         {"Help > About, Escape", [this] { Command(CL_Help_About); }, Qt::Key_Escape, {}},
         {"Clone > Information, OK once the sheet is rebuilt", showInformationOverAClosedSheet,
          Qt::Key_Enter, [this] { return window_->Grid() != nullptr; }},
-        {"Clone > Information, OK before the sheet is rebuilt", showInformationOverAClosedSheet,
-         Qt::Key_Enter, [this] { return window_->Grid() == nullptr; }},
+        {"Clone > Information, OK before the sheet is rebuilt",
+         [&] {
+             showInformationOverAClosedSheet();
+             for (QWidget* shown : QApplication::topLevelWidgets()) {
+                 if (qobject_cast<InformationDialog*>(shown) != nullptr && shown->isVisible()) {
+                     QTest::keyClick(shown->focusWidget() != nullptr ? shown->focusWidget() : shown,
+                                     Qt::Key_Enter);
+                 }
+             }
+             ASSERT_EQ(window_->Grid(), nullptr) << "closed before the sheet is back";
+         },
+         Qt::Key_unknown,
+         {}},
         {"COM Port > More..., Cancel", [this] { Command(CL_Menu_Port_Usb); }, Qt::Key_Escape, {}},
     };
     for (const Case& c : cases) {
@@ -678,7 +690,9 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
             QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog,
                             c.closeKey);
         });
-        closer.start();
+        if (c.closeKey != Qt::Key_unknown) {  // else the window is closed by open itself
+            closer.start();
+        }
         c.open();
         ASSERT_EVENTUALLY(!closer.isActive(), kSettle) << "the window opened and was closed";
         RunEventsFor(600);
