@@ -56,7 +56,7 @@ struct WireClock {
 struct Done {
     bool done = false;
     int code = -1;
-    static void Capture(void* context, dst_CDrv_Result& r) {
+    static void Capture(void* context, CloneReport& r) {
         auto* self = static_cast<Done*>(context);
         self->done = true;
         self->code = r.code;

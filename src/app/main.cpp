@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
     // single-instance lock), the two text databases, the event manager, the controller.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
-    AppSettings environ(arguments, screenSize);
+    AppSettings settings(arguments, screenSize);
     const QStringList files = FileHandover::FilesOf(arguments);
-    const FileHandover handover(environ.Location().lockPath);
-    if (!environ.firstInstance) {
+    const FileHandover handover(settings.Location().lockPath);
+    if (!settings.firstInstance) {
         // A copy is already running: it opens the files; this one shows nothing and writes
         // nothing.
         for (const QString& file : files) {
@@ -105,15 +105,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     handover.Take();  // notes left behind when no copy was running are stale
-    environ.PassPortDevices(ComPortDevices::Instance());
+    settings.PassPortDevices(ComPortDevices::Instance());
     GtexDatabase mainGtex;
     GtexDatabase helpGtex;
     EventBus bus;
     EventBus::SetInstance(&bus);
     int status = 0;
     try {
-        AppController controller(environ, mainGtex, helpGtex, bus, ui);
-        MainWindow window(controller, environ);
+        AppController controller(settings, mainGtex, helpGtex, bus, ui);
+        MainWindow window(controller, settings);
         ui.SetOwner(&window);
         CloneProgressWindow progress(&window);
         controller.CloneMan().SetProgressView(&progress);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         controller.SetBackupFolder(CloneBackupFolder());
         controller.ApplyMakerOption(arguments);
         // Until the setup is done the Initial Setup comes first; its closing shows the window.
-        if (environ.setupDone) {
+        if (settings.setupDone) {
             window.show();
         } else {
             controller.ShowInitialSetup();

@@ -1,3 +1,5 @@
+// Millisecond timing: the wrapping tick counter and Deadline, a countdown that stops itself
+// once its time has passed (tests may replace the clock).
 #pragma once
 
 #include <cstdint>

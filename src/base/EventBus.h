@@ -1,3 +1,5 @@
+// The event bus: numbered messages sent at once to every subscriber or posted for the 10 ms
+// delivery task.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Fatal errors: FatalError() reports a program defect or broken embedded script and ends the
+// process with status 3; FatalReporter is where the GUI shows it in a box.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The named messages of the event bus (kMsg...), with their fixed numbers and what each carries.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// PeriodicTask, a timer that calls a callback every few milliseconds through the event loop,
+// and the owning pointer that disposes of it safely, even from inside its own callback.
 #pragma once
 
 #include <QBasicTimer>

@@ -1,3 +1,5 @@
+// UserInteraction, the interface through which the core asks a person (message boxes, file
+// dialogs, busy cursor), answered by the GUI, the CLI or a test; and the scoped BusyCursor.
 #pragma once
 
 #include <QString>

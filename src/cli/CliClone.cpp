@@ -127,9 +127,9 @@ private:
 // warnings goes on; warnings need --yes.
 class CliController : public AppController {
 public:
-    CliController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+    CliController(AppSettings& settings, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                   UserInteraction& ui, bool yes)
-        : AppController(environ, gtex, helpGtex, bus, ui), yes_(yes) {
+        : AppController(settings, gtex, helpGtex, bus, ui), yes_(yes) {
         SetPortChooser(PortChooser::CommandLine);
     }
 

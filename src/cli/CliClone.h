@@ -1,3 +1,5 @@
+// The clone commands of tlr55-cli (setup, info, read, write): their options, help text, exit
+// statuses and the function that runs one.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Reading and writing data files for tlr55-cli, with a one-line error on stderr naming the file.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The stored settings as tlr55-cli uses them (read-only, or taken as the application's first
+// copy takes them), and the option flags' command-line names.
 #pragma once
 
 #include <QString>

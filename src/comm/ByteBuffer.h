@@ -1,3 +1,4 @@
+// ByteBuffer, the growable byte buffer behind every queue and frame of the cloning code.
 #pragma once
 
 #include <cstdint>

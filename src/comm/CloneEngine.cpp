@@ -146,7 +146,7 @@ void CloneEngine::Begin(uint8_t mode, std::span<const AddressRange> ranges, Clon
     currentRange_ = 0;
     currentAddress_ = ranges_.front().first;
 
-    result_ = std::make_unique<dst_CDrv_Result>();
+    result_ = std::make_unique<CloneReport>();
     result_->mode = mode;
     result_->code = kCloneErrPort;
     result_->modelHigh = modelHigh_;
@@ -177,7 +177,7 @@ void CloneEngine::Tick() {
     if (state_ == kFinish) {
         port_.Close();
         state_ = kIdle;
-        std::unique_ptr<dst_CDrv_Result> result = std::move(result_);
+        std::unique_ptr<CloneReport> result = std::move(result_);
         const CloneCallback callback = callback_;
         void* const context = callbackContext_;
         callback_ = nullptr;

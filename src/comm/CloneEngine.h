@@ -1,3 +1,5 @@
+// The clone engine: the state machine that runs one information, read or write operation over
+// the serial port in 10 ms steps, and the report it hands back when the operation ends.
 #pragma once
 
 #include <QByteArray>
@@ -20,7 +22,7 @@ enum CloneMode : uint8_t {
 };
 
 /// What a clone operation hands back to its completion callback.
-struct dst_CDrv_Result {
+struct CloneReport {
     uint8_t mode = 0;   // CloneMode
     uint8_t code = 2;   // CloneResult; "cannot access the port" until decided
     int modelHigh = 0;  // the engine's, or what the information reply said
@@ -32,7 +34,7 @@ struct dst_CDrv_Result {
 
 /// Called once when an operation ends; the result is freed after it returns. It may start the
 /// next operation at once.
-using CloneCallback = void (*)(void* context, dst_CDrv_Result& result);
+using CloneCallback = void (*)(void* context, CloneReport& result);
 
 /// The clone engine: runs one operation (information, read or write) at a time as a state
 /// machine stepped every 10 ms on the event-loop thread. It plays an optional command script
@@ -161,7 +163,7 @@ private:
     bool hasRanges_ = false;
     size_t currentRange_ = 0;
     int currentAddress_ = 0;
-    std::unique_ptr<dst_CDrv_Result> result_;
+    std::unique_ptr<CloneReport> result_;
     CloneCallback callback_ = nullptr;
     void* callbackContext_ = nullptr;
     uint8_t state_ = kIdle;

@@ -1,3 +1,5 @@
+// The clone protocol's frames without a device: result codes, frame bytes and commands, building
+// the computer's frames, and checking the transceiver's replies and a read's coverage.
 #pragma once
 
 #include <QByteArrayView>

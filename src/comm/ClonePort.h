@@ -1,3 +1,5 @@
+// ClonePort, the cloning cable's serial port opened by COM number: a queued writer task,
+// reads that never block, and a trace line for every send and receive.
 #pragma once
 
 #include <QByteArrayView>

@@ -1,3 +1,5 @@
+// ComPortDevices: which serial device the program opens for "COM n" (the user's choice, an
+// environment variable, or /dev/ttyUSB<n-1>).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// SerialLine, the platform's serial device behind ClonePort, with its line settings, the reasons
+// an open fails, and the factories of the POSIX and QSerialPort devices.
 #pragma once
 
 #include <QString>

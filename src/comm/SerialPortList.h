@@ -1,3 +1,5 @@
+// The system's serial ports: listing them with likely cables first, and finding out why a
+// device could not be opened (its group and permissions, the programs holding it).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The About box without widgets: what it shows, and the key buffer that notices the access word
+// for Maker Reserved mode.
 #pragma once
 
 #include <QByteArray>

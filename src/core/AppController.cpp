@@ -50,7 +50,7 @@ public:
     EepromImage& WorkingImage() override { return owner_.WorkingImage; }
     const EepromImage& DefaultImage() const override { return owner_.DefaultImage; }
     const EepromImage* CompareImage() const override { return &owner_.CompareSnapshot; }
-    TransceiverSetup Setup() const override { return owner_.environ_.Transceiver(); }
+    TransceiverSetup Setup() const override { return owner_.settings_.Transceiver(); }
     GtexDatabase& Database() override { return owner_.MainGtex(); }
     ValueTextCache& ValueTexts() override { return *owner_.valueTexts_; }
     RadioInformation LastInformation() const override { return owner_.information_; }
@@ -74,16 +74,16 @@ using Answer = UserInteraction::Answer;
 
 }  // namespace
 
-AppController::AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex,
+AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexDatabase& helpGtex,
                              EventBus& bus, UserInteraction& ui)
     : AppControllerBase(gtex, helpGtex, bus, ui, kImageSize),
-      environ_(environ),
-      cloneMan_(std::make_unique<CloneOperation>(gtex, bus, environ.comPort, environ.highSpeed)) {
+      settings_(settings),
+      cloneMan_(std::make_unique<CloneOperation>(gtex, bus, settings.comPort, settings.highSpeed)) {
     cloneMan_->SetInformationHook(&AppController::InformationHook, this);
     cloneMan_->SetReadHook(&AppController::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());
     helpGtex.SetLineTable(HelpGtexTable());
-    QString directory = environ_.currentDirectory;
+    QString directory = settings_.currentDirectory;
     if (directory.isEmpty()) {
         directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
@@ -114,7 +114,7 @@ void AppController::Init() {
 }
 
 QString AppController::ModelName() const {
-    return QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", environ_.modelIndex));
+    return QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", settings_.modelIndex));
 }
 
 void AppController::RebuildTree() {
@@ -126,7 +126,7 @@ void AppController::RebuildTree() {
 }
 
 TreeOptions AppController::CurrentTreeOptions() const {
-    return TreeOptions{environ_.optionCode, environ_.digital, makerReserved_};
+    return TreeOptions{settings_.optionCode, settings_.digital, makerReserved_};
 }
 
 void AppController::RecomputeWarnings(int* errors, int* warnings) {
@@ -143,7 +143,7 @@ void AppController::RecomputeWarnings(int* errors, int* warnings) {
 }
 
 bool AppController::MakerModeAvailable() const {
-    return environ_.optionCode == 3 && environ_.digital;
+    return settings_.optionCode == 3 && settings_.digital;
 }
 
 UserInteraction::Answer AppController::ShowMakerCaution() {
@@ -182,11 +182,11 @@ void AppController::ApplyMakerOption(const QStringList& arguments) {
 }
 
 CheckContext AppController::Context() const {
-    return environ_.Checks();
+    return settings_.Checks();
 }
 
 void AppController::FillDefault() {
-    FillDefaultImage(DefaultImage, environ_.modelIndex, environ_.destinationCode);
+    FillDefaultImage(DefaultImage, settings_.modelIndex, settings_.destinationCode);
 }
 
 void AppController::AdoptDefaultImage() {
@@ -197,8 +197,8 @@ void AppController::AdoptDefaultImage() {
 }
 
 void AppController::BuildDocument() {
-    if (environ_.modelIndex < 0 || environ_.modelIndex > 1) {
-        environ_.modelIndex = 0;
+    if (settings_.modelIndex < 0 || settings_.modelIndex > 1) {
+        settings_.modelIndex = 0;
     }
     FillDefault();
     AdoptDefaultImage();
@@ -210,7 +210,7 @@ void AppController::BuildDocument() {
 }
 
 void AppController::ChangeModel(int model, bool ask) {
-    if (model == environ_.modelIndex) {
+    if (model == settings_.modelIndex) {
         return;
     }
     // Refilling the document is an edit like any other: one step, undone with its model.
@@ -224,7 +224,7 @@ void AppController::ChangeModel(int model, bool ask) {
             return;
         }
     }
-    environ_.modelIndex = static_cast<int8_t>(model);
+    settings_.modelIndex = static_cast<int8_t>(model);
     FillDefault();
     if (ask) {
         AdoptDefaultImage();
@@ -246,21 +246,21 @@ void AppController::ImageLoaded(EepromImage& image, int origin) {
         model = 0;
     }
     ChangeModel(model, false);
-    PrepareForOutput(image, DefaultImage, environ_.modelIndex, environ_.destinationCode,
+    PrepareForOutput(image, DefaultImage, settings_.modelIndex, settings_.destinationCode,
                      &gatewayMarks_);
     Bus().Send(kMsgRefreshTree);
 }
 
 void AppController::StoreRadioInformation() {
-    if (environ_.destinationCode <= 32) {
-        information_.StoreOptions(environ_.Transceiver());
+    if (settings_.destinationCode <= 32) {
+        information_.StoreOptions(settings_.Transceiver());
     }
     Bus().Send(kMsgRefreshTree);
 }
 
 void AppController::AdoptModelAndDestination() {
-    environ_.modelIndex = information_.Model();
-    environ_.destinationCode = information_.DestinationCode();
+    settings_.modelIndex = information_.Model();
+    settings_.destinationCode = information_.DestinationCode();
     FillDefault();
     AdoptDefaultImage();
     ResetUndoHistory();
@@ -269,7 +269,7 @@ void AppController::AdoptModelAndDestination() {
 void AppController::AdoptSetup() {
     // The transceiver's destination code is always 0..31, so adopting it also rescues settings
     // whose stored code is out of range: the setup is done from now on.
-    environ_.setupDone = true;
+    settings_.setupDone = true;
     Bus().Send(kMsgAdoptModelAndDestination);
     // The option flags were skipped while the stored code was out of range; store them now.
     Bus().Send(kMsgStoreRadioInformation);

@@ -1,3 +1,5 @@
+// AppController, the application's controller: the document and its files, the clone, print,
+// edit and undo commands, and the transceiver's model and destination.
 #pragma once
 
 #include <memory>
@@ -46,7 +48,7 @@ public:
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
     /// current directory), subscribes to the event manager and runs Init().
-    AppController(AppSettings& environ, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
+    AppController(AppSettings& settings, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
                   UserInteraction& ui);
     ~AppController() override;
 
@@ -87,7 +89,7 @@ public:
     CheckContext Context() const;
     bool MakerReservedMode() const { return makerReserved_; }
     RadioInformation& Information() { return information_; }
-    AppSettings& Environ() const { return environ_; }
+    AppSettings& Settings() const { return settings_; }
     /// The top tree node's text once the tree is rebuilt (the tree arrives with the window).
     const QString& TopNodeText() const { return topNodeText_; }
     /// The repeater call signs' gateway marks, derived whenever the image is normalised.
@@ -268,30 +270,30 @@ private:
     void ShowStepPlace(const EditPlace& place, const QString& what);
     QString AppTitle() const;
 
-    static void InformationHook(void* context, dst_CDrv_Result& result);
-    static void ReadHook(void* context, dst_CDrv_Result& result);
-    static void ReadInformationEnded(void* context, dst_CDrv_Result& result);
-    static void ReadEnded(void* context, dst_CDrv_Result& result);
-    static void WriteInformationEnded(void* context, dst_CDrv_Result& result);
-    static void WriteEnded(void* context, dst_CDrv_Result& result);
-    static void InformationEnded(void* context, dst_CDrv_Result& result);
+    static void InformationHook(void* context, CloneReport& result);
+    static void ReadHook(void* context, CloneReport& result);
+    static void ReadInformationEnded(void* context, CloneReport& result);
+    static void ReadEnded(void* context, CloneReport& result);
+    static void WriteInformationEnded(void* context, CloneReport& result);
+    static void WriteEnded(void* context, CloneReport& result);
+    static void InformationEnded(void* context, CloneReport& result);
     /// Prepares the engine and starts an information read that goes on in then.
     void StartCloneInformation(CloneCallback then);
     /// Ends the command on a failed (or refused) operation; true when it failed.
-    bool CloneStepFailed(const dst_CDrv_Result& result);
+    bool CloneStepFailed(const CloneReport& result);
     void ContinueWrite();
     /// Ends a write that sends nothing, with outcome.
     void AbandonWrite(CloneOutcome outcome);
     void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
     /// The error message of a failed clone operation (nothing for success).
-    void ShowCloneFailure(const dst_CDrv_Result& result);
+    void ShowCloneFailure(const CloneReport& result);
     /// Keeps the image just read as a backup file.
     void KeepCloneBackup(const EepromImage& image);
     UserInteraction::Answer ShowMakerCaution();
     void StoreRadioInformation();
     void AdoptModelAndDestination();
 
-    AppSettings& environ_;
+    AppSettings& settings_;
     RadioInformation information_;
     bool makerReserved_ = false;
     bool writeConfirmed_ = false;

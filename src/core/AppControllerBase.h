@@ -1,3 +1,5 @@
+// The controller's base: the document (images, name, modified state), the event-bus listener and
+// the 50 ms periodic task; also the tree options and MainWindowView, the window's interface.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// AppSettings, the persistent settings read at start and written at the end with the
+// single-instance lock, and SettingsLocation, which says where both live.
 #pragma once
 
 #include <QLockFile>

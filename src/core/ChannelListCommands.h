@@ -1,3 +1,5 @@
+// The sheets' popup commands over whole channel lines (Copy, Paste, Insert and the others) and
+// the channel clipboard they share.
 #pragma once
 
 #include <QByteArrayView>

@@ -1,3 +1,5 @@
+// Backups of every image read from a transceiver: the backup folder, and saving a dated data
+// file there while keeping only the newest 50.
 #pragma once
 
 #include <QDateTime>

@@ -28,14 +28,14 @@ bool AppController::InitialSetupRunning() const {
     return window != nullptr && !window->IsWindowVisible();
 }
 
-void AppController::InformationHook(void* context, dst_CDrv_Result& result) {
+void AppController::InformationHook(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     result.code = CheckCloneInformation(
-        result, self->ModelNumber(), self->SubNumber(), self->environ_.destinationCode,
+        result, self->ModelNumber(), self->SubNumber(), self->settings_.destinationCode,
         self->InitialSetupRunning() || self->anyDestination_, self->information_);
 }
 
-void AppController::ReadHook(void*, dst_CDrv_Result& result) {
+void AppController::ReadHook(void*, CloneReport& result) {
     result.code = CheckCloneImage(result.image);
 }
 
@@ -61,12 +61,12 @@ QString AppController::CloneFailureText(int code, uint8_t mode) const {
     }
     // The headline stays; the cause the system told replaces the general list of checks.
     const PortFacts facts =
-        GatherPortFacts(environ_.comPort, port.DeviceName(), problem, portChooser_);
+        GatherPortFacts(settings_.comPort, port.DeviceName(), problem, portChooser_);
     return text.section(QStringLiteral("\n\n"), 0, 0) + QStringLiteral("\n\n") +
            PortProblemAdvice(problem, facts);
 }
 
-void AppController::ShowCloneFailure(const dst_CDrv_Result& result) {
+void AppController::ShowCloneFailure(const CloneReport& result) {
     if (result.code != kCloneOk) {
         Ui().Message(AppTitle(), CloneFailureText(result.code, result.mode),
                      UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
@@ -93,7 +93,7 @@ void AppController::KeepCloneBackup(const EepromImage& image) {
     }
 }
 
-bool AppController::CloneStepFailed(const dst_CDrv_Result& result) {
+bool AppController::CloneStepFailed(const CloneReport& result) {
     cloneCode_ = result.code;
     if (result.code != kCloneOk) {
         cloneOutcome_ = CloneOutcome::kFailed;
@@ -114,7 +114,7 @@ void AppController::CloneRead() {
     StartCloneInformation(&AppController::ReadInformationEnded);
 }
 
-void AppController::ReadInformationEnded(void* context, dst_CDrv_Result& result) {
+void AppController::ReadInformationEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     if (self->CloneStepFailed(result)) {
         return;
@@ -125,7 +125,7 @@ void AppController::ReadInformationEnded(void* context, dst_CDrv_Result& result)
     }
 }
 
-void AppController::ReadEnded(void* context, dst_CDrv_Result& result) {
+void AppController::ReadEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     if (result.code != kCloneOk) {
@@ -173,7 +173,7 @@ bool AppController::ConfirmCloneWrite(int warnings) {
                         UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }
 
-void AppController::WriteInformationEnded(void* context, dst_CDrv_Result& result) {
+void AppController::WriteInformationEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     if (self->CloneStepFailed(result)) {
         self->AbandonWrite(self->cloneOutcome_);
@@ -194,7 +194,7 @@ void AppController::ContinueWrite() {
         AbandonWrite(CloneOutcome::kSettingErrors);
         return;
     }
-    if (information_.Model() != environ_.modelIndex) {
+    if (information_.Model() != settings_.modelIndex) {
         ShowCloneMessage("GI_Mess_ModelError", UserInteraction::Icon::Error);
         AbandonWrite(CloneOutcome::kWrongModel);
         return;
@@ -219,7 +219,7 @@ void AppController::ContinueWrite() {
     }
 }
 
-void AppController::WriteEnded(void* context, dst_CDrv_Result& result) {
+void AppController::WriteEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     const bool adjust = self->cloneMan_->AdjustFlag();
@@ -243,7 +243,7 @@ void AppController::CloneInformation() {
     StartCloneInformation(&AppController::InformationEnded);
 }
 
-void AppController::InformationEnded(void* context, dst_CDrv_Result& result) {
+void AppController::InformationEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
     const bool ok = result.code == kCloneOk;
@@ -285,8 +285,8 @@ void AppController::ShowComPortDialog() {
     }
     // Only OK stores anything; a cancelled dialog leaves port and devices as they were.
     if (const std::optional<PortChoice> choice =
-            portDialogs_->AskComPort(CurrentPortChoice(environ_))) {
-        ApplyPortChoice(environ_, *choice);
+            portDialogs_->AskComPort(CurrentPortChoice(settings_))) {
+        ApplyPortChoice(settings_, *choice);
     }
 }
 
@@ -297,29 +297,29 @@ void AppController::AddCloneCommands() {
     commands_.Add(
         CL_Menu_Clone_Adj,
         [this](CellRequest&) {
-            if (environ_.adjustArgument) {
+            if (settings_.adjustArgument) {
                 GoAdjustMode();
             }
         },
         [this](CellRequest& r) {
-            if (!environ_.adjustArgument) {
+            if (!settings_.adjustArgument) {
                 r.itemState |= kItemHidden | kItemDisabled;
             }
         });
     commands_.Add(
-        CL_Menu_Port_Com, [this](CellRequest& r) { environ_.comPort = r.index; },
-        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.comPort); });
+        CL_Menu_Port_Com, [this](CellRequest& r) { settings_.comPort = r.index; },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == settings_.comPort); });
     // "More..." stands for the ports above 4 (and, where devices have names of their own,
     // for choosing the device of a COM number).
     commands_.Add(
         CL_Menu_Port_Usb, [this](CellRequest&) { ShowComPortDialog(); },
         [this](CellRequest& r) {
-            CommandTable::CheckedWhen(r, environ_.comPort >= 5);
+            CommandTable::CheckedWhen(r, settings_.comPort >= 5);
             if (portDialogs_ == nullptr) {
                 r.itemState |= kItemDisabled;
             }
         });
     commands_.Add(
-        CL_Menu_Com_Speed, [this](CellRequest& r) { environ_.highSpeed = r.index; },
-        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.highSpeed); });
+        CL_Menu_Com_Speed, [this](CellRequest& r) { settings_.highSpeed = r.index; },
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == settings_.highSpeed); });
 }

@@ -269,7 +269,7 @@ QString CloneOperation::ErrorText(int code) const {
     return text + lines.join(QLatin1Char('\n'));
 }
 
-void CloneOperation::EndOfOperation(void* context, dst_CDrv_Result& result) {
+void CloneOperation::EndOfOperation(void* context, CloneReport& result) {
     auto* self = static_cast<CloneOperation*>(context);
     if (result.code == kCloneOk) {
         if (result.mode == kCloneModeInformation) {

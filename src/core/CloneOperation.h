@@ -1,3 +1,5 @@
+// CloneOperation: sets up the clone engine for each operation, lets the controller judge the
+// result, announces start and end, and keeps the progress a CloneProgressView draws.
 #pragma once
 
 #include <QString>
@@ -33,7 +35,7 @@ public:
 };
 
 /// A check of the controller on a successful result; it may change the result's code.
-using CloneHook = void (*)(void* context, dst_CDrv_Result& result);
+using CloneHook = void (*)(void* context, CloneReport& result);
 
 /// The clone operation controller: configures the engine for every operation (line speed,
 /// scripts, adjust mode), lets the controller's hooks judge results, announces start and end on
@@ -87,7 +89,7 @@ public:
     const CloneEngine& Engine() const { return engine_; }
 
 private:
-    static void EndOfOperation(void* context, dst_CDrv_Result& result);
+    static void EndOfOperation(void* context, CloneReport& result);
     static void ProgressTick(void* context, PeriodicTask* task);
     void Configure(bool high);
     void Begin(uint8_t mode, CloneCallback callback, void* context);

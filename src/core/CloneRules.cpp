@@ -23,7 +23,7 @@ int FirmwareVersionNumber(const uint8_t* text) {
     return text[0] * 65536 + text[2] * 256 + text[3];
 }
 
-uint8_t CheckCloneInformation(const dst_CDrv_Result& result, int modelNumber, int subNumber,
+uint8_t CheckCloneInformation(const CloneReport& result, int modelNumber, int subNumber,
                               int storedDestination, bool anyDestination,
                               RadioInformation& information) {
     if (result.modelHigh != modelNumber) {

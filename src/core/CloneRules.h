@@ -1,3 +1,5 @@
+// The application's rules for cloning: checking a transceiver's information and read image,
+// and preparing the copy and address ranges a write sends.
 #pragma once
 
 #include <array>
@@ -24,7 +26,7 @@ int FirmwareVersionNumber(const uint8_t* text);
 /// The controller's check of an information answer with code 0: model number, sub-number, 28
 /// information bytes (stored into information), then the destination, which must equal the
 /// stored one unless anyDestination (the Initial Setup is running). Returns the new code.
-uint8_t CheckCloneInformation(const dst_CDrv_Result& result, int modelNumber, int subNumber,
+uint8_t CheckCloneInformation(const CloneReport& result, int modelNumber, int subNumber,
                               int storedDestination, bool anyDestination,
                               RadioInformation& information);
 

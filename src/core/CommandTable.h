@@ -1,3 +1,5 @@
+// CommandTable: the commands of menus, toolbar and tree by cell logic, each an action and a
+// state query.
 #pragma once
 
 #include <cstdint>

@@ -96,9 +96,9 @@ void AppController::Open() {
 void AppController::AdoptFile(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     SetCurrentDirectory(folder);
-    environ_.currentDirectory = folder;
+    settings_.currentDirectory = folder;
     SetDocumentFileName(path);
-    environ_.recent.AddNewest(path);
+    settings_.recent.AddNewest(path);
 }
 
 int AppController::OpenFile(const QString& path) {
@@ -138,7 +138,7 @@ int AppController::SaveAs() {
 
 int AppController::SaveFile(const QString& path) {
     Bus().Send(kMsgCommitEdit);
-    PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
+    PrepareForOutput(WorkingImage, DefaultImage, settings_.modelIndex, settings_.destinationCode,
                      &gatewayMarks_);
     BusyCursor busy(Ui());
     if (const int code =
@@ -157,7 +157,7 @@ int AppController::SaveFile(const QString& path) {
 }
 
 QString AppController::RecentDisplayText(int n) const {
-    const QString entry = environ_.recent.At(n);
+    const QString entry = settings_.recent.At(n);
     if (entry.isEmpty()) {
         return QString();
     }
@@ -169,7 +169,7 @@ QString AppController::RecentDisplayText(int n) const {
 }
 
 int AppController::OpenRecent(int n) {
-    const QString entry = environ_.recent.At(n);
+    const QString entry = settings_.recent.At(n);
     return entry.isEmpty() ? 1 : OpenFile(entry);
 }
 
@@ -182,7 +182,7 @@ void AppController::AddDocumentCommands() {
         CL_Menu_File_Recent, [this](CellRequest& r) { OpenRecent(r.index); },
         [this](CellRequest& r) {
             const int n = r.index;
-            if (environ_.recent.At(n).isEmpty()) {
+            if (settings_.recent.At(n).isEmpty()) {
                 // One disabled "Recent File" stands for an empty list.
                 r.itemState |= n >= 1 ? kItemDisabled | kItemHidden : kItemDisabled;
             } else {

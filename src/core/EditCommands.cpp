@@ -15,7 +15,7 @@ const ChannelBuffer& AppController::ChannelClipboard() const {
 DocumentState AppController::CurrentDocument() const {
     DocumentState state;
     state.image = WorkingImage;
-    state.model = environ_.modelIndex;
+    state.model = settings_.modelIndex;
     state.gateways = gatewayMarks_;
     if (const MainWindowView* window = Window()) {
         state.place = window->CurrentPlace();
@@ -72,9 +72,9 @@ void AppController::ShowStatus(const QString& text) {
 }
 
 void AppController::RestoreDocument(const DocumentState& state) {
-    const bool modelChanged = state.model != environ_.modelIndex;
+    const bool modelChanged = state.model != settings_.modelIndex;
     if (modelChanged) {
-        environ_.modelIndex = static_cast<int8_t>(state.model);
+        settings_.modelIndex = static_cast<int8_t>(state.model);
         FillDefault();
     }
     WorkingImage.CopyFrom(state.image);

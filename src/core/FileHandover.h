@@ -1,3 +1,5 @@
+// FileHandover: a second copy of the program passes the data file it was started on to the
+// running copy through a small note file beside the single-instance lock.
 #pragma once
 
 #include <QString>

@@ -29,7 +29,7 @@ QString AppController::ImportCsvFile(const QString& path, const QByteArray& shee
     }
     const QByteArray csv = file.readAll();
     std::unique_ptr<SheetModel> sheet =
-        CreateSheet(sheetCall, environ_.Transceiver().Sheets(MainGtex()));
+        CreateSheet(sheetCall, settings_.Transceiver().Sheets(MainGtex()));
     sheet->Build();
     // The whole import is one undo step, however many cells it enters.
     const UndoStep step(*this);

@@ -12,8 +12,8 @@ void AppController::AddMaintenanceCommands() {
     commands_.Add(CL_Menu_Debug_Compare,
                   [this](CellRequest&) { Bus().Send(kMsgOpenCompareWindow); });
     commands_.Add(CL_Menu_Debug_CorrectComp, [this](CellRequest&) {
-        PrepareForOutput(WorkingImage, DefaultImage, environ_.modelIndex, environ_.destinationCode,
-                         &gatewayMarks_);
+        PrepareForOutput(WorkingImage, DefaultImage, settings_.modelIndex,
+                         settings_.destinationCode, &gatewayMarks_);
         Bus().Post(kMsgOpenCompareWindow);
         Bus().Post(kMsgRepaintLogic);
     });

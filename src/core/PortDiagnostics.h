@@ -1,3 +1,5 @@
+// Explaining a port failure: which problem it was (no device, no permission, busy...), the
+// facts gathered about the device, and the advice shown to the user.
 #pragma once
 
 #include <QString>

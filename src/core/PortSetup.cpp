@@ -35,28 +35,28 @@ QString PortNumberProblem(const QString& text) {
     return QString();
 }
 
-PortChoice CurrentPortChoice(const AppSettings& environ) {
+PortChoice CurrentPortChoice(const AppSettings& settings) {
     PortChoice choice;
-    choice.number = environ.comPort;
-    const auto found = environ.portDevices.find(environ.comPort);
-    if (found != environ.portDevices.end()) {
+    choice.number = settings.comPort;
+    const auto found = settings.portDevices.find(settings.comPort);
+    if (found != settings.portDevices.end()) {
         choice.device = found->second;
     }
     return choice;
 }
 
-void ApplyPortChoice(AppSettings& environ, const PortChoice& choice) {
-    environ.comPort = choice.number;
+void ApplyPortChoice(AppSettings& settings, const PortChoice& choice) {
+    settings.comPort = choice.number;
     if (!choice.device.isEmpty()) {
-        environ.portDevices[choice.number] = choice.device;
+        settings.portDevices[choice.number] = choice.device;
         ComPortDevices::Instance().SetDevicePath(choice.number, choice.device);
     }
 }
 
 InitialSetup::InitialSetup(AppController& controller, SetupView& view)
     : controller_(controller), view_(view) {
-    originalPort_ = controller_.Environ().comPort;
-    originalDevices_ = controller_.Environ().portDevices;
+    originalPort_ = controller_.Settings().comPort;
+    originalDevices_ = controller_.Settings().portDevices;
     controller_.Bus().Register(&InitialSetup::OnBusMessage, this);
     subscribed_ = true;
 }
@@ -95,7 +95,7 @@ bool InitialSetup::Ok(const PortChoice& choice) {
     if (!choice.device.isEmpty() && originalPaths_.count(choice.number) == 0) {
         originalPaths_[choice.number] = ComPortDevices::Instance().DevicePath(choice.number);
     }
-    ApplyPortChoice(controller_.Environ(), choice);
+    ApplyPortChoice(controller_.Settings(), choice);
     controller_.Bus().Send(kMsgReadInformation);
     return true;
 }
@@ -140,9 +140,9 @@ void InitialSetup::Closed() {
     closed_ = true;
     if (!succeeded_) {
         // A setup that was cancelled leaves the settings as they were.
-        AppSettings& environ = controller_.Environ();
-        environ.comPort = originalPort_;
-        environ.portDevices = originalDevices_;
+        AppSettings& settings = controller_.Settings();
+        settings.comPort = originalPort_;
+        settings.portDevices = originalDevices_;
         for (const auto& [number, path] : originalPaths_) {
             ComPortDevices::Instance().SetDevicePath(number, path);
         }

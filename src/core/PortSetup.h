@@ -1,3 +1,5 @@
+// Choosing the COM port: checking a typed port number, storing the choice, the port dialogs'
+// interface, and InitialSetup, the logic behind the first-run setup dialog.
 #pragma once
 
 #include <QString>
@@ -31,11 +33,11 @@ QString PortNumberProblem(const QString& text);
 bool IsPortNumberText(const QString& text);
 
 /// The stored port and the device the user chose for it (empty when none was chosen).
-PortChoice CurrentPortChoice(const AppSettings& environ);
+PortChoice CurrentPortChoice(const AppSettings& settings);
 
 /// Stores a choice: the COM port, and the device for its number when one was chosen (in the
 /// settings' "Port Devices" and in the naming the serial port uses).
-void ApplyPortChoice(AppSettings& environ, const PortChoice& choice);
+void ApplyPortChoice(AppSettings& settings, const PortChoice& choice);
 
 /// The port dialogs the controller opens: the GUI shows them with widgets, tests answer them
 /// from a script.

@@ -1,3 +1,5 @@
+// Printing sheets: the output device, page settings, splitting a sheet into page bands,
+// SheetPrinter, the print dialogs' interface, and the list of the tree's sheets.
 #pragma once
 
 #include <QByteArray>

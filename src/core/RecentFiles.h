@@ -1,3 +1,4 @@
+// RecentFiles, the File menu's list of recently used files: newest first, at most 10.
 #pragma once
 
 #include <QString>

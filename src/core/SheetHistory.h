@@ -1,3 +1,5 @@
+// SheetHistory: where the grid stood in each sheet shown so far (cursor, scroll position,
+// selection), so that reopening a sheet returns there.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Undo and redo: DocumentState (image, model, gateway marks), the place of a change, and
+// UndoHistory, the stacks that group changes into steps.
 #pragma once
 
 #include <QByteArray>

@@ -9,24 +9,24 @@ void AppController::AddViewCommands() {
     commands_.Add(
         CL_Menu_View_FontSize,
         [this](CellRequest& r) {
-            environ_.fontPercentage = r.index;
+            settings_.fontPercentage = r.index;
             CloseSheet();
         },
         [this](CellRequest& r) {
-            CommandTable::CheckedWhen(r, r.index == environ_.fontPercentage);
+            CommandTable::CheckedWhen(r, r.index == settings_.fontPercentage);
         });
     commands_.Add(
         CL_Menu_View_ToolBar,
         [this](CellRequest&) {
-            environ_.toolbarVisible = !environ_.toolbarVisible;
+            settings_.toolbarVisible = !settings_.toolbarVisible;
             if (MainWindowView* window = Window()) {
-                window->SetToolBarVisible(environ_.toolbarVisible);
+                window->SetToolBarVisible(settings_.toolbarVisible);
             }
         },
-        [this](CellRequest& r) { CommandTable::CheckedWhen(r, environ_.toolbarVisible); });
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, settings_.toolbarVisible); });
     commands_.Add(
         CL_Model, [this](CellRequest& r) { ChangeModel(r.index, true); },
-        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == environ_.modelIndex); });
+        [this](CellRequest& r) { CommandTable::CheckedWhen(r, r.index == settings_.modelIndex); });
     // The Edit menu mirrors the shown sheet's popup menu; it has no command of its own.
     commands_.Add(CL_Menu_Edit_Top, {});
     // A tree node opens its sheet.

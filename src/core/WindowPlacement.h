@@ -1,3 +1,5 @@
+// Window placement: keeping a stored window rectangle inside the desktop work area, and
+// centring a window over its owner.
 #pragma once
 
 #include <QRect>

@@ -1,3 +1,4 @@
+// Typed accessors for the image's bytes: bit fields, little-endian 16/32-bit values, hex digits.
 #pragma once
 
 #include <cstdint>

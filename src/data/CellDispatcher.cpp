@@ -558,12 +558,6 @@ void CellDispatcher::Store(Work& work) {
     EncodeRecord(context_.WorkingImage(), work.record);
 }
 
-void DimCellText(CellRequest& request, bool dimmed) {
-    if (dimmed && request.canvas != nullptr) {
-        request.canvas->SetTextColour(kDimmedTextColour);
-    }
-}
-
 void CellDispatcher::Dim(Work& work, bool dimmed) {
     DimCellText(work.request, dimmed);
 }

@@ -1,3 +1,5 @@
+// CellDispatcher, where every cell request of a sheet meets the transceiver's data, and the
+// result of the setting checks (the sheets with errors and with warnings).
 #pragma once
 
 #include <QByteArray>
@@ -5,6 +7,7 @@
 #include <QList>
 #include <cstdint>
 
+#include "data/CellColours.h"
 #include "data/CellRequest.h"
 #include "data/ChannelRecord.h"
 #include "data/ListCodec.h"
@@ -19,15 +22,6 @@ struct CheckListResult {
     int Errors() const { return static_cast<int>(errorSheets.size()); }
     int Warnings() const { return static_cast<int>(warningSheets.size()); }
 };
-
-/// Grey of cells whose value does not apply to the record (0x00BBGGRR).
-constexpr uint32_t kDimmedTextColour = 0xC0C0C0;
-/// Grey of the pillar cells that separate the column groups.
-constexpr uint32_t kPillarColour = 0x808080;
-/// Draws the cell's text in the dimmed grey when dimmed and the cell is being painted.
-void DimCellText(CellRequest& request, bool dimmed);
-/// Quarter pillars fill this share of the cell height, from the top, in percent.
-constexpr int kQuarterPillarPercent = 70;
 
 /// The cell-logic dispatcher: the one place where a cell of a sheet meets the transceiver's
 /// data. Every paint, key, dialog answer and popup command of a cell comes here as a

@@ -1,3 +1,5 @@
+// Asking the cell-logic dispatcher what a cell shows (text, marks, fills, colour) while it is
+// painted.
 #pragma once
 
 #include <functional>

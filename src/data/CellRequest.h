@@ -1,3 +1,5 @@
+// CellRequest, what the grid, menus and dialogs hand the cell-logic dispatcher, with its keys,
+// marks and states, and the canvas and editor interfaces the dispatcher calls back.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// The channel-line list commands (Copy, Paste, Up, Down, Clear, Delete, Insert): the channel
+// clipboard, the confirmation interface, and RunListEdit, which applies one to the image.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// The channel record: its fields, decoding and encoding, and the index ranges of channels, scan
+// edges and the call channel.
 #pragma once
 
 #include <array>

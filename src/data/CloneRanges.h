@@ -1,3 +1,4 @@
+// The address range lists that a clone read and the two kinds of clone write move.
 #pragma once
 
 #include <array>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/CellDispatcher.h"
+#include "data/CellColours.h"
 #include "data/CellRequest.h"
 #include "data/Converters.h"
 #include "data/DispatchContext.h"

@@ -1,3 +1,5 @@
+// The common settings: their place in the image, the descriptor table of plain settings, and
+// the cell handlers that read and write them.
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// Value converters between stored values and cell text (selections, numbers, hex, text, call
+// signs) that every cell logic uses, and snapping frequencies to the channel grid.
 #pragma once
 
 #include <QByteArray>

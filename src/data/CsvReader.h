@@ -1,3 +1,4 @@
+// A CSV reader (RFC 4180, UTF-8) that splits a text into records or says why it refused it.
 #pragma once
 
 #include <QByteArrayView>

@@ -1,3 +1,5 @@
+// The default images: fresh transceiver contents for each model and destination code, built on
+// demand from one base and a table of the settings that differ.
 #pragma once
 
 #include <cstdint>

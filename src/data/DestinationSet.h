@@ -1,3 +1,4 @@
+// Sets of destination codes as bit masks, for the tables that differ by destination.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// DispatchContext, what the cell-logic dispatcher needs of the application, with the channel
+// list command and context help interfaces it reaches through it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The EEPROM debug window's sheet: its generated script, where each address lies in the grid,
+// and the cell logics that show and edit the image's bytes in hex.
 #pragma once
 
 #include <QByteArray>

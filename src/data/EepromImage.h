@@ -1,3 +1,5 @@
+// EepromImage, the in-memory copy of the transceiver's memory, and AddressRange, the inclusive
+// address pairs that range lists are made of.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The two extension blocks a clone write places at 1940-1B5F, and choosing one by the radio
+// information.
 #pragma once
 
 #include <array>

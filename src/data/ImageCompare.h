@@ -1,3 +1,4 @@
+// The debug compare window's text: one line per byte that differs between two images.
 #pragma once
 
 #include <QStringList>

@@ -1,3 +1,5 @@
+// Data files (.qcf): ImageFile, which reads and writes an image as hex-text records, its result
+// codes, and the whole-document reading and writing of Open and Save.
 #pragma once
 
 #include <QByteArray>

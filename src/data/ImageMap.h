@@ -1,3 +1,5 @@
+// The memory map of the image as a table, with the named addresses, sizes and bit positions
+// that the codecs use.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Preparing an image for output: normalising it before a save or clone write, the copy a write
+// sends, and the repeater call signs' gateway marks.
 #pragma once
 
 #include <array>

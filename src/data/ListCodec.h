@@ -1,3 +1,5 @@
+// The lists (DTMF autodial, pager codes, call signs, transmit messages): their entry layouts,
+// readers of single entries, and the cell logics of the list sheets.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// RadioInformation: the block a transceiver answers an information request with, and its fields.
 #pragma once
 
 #include <QByteArray>

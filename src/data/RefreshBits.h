@@ -1,3 +1,4 @@
+// The refresh bits: which cells a cell event asks the grid to repaint.
 #pragma once
 
 #include <cstdint>

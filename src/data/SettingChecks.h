@@ -1,3 +1,4 @@
+// The frequency checks: the band plan of each destination, band warnings and record errors.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Exporting a sheet as CSV: the texts a built sheet shows, CSV fields, and a dispatch context
+// over its own images for work without the application controller.
 #pragma once
 
 #include <QByteArray>

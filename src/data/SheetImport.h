@@ -1,3 +1,4 @@
+// Importing CSV text into a sheet, each field handled as if a person typed it; all or nothing.
 #pragma once
 
 #include <QByteArrayView>

@@ -1,3 +1,4 @@
+// The tab-separated text of a channel sheet's lines, for a spreadsheet or a mail.
 #pragma once
 
 #include <QString>

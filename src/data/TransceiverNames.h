@@ -1,3 +1,4 @@
+// The names shown for a transceiver's destination code and option unit.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// GtexDatabase, the reader of a text database: finds entries by key and returns their lines.
 #pragma once
 
 #include <QByteArray>

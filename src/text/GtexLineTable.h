@@ -1,3 +1,4 @@
+// GtexLineTable: a text database as a plain table of lines, embedded or built at run time.
 #pragma once
 
 /// A text database as an ordered table of 8-bit lines without line terminators; line numbers

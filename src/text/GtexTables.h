@@ -1,3 +1,5 @@
+// The two text databases compiled into the program (texts and scripts, context help) and the
+// About box's access word.
 #pragma once
 
 #include "text/GtexLineTable.h"

@@ -1,3 +1,4 @@
+// Finding the help topic and context number that explain a cell logic.
 #pragma once
 
 #include <QByteArray>

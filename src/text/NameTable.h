@@ -1,3 +1,5 @@
+// The codes of script names: cell categories, the cell-logic list (CL_...) and colour names,
+// with the lookups between names and codes.
 #pragma once
 
 #include <QByteArray>
@@ -5,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "text/NameIndex.h"
+#include "text/NameHashTable.h"
 
 // Scripts name categories, cell logics and colours by text; the parser turns the names into
 // small codes through the tables here, and the cell-logic dispatcher works with the codes.

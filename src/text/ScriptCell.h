@@ -1,3 +1,5 @@
+// ScriptCell, one parsed cell of a sheet, menu, toolbar or tree, with its font, layout and option
+// bits and colours, and the parser of cell text.
 #pragma once
 
 #include <QByteArray>

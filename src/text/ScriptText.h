@@ -1,3 +1,5 @@
+// Script text as 8-bit bytes: the code page (single or double byte), stepping over characters,
+// decimal numbers, and decoding for display.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// SheetEnvironment: what a sheet build needs from the application (the text database, the
+// configured transceiver, how the sheet is rendered).
 #pragma once
 
 #include <cstdint>

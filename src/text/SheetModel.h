@@ -1,3 +1,5 @@
+// SheetModel, a sheet's cell table with column widths and row heights built from its script;
+// the channel-list and common-settings sheets, and CreateSheet for a sheet call.
 #pragma once
 
 #include <QByteArray>

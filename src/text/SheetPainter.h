@@ -1,3 +1,5 @@
+// SheetPainter, which draws a sheet's cells with a QPainter for the grid and the printer, and
+// SheetCellLook, what a cell shows besides its record.
 #pragma once
 
 #include <QByteArray>

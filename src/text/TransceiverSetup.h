@@ -1,3 +1,5 @@
+// The transceiver the application is configured for (model, destination, option units), and
+// the CheckContext the setting checks use.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The value-text cache: for each selection sheet and cell logic, the texts shown for stored
+// values, built on first use.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "text/NameIndex.h"
+#include "text/NameHashTable.h"
 
 class GtexDatabase;
 

@@ -1,3 +1,4 @@
+// The images of the main window drawn in code: tree and toolbar images and the window icon.
 #pragma once
 
 #include <QIcon>

@@ -1,3 +1,4 @@
+// HelpViewer, the window of the bundled HTML user help with Back, Forward and Contents.
 #pragma once
 
 #include <QByteArray>

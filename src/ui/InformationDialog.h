@@ -1,3 +1,4 @@
+// InformationDialog, a small dialog that shows a read-only sheet (the clone information).
 #pragma once
 
 #include <QByteArrayView>

@@ -66,8 +66,8 @@ QFrame* MakePanel(QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppController& controller, AppSettings& environ)
-    : controller_(controller), environ_(environ) {
+MainWindow::MainWindow(AppController& controller, AppSettings& settings)
+    : controller_(controller), settings_(settings) {
     GtexDatabase& gtex = controller_.MainGtex();
     const QString caption = QString::fromLatin1(gtex.GetFirstLine("GI_Sys_AppTitle"));
     setWindowTitle(caption);
@@ -87,7 +87,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect placed = PlaceInWorkArea(
-        QRect(environ_.left, environ_.top, environ_.width, environ_.height), workArea);
+        QRect(settings_.left, settings_.top, settings_.width, settings_.height), workArea);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(placed.size());
     move(placed.topLeft());
@@ -109,7 +109,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
     toolbarHost_->setFloatable(false);
     toolbarHost_->toggleViewAction()->setEnabled(false);
     toolbarHost_->addWidget(toolbar_->Control());
-    toolbarHost_->setVisible(environ_.toolbarVisible);
+    toolbarHost_->setVisible(settings_.toolbarVisible);
 
     // Left panel, the 3-pixel splitter and the right panel, above the status bar.
     auto* client = new QWidget(this);
@@ -133,7 +133,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& environ)
 
     // The document, the tree (RebuildTree), the self check and the periodic task.
     controller_.BuildDocument();
-    const int leftWidth = environ_.splitterV > kMinimumPanel ? environ_.splitterV : kMinimumPanel;
+    const int leftWidth = settings_.splitterV > kMinimumPanel ? settings_.splitterV : kMinimumPanel;
     splitter_->setSizes({leftWidth, std::max(kMinimumPanel, placed.width() - leftWidth)});
     menu_->RefreshState();
     controller_.Bus().Send(kMsgRefreshToolbar);
@@ -296,7 +296,7 @@ void MainWindow::RunNodeCommand() {
 
 SheetEnvironment MainWindow::CurrentSheetEnvironment() const {
     SheetEnvironment e = controller_.DispatchTarget().Setup().Sheets(controller_.MainGtex());
-    e.fontPercentage = environ_.fontPercentage;
+    e.fontPercentage = settings_.fontPercentage;
     return e;
 }
 
@@ -555,11 +555,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // back where it was; a maximised window stores its restored rectangle.
     const bool restored = !(isMaximized() || isMinimized()) || !normalGeometry().isValid();
     const QRect rect = restored ? QRect(pos(), size()) : normalGeometry();
-    environ_.left = rect.left();
-    environ_.top = rect.top();
-    environ_.width = rect.width();
-    environ_.height = rect.height();
-    environ_.splitterV = LeftPanelWidth();
+    settings_.left = rect.left();
+    settings_.top = rect.top();
+    settings_.width = rect.width();
+    settings_.height = rect.height();
+    settings_.splitterV = LeftPanelWidth();
     controller_.StopPeriodicTask();
     event->accept();
 }

@@ -1,3 +1,5 @@
+// MainWindow, the application's top-level window: menus, toolbar, navigation tree, the shown
+// sheet's grid and the status bar.
 #pragma once
 
 #include <QByteArray>
@@ -29,7 +31,7 @@ class AppController;
 class MainWindow : public QMainWindow, public MainWindowView {
     Q_OBJECT
 public:
-    MainWindow(AppController& controller, AppSettings& environ);
+    MainWindow(AppController& controller, AppSettings& settings);
     ~MainWindow() override;
 
     // MainWindowView
@@ -96,7 +98,7 @@ private:
     void FocusChanged(QWidget* now);
 
     AppController& controller_;
-    AppSettings& environ_;
+    AppSettings& settings_;
     IconList treeImages_;
     IconList toolImages_;
     QSplitter* splitter_ = nullptr;

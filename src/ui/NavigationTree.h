@@ -1,3 +1,5 @@
+// NavigationTree, the tree of sheets in the main window's left panel, built from its script,
+// with error and warning marks.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// ScriptMenu, which builds the menu bar and popup menus from their scripts, and the reader of
+// an indented script body.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// ScriptStatusBar, the main window's self-drawn status bar with its status and maker panels.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// ScriptToolBar, which builds a toolbar from its script and keeps its buttons' states current.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SelectionPopup, the list of values that opens below a cell for choosing one.
 #pragma once
 
 #include <QByteArrayView>

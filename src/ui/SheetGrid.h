@@ -1,3 +1,5 @@
+// SheetGrid, the spreadsheet-like grid that shows a sheet and turns keys and clicks into cell
+// requests; with its in-place CellEditor and the records of the current-cell messages.
 #pragma once
 
 #include <QAbstractScrollArea>

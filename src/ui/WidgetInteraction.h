@@ -1,3 +1,5 @@
+// WidgetInteraction: the user interaction and fatal-error box with widgets (message boxes,
+// file dialogs, busy cursor), falling back to stderr without a display.
 #pragma once
 
 #include "base/Fatal.h"

@@ -49,7 +49,7 @@ struct Outcome {
     EepromImage image;
     qint64 endedMs = 0;
 
-    static void Capture(void* context, dst_CDrv_Result& r) {
+    static void Capture(void* context, CloneReport& r) {
         auto* self = static_cast<Outcome*>(context);
         self->done = true;
         self->code = r.code;

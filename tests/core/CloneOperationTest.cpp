@@ -53,7 +53,7 @@ struct FakeProgressView : CloneProgressView {
 struct Outcome {
     bool done = false;
     int code = -1;
-    static void Capture(void* context, dst_CDrv_Result& r) {
+    static void Capture(void* context, CloneReport& r) {
         auto* self = static_cast<Outcome*>(context);
         self->done = true;
         self->code = r.code;
@@ -72,13 +72,12 @@ protected:
         man.SetProgressView(&view);
         // The controller's checks, with destination 1 stored.
         man.SetInformationHook(
-            [](void* context, dst_CDrv_Result& r) {
+            [](void* context, CloneReport& r) {
                 r.code = CheckCloneInformation(r, kModelNumber, 1, 1, false,
                                                static_cast<CloneManTest*>(context)->information);
             },
             this);
-        man.SetReadHook([](void*, dst_CDrv_Result& r) { r.code = CheckCloneImage(r.image); },
-                        nullptr);
+        man.SetReadHook([](void*, CloneReport& r) { r.code = CheckCloneImage(r.image); }, nullptr);
     }
     void TearDown() override {
         bus.Unregister(&MessageLog::Callback, &log);

@@ -99,8 +99,8 @@ TEST(CloneRules, FirmwareVersionsCompareAsNumbers) {
 }
 
 // What an information reply carried, as the engine hands it over.
-dst_CDrv_Result InformationResult(int modelHigh, int modelLow, int length, uint8_t byte16) {
-    dst_CDrv_Result result;
+CloneReport InformationResult(int modelHigh, int modelLow, int length, uint8_t byte16) {
+    CloneReport result;
     result.mode = kCloneModeInformation;
     result.code = kCloneOk;
     result.modelHigh = modelHigh;
@@ -135,7 +135,7 @@ TEST(CloneRules, InformationCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RadioInformation info;
-        const dst_CDrv_Result result = InformationResult(c.modelHigh, c.modelLow, c.length, dest17);
+        const CloneReport result = InformationResult(c.modelHigh, c.modelLow, c.length, dest17);
         EXPECT_EQ(CheckCloneInformation(result, kModelNumber, 1, c.stored, c.anyDestination, info),
                   c.code);
         if (c.code == kCloneOk) {

@@ -41,7 +41,7 @@ struct Outcome {
     bool receivedExactly = false;
     bool outsideUntouched = true;
 
-    static void Capture(void* context, dst_CDrv_Result& r) {
+    static void Capture(void* context, CloneReport& r) {
         auto* o = static_cast<Outcome*>(context);
         ++o->calls;
         o->code = r.code;

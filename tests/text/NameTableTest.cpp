@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/NameIndex.h"
+#include "text/NameHashTable.h"
 #include "text/NameTable.h"
 
 namespace {

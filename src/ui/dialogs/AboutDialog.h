@@ -1,3 +1,5 @@
+// AboutDialog, the About box: the icon, the product text and OK, watching typed keys for the
+// access word.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// BitSetPopup, the bit-set editor: a popup below a cell with one check cell per flag.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// CloneProgressWindow, the "Cloning" window with its bar of 32 cells.
 #pragma once
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// ComPortDialog, the COM Port dialog: a port number and, where needed, the serial device for it.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// CompareWindow, the "Debug compare" window listing the image bytes changed since the last
+// compare.
 #pragma once
 
 #include <QDialog>

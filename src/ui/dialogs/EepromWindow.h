@@ -1,3 +1,4 @@
+// EepromWindow, the EEPROM debug window: the whole working image as an editable hex sheet.
 #pragma once
 
 #include <QDialog>

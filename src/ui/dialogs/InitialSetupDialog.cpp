@@ -195,7 +195,7 @@ InitialSetupDialog::InitialSetupDialog(AppController& controller, QWidget* paren
         }
     });
     portEdit_->clear();
-    const InitialSetup::Opening opening = InitialSetup::OpeningFor(controller.Environ().comPort);
+    const InitialSetup::Opening opening = InitialSetup::OpeningFor(controller.Settings().comPort);
     if (opening.button == InitialSetup::kMoreButton) {
         portEdit_->setText(opening.editText);
     } else {

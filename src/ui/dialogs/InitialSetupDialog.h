@@ -1,3 +1,5 @@
+// InitialSetupDialog, the first-run dialog that picks the COM port and reads the transceiver's
+// information through it.
 #pragma once
 
 #include <QDialog>

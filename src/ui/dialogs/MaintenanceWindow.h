@@ -1,3 +1,5 @@
+// Helpers for the maintenance windows (trace, EEPROM debug): making a window belong to an owner
+// without being its Qt child, and centring it over the owner.
 #pragma once
 
 class QWidget;

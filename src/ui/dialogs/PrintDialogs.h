@@ -1,3 +1,5 @@
+// Printing with widgets: the printer set-up and progress dialogs, and the File menu's Export PDF
+// items.
 #pragma once
 
 #include <QPointer>

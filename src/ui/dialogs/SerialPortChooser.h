@@ -1,3 +1,5 @@
+// SerialPortChooser, the list of the system's serial ports for choosing the device of a COM
+// number.
 #pragma once
 
 #include <QFileSystemWatcher>

@@ -1,3 +1,5 @@
+// TraceWindow, the communication trace window: one line per block the serial port sends or
+// receives.
 #pragma once
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// WidgetPortDialogs, the port dialogs with widgets: the Initial Setup and the COM Port dialog.
 #pragma once
 
 #include "core/PortSetup.h"

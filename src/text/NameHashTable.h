@@ -1,3 +1,5 @@
+// Name tables: a string-keyed hash table with fixed buckets and its two uses, names to integer
+// codes and sheet keys to value-text tables.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "text/NameIndex.h"
+#include "text/NameHashTable.h"
 
 uint32_t NameHash(QByteArrayView name, uint32_t buckets) {
     if (buckets == 0) {
