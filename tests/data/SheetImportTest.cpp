@@ -225,6 +225,18 @@ TEST(SheetImportTest, AnUnchangedExportReadsBackWithoutChangingAByte) {
     }
 }
 
+// Channel 1 in use (146.0000 MHz, +DUP, named OLD), the rest as the default data has them,
+// normalised as a loaded file is.
+void UseChannelOne(Document& document) {
+    document.Edit(1, [](ChannelRecord& r) {
+        r.inUse = 1;
+        r.rxFrequency = 146000000;
+        r.duplex = 2;
+        r.name = {'O', 'L', 'D', ' ', ' '};
+    });
+    document.Prepare();
+}
+
 struct EditCase {
     const char* what;
     const char* label;    // the row
@@ -251,13 +263,7 @@ TEST(SheetImportTest, EditedFieldsGoThroughTheCellsConverters) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.what);
         Document document(Plain(0), kMemorySheet);
-        document.Edit(1, [](ChannelRecord& r) {
-            r.inUse = 1;
-            r.rxFrequency = 146000000;
-            r.duplex = 2;
-            r.name = {'O', 'L', 'D', ' ', ' '};
-        });
-        document.Prepare();
+        UseChannelOne(document);
         CsvText csv(document.Export());
         csv.At(c.label, c.caption) = QString::fromLatin1(c.text);
         const SheetImportResult result = document.Import(csv.Text());
@@ -301,13 +307,7 @@ TEST(SheetImportTest, AnEmptyChannelLineEmptiesTheChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document document(Plain(0), kMemorySheet);
-        document.Edit(1, [](ChannelRecord& r) {
-            r.inUse = 1;
-            r.rxFrequency = 146000000;
-            r.duplex = 2;
-            r.name = {'O', 'L', 'D', ' ', ' '};
-        });
-        document.Prepare();
+        UseChannelOne(document);
         QByteArray text = c.text != nullptr ? QByteArray(c.text) : QByteArray();
         if (c.line >= 0) {
             CsvText csv(document.Export());
