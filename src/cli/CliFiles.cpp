@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "data/ImageFile.h"
+#include "data/ImageMap.h"
 
 namespace {
 
 // The header every data file of this program carries.
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 1;
 
 // Why a file could not be opened or written, as far as the file system tells; empty when it
 // does not (a full disk, a failing device).
@@ -68,11 +67,11 @@ int Reported(const QString& path, int code, bool writing, GtexDatabase& gtex) {
 }  // namespace
 
 int ReadDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
-    return Reported(path, ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex), false,
+    return Reported(path, ReadDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex), false,
                     gtex);
 }
 
 int WriteDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
-    return Reported(path, WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex), true,
+    return Reported(path, WriteDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex), true,
                     gtex);
 }

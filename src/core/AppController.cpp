@@ -109,7 +109,7 @@ DispatchContext& AppController::DispatchTarget() {
 void AppController::Init() {
     AppControllerBase::Init();
     makerReserved_ = false;
-    modelNumber_ = 0x5170;
+    modelNumber_ = kModelNumber;
     subNumber_ = 1;
 }
 

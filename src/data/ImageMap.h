@@ -181,7 +181,12 @@ constexpr int32_t kUnusedSize = 7;
 constexpr int32_t kModelIndexAddress = 0x1937;
 constexpr int32_t kModelCodeAddress = 0x1938;  // 1938-193F
 constexpr int32_t kModelCodeSize = 8;
-constexpr char kModelCodeText[] = "51700001";  // model number 0x5170, sub-number 1
+constexpr char kModelCodeText[] = "51700001";  // kModelNumber, kFileSubNumber
+
+/// The model number of both transceivers, in data files and in clone frames.
+constexpr int kModelNumber = 0x5170;
+/// The sub-number of data files (the clone frames carry 0).
+constexpr int kFileSubNumber = 1;
 
 // --- Extension block ---------------------------------------------------------------------
 constexpr int32_t kExtensionBase = 0x1940;  // 1940-1B5F

@@ -56,7 +56,8 @@ protected:
         EepromImage defaults;
         defaults.CopyFrom(image);
         PrepareForOutput(image, defaults, 0, 1);
-        EXPECT_EQ(WriteDocumentFile(dir_.filePath(name), image, 0x5170, 1, gtex), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(dir_.filePath(name), image, kModelNumber, kFileSubNumber, gtex),
+                  kFileOk);
         return dir_.filePath(name);
     }
     // Waits until the running copy holds the lock; from then on SIGTERM closes it as the user

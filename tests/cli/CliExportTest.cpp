@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 1;
-
 using CsvRow = QList<QByteArray>;
 
 // Reads RFC 4180 text strictly: fields may be quoted, quotes inside are doubled, every record
@@ -146,7 +143,7 @@ protected:
         edit(working);
         PrepareForOutput(working, defaults, model, destination);
         const QString path = dir_.filePath(name);
-        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kFileSubNumber, gtex), kFileOk);
         return path;
     }
 

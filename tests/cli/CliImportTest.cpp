@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 1;
 const QStringList kAllOptions{"--option-code", "3", "--flags",
                               "ani,scrambler,exp,digital,alc,digital-scrambler,digital-unit"};
 
@@ -68,13 +66,13 @@ protected:
             edit(image);
         }
         const QString path = dir_.filePath(name);
-        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, kSubNumber, gtex_), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex_), kFileOk);
         return path;
     }
 
     EepromImage ReadImage(const QString& path) {
         EepromImage image(kImageSize);
-        EXPECT_EQ(ReadDocumentFile(path, image, kModelNumber, kSubNumber, gtex_), kFileOk);
+        EXPECT_EQ(ReadDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex_), kFileOk);
         return image;
     }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 1;
 constexpr int kDestination = 1;
 
 struct Finished {
@@ -85,7 +83,7 @@ protected:
         }
         PrepareForOutput(working, defaults, 0, kDestination);
         const QString path = dir_.filePath("full.qcf");
-        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kSubNumber, gtex), kFileOk);
+        EXPECT_EQ(WriteDocumentFile(path, working, kModelNumber, kFileSubNumber, gtex), kFileOk);
         return path;
     }
 

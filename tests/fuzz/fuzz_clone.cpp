@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto line = std::make_shared<FakeLineState>();
     line->echo = true;  // the cable returns every byte the computer sends
     CloneEngine engine(std::make_unique<FakeSerialLine>(line));
-    engine.SetModel(0x5170, 0);
+    engine.SetModel(kModelNumber, 0);
     engine.SetImageSize(kImageSize);
     engine.SetPort(1, "9600,N,8,1");
     engine.SetEchoCheck(true);

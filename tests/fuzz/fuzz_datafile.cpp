@@ -33,7 +33,7 @@ int ReadOver(const QByteArray& bytes, uint8_t filling, EepromImage& image) {
     before.CopyFrom(image);
     ImageFile file(Gtex());
     file.Attach(image);
-    file.SetHeader(0x5170, 1);
+    file.SetHeader(kModelNumber, kFileSubNumber);
     const int result = file.ReadFrom(in, kWholeImageRanges);
     if (result != kFileOk && !image.SameAs(before)) {
         std::abort();  // a refused file changed the image
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     target.Fill(0x5A);
     EepromImage before;
     before.CopyFrom(target);
-    const int opened = ReadDocument(in, target, 0x5170, 1, Gtex());
+    const int opened = ReadDocument(in, target, kModelNumber, kFileSubNumber, Gtex());
     if (opened != kFileOk && !target.SameAs(before)) {
         std::abort();
     }

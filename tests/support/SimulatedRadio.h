@@ -18,7 +18,7 @@
 // A transceiver for clone tests: tlr55-radiosim serving a memory file of the test's making.
 
 /// The model number that data files of the simulated transceiver carry.
-constexpr int kSimulatedModelNumber = 0x5170;
+constexpr int kSimulatedModelNumber = kModelNumber;
 
 // The simulator this test program was built with.
 inline QString SimulatorPath() {

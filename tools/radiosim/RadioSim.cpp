@@ -34,8 +34,6 @@ constexpr uint8_t kPreamble = 0xFE;
 constexpr uint8_t kEnd = 0xFD;
 constexpr uint8_t kRadio = 0xEE;  // a computer's frame starts FE EE EF
 constexpr uint8_t kPc = 0xEF;     // a transceiver's frame starts FE EF EE
-constexpr int kModelNumber = 0x5170;
-constexpr int kSubNumber = 0x0001;
 constexpr int kReadBlock = 32;
 constexpr int kMaxFrame = 1024;
 const char kMaker[] = "Arvi Inc.";
@@ -157,7 +155,7 @@ bool RadioSim::Setup() {
     if (!options_.imagePath.isEmpty()) {
         GtexDatabase gtex;  // messages are not shown: failures come back as codes
         const int code =
-            ReadDocumentFile(options_.imagePath, memory_, kModelNumber, kSubNumber, gtex);
+            ReadDocumentFile(options_.imagePath, memory_, kModelNumber, kFileSubNumber, gtex);
         if (code != kFileOk) {
             std::fprintf(stderr, "tlr55-radiosim: cannot load %s (data file error %d)\n",
                          qPrintable(options_.imagePath), code);
@@ -523,7 +521,7 @@ void RadioSim::FinishWrite(const std::vector<uint8_t>& body) {
     if (ok && !options_.savePath.isEmpty()) {
         GtexDatabase gtex;
         const int code =
-            WriteDocumentFile(options_.savePath, memory_, kModelNumber, kSubNumber, gtex);
+            WriteDocumentFile(options_.savePath, memory_, kModelNumber, kFileSubNumber, gtex);
         Status(code == kFileOk ? "SAVED " + std::string(options_.savePath.toLocal8Bit())
                                : "SAVE-FAILED " + std::to_string(code));
     }
