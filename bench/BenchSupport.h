@@ -14,8 +14,5 @@ QApplication& BenchApplication();
 inline void FillDefaultDocument(ImageDispatchContext& context) {
     context.setup.modelIndex = 0;
     context.setup.destinationCode = 1;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
+    context.StartDefaultDocument();
 }

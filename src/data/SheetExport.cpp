@@ -4,10 +4,19 @@
 #include <vector>
 
 #include "data/CellDispatcher.h"
+#include "data/DefaultImageTable.h"
+#include "data/ImageMap.h"
 #include "text/SheetModel.h"
 
 ImageDispatchContext::ImageDispatchContext(GtexDatabase& database)
     : database_(database), cache_(database) {}
+
+void ImageDispatchContext::StartDefaultDocument() {
+    defaults = EepromImage(kImageSize);
+    FillDefaultImage(defaults, setup.modelIndex, setup.destinationCode);
+    working = EepromImage(kImageSize);
+    working.CopyFrom(defaults);
+}
 
 QByteArray CsvField(QByteArrayView text) {
     const bool quote =

@@ -34,6 +34,10 @@ public:
     ChannelListEditor* ListEditor() override { return nullptr; }
     ContextHelp* Help() override { return nullptr; }
 
+    /// The document New gives for the setup's model and destination: their default image as
+    /// both the default and the working image.
+    void StartDefaultDocument();
+
     EepromImage working;
     EepromImage defaults;
     TransceiverSetup setup;

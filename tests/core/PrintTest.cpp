@@ -125,10 +125,7 @@ protected:
     SheetPrinterTest() : context_(gtex_) {
         gtex_.SetLineTable(MainGtexTable());
         context_.setup.destinationCode = 1;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, 0, 1);
-        context_.working = EepromImage(kImageSize);
-        context_.working.CopyFrom(context_.defaults);
+        context_.StartDefaultDocument();
     }
 
     std::unique_ptr<SheetPrinter> Printer(const PrintSettings& settings = PrintSettings()) {

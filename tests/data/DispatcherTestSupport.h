@@ -91,10 +91,7 @@ protected:
     void UseModel(int model, int destination) {
         context_.setup.modelIndex = model;
         context_.setup.destinationCode = destination;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, model, destination);
-        context_.working = EepromImage(kImageSize);
-        context_.working.CopyFrom(context_.defaults);
+        context_.StartDefaultDocument();
     }
 
     // Channel kChannel in use at 145 MHz with every switch off, after prepare.

@@ -67,9 +67,7 @@ class Document {
 public:
     Document(const TransceiverSetup& setup, const char* call) {
         context_.setup = setup;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, setup.modelIndex, setup.destinationCode);
-        context_.working.CopyFrom(context_.defaults);
+        context_.StartDefaultDocument();
         sheet_ = CreateSheet(call, setup.Sheets(MainDatabase()));
         sheet_->Build();
     }

@@ -54,10 +54,7 @@ protected:
         context_.setup.destinationCode = 1;
         context_.setup.optionCode = 3;
         context_.setup.digital = true;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, 0, 1);
-        context_.working = EepromImage(kImageSize);
-        context_.working.CopyFrom(context_.defaults);
+        context_.StartDefaultDocument();
         environment_ = context_.setup.Sheets(MainDatabase());
         sheet_ = CreateSheet("[St_Common]GI_Sheet_Common,0", environment_);
         sheet_->Build();

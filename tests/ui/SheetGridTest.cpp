@@ -36,10 +36,7 @@ protected:
         EventBus::SetInstance(&events_);
         context_.setup.modelIndex = 0;
         context_.setup.destinationCode = 1;
-        context_.defaults = EepromImage(kImageSize);
-        FillDefaultImage(context_.defaults, 0, 1);
-        context_.working = EepromImage(kImageSize);
-        context_.working.CopyFrom(context_.defaults);
+        context_.StartDefaultDocument();
         PutChannel(0, 145000000);
         environment_.database = &MainDatabase();
         environment_.modelIndex = 0;

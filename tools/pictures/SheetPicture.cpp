@@ -23,10 +23,7 @@ QImage MemorySheetPicture() {
     ImageDispatchContext context(database);
     context.setup.modelIndex = 0;
     context.setup.destinationCode = 1;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, 0, 1);
-    context.working = EepromImage(kImageSize);
-    context.working.CopyFrom(context.defaults);
+    context.StartDefaultDocument();
     ChannelRecord channel;
     channel.kind = ChannelKindForModel(0);
     channel.index = 0;
