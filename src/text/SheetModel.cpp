@@ -109,6 +109,10 @@ const ScriptCell& SheetModel::CellAt(int32_t column, int32_t row) const {
     return cells_[CellIndex(column, row)].cell;
 }
 
+const CellCapsule& SheetModel::CapsuleAt(int32_t column, int32_t row) const {
+    return cells_[CellIndex(column, row)];
+}
+
 int32_t SheetModel::ColumnWidth(int32_t column) const {
     return columnWidths_.at(static_cast<std::size_t>(column));
 }

@@ -56,6 +56,7 @@ public:
     ScriptCell& CellAt(int32_t column, int32_t row);
     CellCapsule& CapsuleAt(int32_t column, int32_t row);
     const ScriptCell& CellAt(int32_t column, int32_t row) const;
+    const CellCapsule& CapsuleAt(int32_t column, int32_t row) const;
 
     int32_t ColCount() const { return colCount_; }
     int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }

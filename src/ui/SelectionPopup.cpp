@@ -1,9 +1,7 @@
 #include "ui/SelectionPopup.h"
 #include "base/Messages.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -13,16 +11,10 @@
 #include "text/SheetModel.h"
 #include "ui/SheetGrid.h"
 
-namespace {
-
-constexpr int kCellIndent = 8;
-
-}  // namespace
-
-SelectionPopup::SelectionPopup(SheetGrid* owner, const SheetEnvironment& environment,
+SelectionPopup::SelectionPopup(PopupOwner owner, const SheetEnvironment& environment,
                                CellDispatcher& dispatcher, const CellRequest& context,
                                QByteArrayView listSheet, int32_t listLogic, int32_t currentValue)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {
+    : QWidget(owner.widget, Qt::Popup | Qt::FramelessWindowHint), owner_(std::move(owner)) {
     setAttribute(Qt::WA_DeleteOnClose);
     sheet_ = CreateSheet(listSheet, environment, listLogic, currentValue);
     sheet_->Build();
@@ -47,33 +39,8 @@ SelectionPopup::~SelectionPopup() {
     grid_ = nullptr;
 }
 
-QPoint SelectionPopup::Placement(const QRect& cell, const QSize& size, const QRect& workArea) {
-    int left = cell.left() + kCellIndent;
-    int top = cell.bottom() + 1;
-    bool movedVertically = false;
-    if (top + size.height() > workArea.bottom() + 1) {
-        movedVertically = true;
-        if (cell.top() - size.height() >= workArea.top()) {
-            top = cell.top() - size.height();
-        } else {
-            top = workArea.bottom() + 1 - size.height();
-        }
-    }
-    if (left + size.width() > workArea.right() + 1) {
-        left = workArea.right() + 1 - size.width();
-        if (movedVertically && cell.left() - size.width() >= workArea.left()) {
-            left = cell.left() - size.width();
-        }
-    }
-    return {left, top};
-}
-
 void SelectionPopup::ShowBelow(const QRect& cell) {
-    const QScreen* screen = QGuiApplication::screenAt(cell.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect workArea = screen->availableGeometry();
+    const QRect workArea = WorkAreaAt(cell);
     const int frame = 2;
     QSize size = grid_->TableSize() + QSize(frame, frame);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -84,7 +51,7 @@ void SelectionPopup::ShowBelow(const QRect& cell) {
         size = size.boundedTo(workArea.size());
     }
     resize(size);
-    move(Placement(cell, size, workArea));
+    move(PopupPlacement(cell, size, workArea));
     grid_->horizontalScrollBar()->setValue(0);
     grid_->verticalScrollBar()->setValue(0);
     show();
@@ -92,13 +59,13 @@ void SelectionPopup::ShowBelow(const QRect& cell) {
 }
 
 void SelectionPopup::Answer(CellRequest& request) {
-    if (owner_ != nullptr) {
-        owner_->DispatchAnswer(request);
+    if (owner_.answer) {
+        owner_.answer(request);
     }
 }
 
 void SelectionPopup::OwnerDestroyed() {
-    owner_ = nullptr;
+    owner_ = PopupOwner();
     close();
 }
 
@@ -115,8 +82,8 @@ void SelectionPopup::OnMessage(void* context, const EventMessage& message) {
     auto* self = static_cast<SelectionPopup*>(context);
     if (message.type == kMsgCommitEdit ||
         (message.type == kMsgOwnerDestroyed &&
-         (self->owner_ == nullptr ||
-          reinterpret_cast<QWidget*>(message.pointer) == self->owner_->window()))) {
+         (self->owner_.widget == nullptr ||
+          reinterpret_cast<QWidget*>(message.pointer) == self->owner_.widget->window()))) {
         self->close();
     }
 }

@@ -21,9 +21,8 @@
 #include "data/SheetLines.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/ScriptMenu.h"
-#include "ui/SelectionPopup.h"
-#include "ui/dialogs/BitSetPopup.h"
+#include "ui/CellPopups.h"
+#include "ui/GridPopupMenu.h"
 
 namespace {
 
@@ -40,83 +39,7 @@ constexpr int kReplayFirstWaitMs = 30;
 constexpr int kReplayWaitStepMs = 6;
 constexpr int kReplayLimit = 16;
 
-QString DisplayText(const QByteArray& text) {
-    return QString::fromLatin1(text);
-}
-
 }  // namespace
-
-CellEditor::CellEditor(QWidget* parent) : QPlainTextEdit(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-    document()->setDocumentMargin(0);
-    connect(this, &QPlainTextEdit::textChanged, this, &CellEditor::LimitLength);
-}
-
-void CellEditor::SetEntryRules(int limit, bool upperCase) {
-    limit_ = limit > 0 ? std::min(limit, kMaxLength) : kMaxLength;
-    upperCase_ = upperCase;
-    LimitLength();
-}
-
-void CellEditor::LimitLength() {
-    const QString text = toPlainText();
-    QString kept = text.left(limit_);
-    if (upperCase_) {
-        kept = kept.toUpper();
-    }
-    if (kept != text) {
-        // What the cell would not store never shows: the caret stays where it was.
-        const int position = std::min(textCursor().position(), static_cast<int>(kept.size()));
-        QSignalBlocker block(this);
-        setPlainText(kept);
-        QTextCursor cursor = textCursor();
-        cursor.setPosition(position);
-        setTextCursor(cursor);
-    }
-}
-
-void CellEditor::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Escape:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            emit Finished(event->key());
-            return;
-        default:
-            QPlainTextEdit::keyPressEvent(event);
-    }
-}
-
-bool CellEditor::event(QEvent* event) {
-    // Insert and Ctrl+Up/Down are keys of the sheet's popup; while typing they stay here.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        const bool insert = key->key() == Qt::Key_Insert && modifiers == Qt::NoModifier;
-        const bool carry = (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
-                           modifiers == Qt::ControlModifier;
-        if (insert || carry) {
-            event->accept();
-            return true;
-        }
-    }
-    return QPlainTextEdit::event(event);
-}
-
-void CellEditor::focusOutEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusOutEvent(event);
-    if (isVisible() && event->reason() != Qt::PopupFocusReason) {
-        emit FocusLost();
-    }
-}
 
 SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
                      CellDispatcher& dispatcher, QWidget* parent)
@@ -125,33 +48,33 @@ SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
       environment_(environment),
       dispatcher_(dispatcher),
       events_(EventBus::Instance()),
+      geometry_(sheet),
+      selection_(
+          sheet, [this](int32_t column, int32_t row) { InvalidateCell(column, row); },
+          [this] { viewport()->update(); }),
       painter_(std::make_unique<SheetPainter>(
           sheet, [this](int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
               LookOfCell(column, row, rect, look);
           })) {
     painter_->SetDefaultFont(font());
+    popupMenu_ =
+        std::make_unique<GridPopupMenu>(*this, *environment_.database, dispatcher_,
+                                        [this](const ScriptCell& cell) { PopupClicked(cell); });
+    popups_ = std::make_unique<CellPopups>(
+        PopupOwner{this, [this](CellRequest& request) { DispatchAnswer(request); }, nullptr},
+        environment_, dispatcher_);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_KeyCompression, false);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    columnLeft_.assign(static_cast<size_t>(sheet_.ColCount()) + 1, 0);
-    for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-        columnLeft_[c + 1] = columnLeft_[c] + std::max(0, sheet_.ColumnWidth(c));
-    }
-    rowTop_.assign(static_cast<size_t>(sheet_.RowCount()) + 1, 0);
-    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
-        rowTop_[r + 1] = rowTop_[r] + std::max(0, sheet_.RowHeight(r));
-    }
-    topRow_ = sheet_.FixedRows();
-    leftCol_ = sheet_.FixedCols();
     scrollTimer_.setInterval(50);
     connect(&scrollTimer_, &QTimer::timeout, this, &SheetGrid::TimedScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        leftCol_ = sheet_.FixedCols() + value;
+        geometry_.SetLeftCol(sheet_.FixedCols() + value);
         viewport()->update();
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        topRow_ = sheet_.FixedRows() + value;
+        geometry_.SetTopRow(sheet_.FixedRows() + value);
         viewport()->update();
     });
     if (events_ != nullptr) {
@@ -165,9 +88,8 @@ SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
     if (start) {
         moving_ = true;
         current_ = *start;
-        anchor_ = *start;
-        rememberedCol_ = start->x();
-        rememberedRow_ = start->y();
+        selection_.SetAnchor(*start);
+        remembered_ = *start;
         moving_ = false;
     }
     UpdateScrollBars();
@@ -178,28 +100,33 @@ SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
 }
 
 SheetGrid::~SheetGrid() {
+    popupMenu_.reset();
     if (events_ != nullptr) {
-        // The Edit menu must not keep items whose builder goes with this grid.
-        if (mirrorsPopup_ && popupBuilder_ != nullptr) {
-            events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
-        }
         events_->Unregister(&SheetGrid::OnMessage, this);
     }
-    if (flector_ != nullptr) {
-        // The popup is a child of the grid, and a closed one may still wait for its deferred
-        // deletion: delete it here, before the widget base class would, and without its
-        // destroyed signal calling back into a grid that is half destroyed.
-        disconnect(flector_, nullptr, this, nullptr);
-        flector_->OwnerDestroyed();
-        delete flector_;
-        flector_ = nullptr;
-    }
-    if (fbits_ != nullptr) {
-        disconnect(fbits_, nullptr, this, nullptr);
-        fbits_->OwnerDestroyed();
-        delete fbits_;
-        fbits_ = nullptr;
-    }
+    popups_.reset();
+}
+
+void SheetGrid::SetImageList(const IconList* images) {
+    images_ = images;
+    painter_->SetMarkImages(images);
+    popups_->SetImages(images);
+}
+
+void SheetGrid::SetMirrorsPopup(bool mirrors) {
+    popupMenu_->SetMirrored(mirrors);
+}
+
+QMenu* SheetGrid::PopupMenu() const {
+    return popupMenu_->Menu();
+}
+
+SelectionPopup* SheetGrid::Selection() const {
+    return popups_->Selection();
+}
+
+BitSetPopup* SheetGrid::BitSet() const {
+    return popups_->BitSet();
 }
 
 void SheetGrid::SetDialogContext(const CellRequest& context,
@@ -215,57 +142,15 @@ void SheetGrid::HideScrollBars() {
 }
 
 QSize SheetGrid::TableSize() const {
-    return QSize(columnLeft_.back(), rowTop_.back());
+    return geometry_.TableSize();
 }
 
 QRect SheetGrid::CellRect(int32_t column, int32_t row) const {
-    const int32_t fixedCols = sheet_.FixedCols();
-    const int32_t fixedRows = sheet_.FixedRows();
-    if (column < 0 || row < 0 || column >= sheet_.ColCount() || row >= sheet_.RowCount()) {
-        return {};
-    }
-    if ((column >= fixedCols && column < leftCol_) || (row >= fixedRows && row < topRow_)) {
-        return {};
-    }
-    const int x = column < fixedCols
-                      ? columnLeft_[column]
-                      : columnLeft_[fixedCols] + columnLeft_[column] - columnLeft_[leftCol_];
-    const int y =
-        row < fixedRows ? rowTop_[row] : rowTop_[fixedRows] + rowTop_[row] - rowTop_[topRow_];
-    return QRect(x, y, columnLeft_[column + 1] - columnLeft_[column],
-                 rowTop_[row + 1] - rowTop_[row]);
+    return geometry_.CellRect(column, row);
 }
 
 QPoint SheetGrid::CellAtPosition(const QPoint& position) const {
-    const int32_t fixedCols = sheet_.FixedCols();
-    const int32_t fixedRows = sheet_.FixedRows();
-    int32_t column = -1;
-    for (int32_t c = 0; c < sheet_.ColCount() && column < 0; ++c) {
-        if (c >= fixedCols && c < leftCol_) {
-            continue;
-        }
-        const int x = c < fixedCols
-                          ? columnLeft_[c]
-                          : columnLeft_[fixedCols] + columnLeft_[c] - columnLeft_[leftCol_];
-        if (position.x() >= x && position.x() < x + columnLeft_[c + 1] - columnLeft_[c]) {
-            column = c;
-        }
-    }
-    int32_t row = -1;
-    for (int32_t r = 0; r < sheet_.RowCount() && row < 0; ++r) {
-        if (r >= fixedRows && r < topRow_) {
-            continue;
-        }
-        const int y =
-            r < fixedRows ? rowTop_[r] : rowTop_[fixedRows] + rowTop_[r] - rowTop_[topRow_];
-        if (position.y() >= y && position.y() < y + rowTop_[r + 1] - rowTop_[r]) {
-            row = r;
-        }
-    }
-    if (column < 0 || row < 0) {
-        return {-1, -1};
-    }
-    return {column, row};
+    return geometry_.CellAt(position);
 }
 
 bool SheetGrid::EditorVisible() const {
@@ -273,63 +158,30 @@ bool SheetGrid::EditorVisible() const {
 }
 
 int32_t SheetGrid::LastVisibleRow() const {
-    const int height = viewport()->height();
-    int32_t row = topRow_;
-    int y = rowTop_[sheet_.FixedRows()];
-    while (row < sheet_.RowCount() && y < height) {
-        y += rowTop_[row + 1] - rowTop_[row];
-        ++row;
-    }
-    return row - 1;
+    return geometry_.LastVisibleRow(viewport()->height());
 }
 
 int32_t SheetGrid::LastVisibleCol() const {
-    const int width = viewport()->width();
-    int32_t column = leftCol_;
-    int x = columnLeft_[sheet_.FixedCols()];
-    while (column < sheet_.ColCount() && x < width) {
-        x += columnLeft_[column + 1] - columnLeft_[column];
-        ++column;
-    }
-    return column - 1;
+    return geometry_.LastVisibleCol(viewport()->width());
 }
 
 void SheetGrid::UpdateScrollBars() {
-    // The last top row (left column) is the first one from which the rest fits.
-    const int32_t fixedRows = sheet_.FixedRows();
-    const int32_t fixedCols = sheet_.FixedCols();
-    const int freeHeight = viewport()->height() - rowTop_[fixedRows];
-    int32_t maxTop = sheet_.RowCount() - 1;
-    while (maxTop > fixedRows && rowTop_.back() - rowTop_[maxTop - 1] <= freeHeight) {
-        --maxTop;
-    }
-    const int freeWidth = viewport()->width() - columnLeft_[fixedCols];
-    int32_t maxLeft = sheet_.ColCount() - 1;
-    while (maxLeft > fixedCols && columnLeft_.back() - columnLeft_[maxLeft - 1] <= freeWidth) {
-        --maxLeft;
-    }
-    verticalScrollBar()->setRange(0, std::max(0, maxTop - fixedRows));
-    verticalScrollBar()->setPageStep(std::max(1, LastVisibleRow() - topRow_));
-    horizontalScrollBar()->setRange(0, std::max(0, maxLeft - fixedCols));
-    horizontalScrollBar()->setPageStep(std::max(1, LastVisibleCol() - leftCol_));
+    const int32_t maxTop = geometry_.MaxTopRow(viewport()->height());
+    const int32_t maxLeft = geometry_.MaxLeftCol(viewport()->width());
+    verticalScrollBar()->setRange(0, std::max(0, maxTop - sheet_.FixedRows()));
+    verticalScrollBar()->setPageStep(std::max(1, LastVisibleRow() - geometry_.TopRow()));
+    horizontalScrollBar()->setRange(0, std::max(0, maxLeft - sheet_.FixedCols()));
+    horizontalScrollBar()->setPageStep(std::max(1, LastVisibleCol() - geometry_.LeftCol()));
 }
 
 void SheetGrid::ScrollTo(int32_t column, int32_t row) {
     if (row >= sheet_.FixedRows()) {
-        int32_t top = std::min(topRow_, row);
-        const int freeHeight = viewport()->height() - rowTop_[sheet_.FixedRows()];
-        while (top < row && rowTop_[row + 1] - rowTop_[top] > freeHeight) {
-            ++top;
-        }
-        verticalScrollBar()->setValue(top - sheet_.FixedRows());
+        verticalScrollBar()->setValue(geometry_.TopRowShowing(row, viewport()->height()) -
+                                      sheet_.FixedRows());
     }
     if (column >= sheet_.FixedCols()) {
-        int32_t left = std::min(leftCol_, column);
-        const int freeWidth = viewport()->width() - columnLeft_[sheet_.FixedCols()];
-        while (left < column && columnLeft_[column + 1] - columnLeft_[left] > freeWidth) {
-            ++left;
-        }
-        horizontalScrollBar()->setValue(left - sheet_.FixedCols());
+        horizontalScrollBar()->setValue(geometry_.LeftColShowing(column, viewport()->width()) -
+                                        sheet_.FixedCols());
     }
 }
 
@@ -359,13 +211,13 @@ void SheetGrid::paintEvent(QPaintEvent* event) {
     const int32_t lastRow = LastVisibleRow();
     const int32_t lastCol = LastVisibleCol();
     for (int32_t row = 0; row <= lastRow; ++row) {
-        if (row >= sheet_.FixedRows() && row < topRow_) {
-            row = topRow_ - 1;
+        if (row >= sheet_.FixedRows() && row < geometry_.TopRow()) {
+            row = geometry_.TopRow() - 1;
             continue;
         }
         for (int32_t column = 0; column <= lastCol; ++column) {
-            if (column >= sheet_.FixedCols() && column < leftCol_) {
-                column = leftCol_ - 1;
+            if (column >= sheet_.FixedCols() && column < geometry_.LeftCol()) {
+                column = geometry_.LeftCol() - 1;
                 continue;
             }
             const QRect rect = CellRect(column, row);
@@ -374,38 +226,6 @@ void SheetGrid::paintEvent(QPaintEvent* event) {
             }
         }
     }
-}
-
-bool SheetGrid::IsSelectable(int32_t column, int32_t row) const {
-    return column >= 0 && row >= 0 && column < sheet_.ColCount() && row < sheet_.RowCount() &&
-           sheet_.CellAt(column, row).IsSelectable();
-}
-
-bool SheetGrid::IsMultiSelectable(int32_t column, int32_t row) const {
-    return const_cast<SheetModel&>(sheet_).CapsuleAt(column, row).multiSelectable;
-}
-
-bool SheetGrid::IsDrawnSelected(int32_t column, int32_t row) const {
-    CellCapsule& capsule = const_cast<SheetModel&>(sheet_).CapsuleAt(column, row);
-    if (QPoint(column, row) == current_) {
-        return true;
-    }
-    if (capsule.multiSelectable && (capsule.marked || capsule.lineHighlighted)) {
-        return true;
-    }
-    // A followsRow cell takes the state of the selectable cell it follows.
-    if ((capsule.cell.options & kFollowsRow) != 0 && !capsule.cell.IsSelectable()) {
-        int32_t c = column - 1;
-        while (c >= 0) {
-            const ScriptCell& left = sheet_.CellAt(c, row);
-            if ((left.options & kFollowsRow) == 0 || left.IsSelectable()) {
-                break;
-            }
-            --c;
-        }
-        return c >= 0 && c != column && IsSelectable(c, row) && IsDrawnSelected(c, row);
-    }
-    return false;
 }
 
 void SheetGrid::DrawCell(int32_t column, int32_t row, const QRect& rect, QPainter& painter) {
@@ -492,12 +312,10 @@ void SheetGrid::FillRequest(CellRequest& request, int32_t column, int32_t row) {
     request.grid = this;
     request.cell = &sheet_.CellAt(column, row);
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
-    if (selectionActive_ && anchor_.x() >= 0) {
-        const int32_t a = sheet_.CellAt(anchor_.x(), anchor_.y()).index;
-        const int32_t b = sheet_.CellAt(current_.x(), current_.y()).index;
+    if (const auto range = selection_.IndexRange(current_)) {
         request.rangeActive = true;
-        request.rangeFirst = std::min(a, b);
-        request.rangeLast = std::max(a, b);
+        request.rangeFirst = range->first;
+        request.rangeLast = range->second;
     }
 }
 
@@ -506,7 +324,7 @@ bool SheetGrid::GoToCell(int32_t category, int32_t logic, int32_t index) {
     if (!cell) {
         return false;
     }
-    if (selectionActive_) {
+    if (selection_.Active()) {
         ClearMultiSelection();
     }
     return SetCurrent(cell->x(), cell->y());
@@ -610,27 +428,10 @@ void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32
             current_.x() >= 0 ? sheet_.CellAt(current_.x(), current_.y()).index : originalIndex;
         const int32_t otherEnd =
             request.rangeFirst == caretIndex ? request.rangeLast : request.rangeFirst;
-        for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
-            for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-                CellCapsule& capsule = sheet_.CapsuleAt(c, r);
-                if (!capsule.cell.IsSelectable()) {
-                    continue;
-                }
-                const bool inRange = capsule.cell.cellLogic == originalLogic &&
-                                     capsule.cell.index >= request.rangeFirst &&
-                                     capsule.cell.index <= request.rangeLast;
-                capsule.marked = inRange;
-                if (inRange && capsule.cell.index == otherEnd) {
-                    anchor_ = QPoint(c, r);
-                }
-            }
-        }
-        selectionActive_ = true;
-        UpdateLineHighlights();
-        viewport()->update();
-    } else if (selectionActive_ || anchor_ != current_) {
+        selection_.SelectIndexRange(originalLogic, request.rangeFirst, request.rangeLast, otherEnd);
+    } else if (selection_.Active() || selection_.Anchor() != current_) {
         ClearMultiSelection();
-        anchor_ = current_;
+        selection_.SetAnchor(current_);
     }
     if (events_ != nullptr) {
         events_->Send(kMsgRefreshMenus);
@@ -660,7 +461,7 @@ bool SheetGrid::MaySelectCell(int32_t column, int32_t row) {
     if (!IsSelectable(column, row)) {
         return false;
     }
-    if (selectionActive_ && !IsMultiSelectable(column, row)) {
+    if (selection_.Active() && !selection_.IsMultiSelectable(column, row)) {
         return false;
     }
     if (QPoint(column, row) != current_) {
@@ -709,196 +510,30 @@ void SheetGrid::SetPosition(int32_t column, int32_t row, int32_t leftColumn, int
     UpdateScrollBars();
     if (SetCurrent(column, row, false)) {
         // A remembered position selects nothing, even with Shift held as the sheet opens.
-        if (selectionActive_) {
+        if (selection_.Active()) {
             ClearMultiSelection();
         }
-        anchor_ = current_;
-        rememberedCol_ = column;
-        rememberedRow_ = row;
+        selection_.SetAnchor(current_);
+        remembered_ = QPoint(column, row);
     }
     verticalScrollBar()->setValue(topRow - sheet_.FixedRows());
     horizontalScrollBar()->setValue(leftColumn - sheet_.FixedCols());
 }
 
 void SheetGrid::UpdateMultiSelection(int32_t column, int32_t row) {
-    ExtendSelection(
-        column, row,
+    selection_.Extend(
+        current_, column, row,
         (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 || mouseSelecting_);
 }
 
 void SheetGrid::RestoreSelection(QPoint anchor) {
-    if (anchor.x() < 0 || anchor.y() < 0 || anchor.x() >= sheet_.ColCount() ||
-        anchor.y() >= sheet_.RowCount() || anchor == current_ || current_.x() < 0 ||
-        !IsMultiSelectable(anchor.x(), anchor.y()) ||
-        !IsMultiSelectable(current_.x(), current_.y())) {
-        return;
-    }
-    anchor_ = anchor;
-    selectionActive_ = true;
-    ExtendSelection(current_.x(), current_.y(), true);
-    if (events_ != nullptr) {
+    if (selection_.Restore(anchor, current_) && events_ != nullptr) {
         events_->Send(kMsgRefreshMenus);
     }
 }
 
-void SheetGrid::ExtendSelection(int32_t column, int32_t row, bool extending) {
-    if (current_.x() < 0) {
-        anchor_ = QPoint(column, row);
-        return;
-    }
-    const bool takesPart = sheet_.MultiSelect() != SheetModel::kMultiSelectNone &&
-                           (QPoint(column, row) != current_ || selectionActive_) &&
-                           IsMultiSelectable(current_.x(), current_.y()) &&
-                           IsMultiSelectable(column, row);
-    if (!takesPart || !extending || anchor_.x() < 0) {
-        anchor_ = QPoint(column, row);
-    }
-    if (extending && takesPart) {
-        const int left = std::min({anchor_.x(), current_.x(), column});
-        const int right = std::max({anchor_.x(), current_.x(), column});
-        const int top = std::min({anchor_.y(), current_.y(), row});
-        const int bottom = std::max({anchor_.y(), current_.y(), row});
-        const int lo = std::min(anchor_.x(), column);
-        const int hi = std::max(anchor_.x(), column);
-        const int loRow = std::min(anchor_.y(), row);
-        const int hiRow = std::max(anchor_.y(), row);
-        for (int r = top; r <= bottom; ++r) {
-            for (int c = left; c <= right; ++c) {
-                CellCapsule& capsule = sheet_.CapsuleAt(c, r);
-                if (capsule.cell.IsSelectable()) {
-                    capsule.marked = c >= lo && c <= hi && r >= loRow && r <= hiRow;
-                    InvalidateCell(c, r);
-                }
-            }
-        }
-        selectionActive_ = true;
-    } else if (selectionActive_) {
-        ClearMultiSelection();
-    } else {
-        CellCapsule& capsule = sheet_.CapsuleAt(current_.x(), current_.y());
-        capsule.marked = false;
-        capsule.lineHighlighted = false;
-        InvalidateCell(current_.x(), current_.y());
-    }
-    sheet_.CapsuleAt(column, row).marked = true;
-    UpdateLineHighlights();
-}
-
-void SheetGrid::UpdateLineHighlights() {
-    if (sheet_.MultiSelect() != SheetModel::kMultiSelectLine) {
-        return;
-    }
-    if (!selectionActive_) {
-        if (linesClear_) {
-            return;
-        }
-        for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
-            for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-                sheet_.CapsuleAt(c, r).lineHighlighted = false;
-            }
-        }
-        linesClear_ = true;
-        viewport()->update();
-        return;
-    }
-    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
-        bool rowMarked = false;
-        for (int32_t c = 0; c < sheet_.ColCount() && !rowMarked; ++c) {
-            rowMarked = sheet_.CapsuleAt(c, r).marked;
-        }
-        for (int32_t c = sheet_.FixedCols(); c < sheet_.ColCount(); ++c) {
-            CellCapsule& capsule = sheet_.CapsuleAt(c, r);
-            if (capsule.lineHighlighted != rowMarked) {
-                capsule.lineHighlighted = rowMarked;
-                InvalidateCell(c, r);
-            }
-        }
-    }
-    linesClear_ = false;
-}
-
 void SheetGrid::ClearMultiSelection() {
-    for (int32_t r = 0; r < sheet_.RowCount(); ++r) {
-        for (int32_t c = 0; c < sheet_.ColCount(); ++c) {
-            CellCapsule& capsule = sheet_.CapsuleAt(c, r);
-            if (capsule.marked) {
-                capsule.marked = false;
-                InvalidateCell(c, r);
-            }
-        }
-    }
-    selectionActive_ = false;
-    UpdateLineHighlights();
-}
-
-QPoint SheetGrid::StepTarget(QPoint from, int dx, int dy, bool wrap) const {
-    const int32_t cols = sheet_.ColCount();
-    const int32_t rows = sheet_.RowCount();
-    if (wrap) {
-        QPoint p = from;
-        for (int32_t n = 0; n < cols * rows; ++n) {
-            if (dx != 0) {
-                p.rx() += dx;
-                if (p.x() < 0 || p.x() >= cols) {
-                    p.rx() = (p.x() + cols) % cols;
-                    p.ry() = (p.y() + dx + rows) % rows;
-                }
-            } else {
-                p.ry() += dy;
-                if (p.y() < 0 || p.y() >= rows) {
-                    p.ry() = (p.y() + rows) % rows;
-                    p.rx() = (p.x() + dy + cols) % cols;
-                }
-            }
-            if (p == from) {
-                break;
-            }
-            if (IsSelectable(p.x(), p.y())) {
-                return p;
-            }
-        }
-        return from;
-    }
-    // Straight on in the direction.
-    if (dx != 0) {
-        for (int32_t c = from.x() + dx; c >= 0 && c < cols; c += dx) {
-            if (IsSelectable(c, from.y())) {
-                return {c, from.y()};
-            }
-        }
-        // The next columns, each searched for the row nearest to the remembered one.
-        for (int32_t c = from.x() + dx; c >= 0 && c < cols; c += dx) {
-            int32_t best = -1;
-            for (int32_t r = 0; r < rows; ++r) {
-                if (IsSelectable(c, r) &&
-                    (best < 0 || std::abs(r - rememberedRow_) < std::abs(best - rememberedRow_))) {
-                    best = r;
-                }
-            }
-            if (best >= 0) {
-                return {c, best};
-            }
-        }
-    } else {
-        for (int32_t r = from.y() + dy; r >= 0 && r < rows; r += dy) {
-            if (IsSelectable(from.x(), r)) {
-                return {from.x(), r};
-            }
-        }
-        for (int32_t r = from.y() + dy; r >= 0 && r < rows; r += dy) {
-            int32_t best = -1;
-            for (int32_t c = 0; c < cols; ++c) {
-                if (IsSelectable(c, r) &&
-                    (best < 0 || std::abs(c - rememberedCol_) < std::abs(best - rememberedCol_))) {
-                    best = c;
-                }
-            }
-            if (best >= 0) {
-                return {best, r};
-            }
-        }
-    }
-    return from;
+    selection_.Clear();
 }
 
 void SheetGrid::MoveCursor(int dx, int dy) {
@@ -914,13 +549,12 @@ void SheetGrid::MoveCursor(int dx, int dy) {
     const bool wrap = dialog_ && steps == 1 && !mouseSelecting_;
     QPoint target = current_;
     for (int n = 0; n < steps; ++n) {
-        const QPoint next = StepTarget(target, sx, sy, wrap);
+        const QPoint next = selection_.StepTarget(target, sx, sy, wrap, remembered_);
         if (next == target) {
             break;
         }
         target = next;
-        rememberedCol_ = target.x();
-        rememberedRow_ = target.y();
+        remembered_ = target;
     }
     if (target != current_) {
         SetCurrent(target.x(), target.y());
@@ -1041,11 +675,12 @@ void SheetGrid::mousePressEvent(QMouseEvent* event) {
         if (!IsSelectable(target.x(), target.y())) {
             return;
         }
-        if (!selectionActive_) {
+        if (!selection_.Active()) {
             SetCurrent(target.x(), target.y(), false);
         }
-        if (popup_ != nullptr && !popup_->actions().isEmpty()) {
-            popup_->popup(viewport()->mapToGlobal(event->position().toPoint()));
+        QMenu* menu = popupMenu_->Menu();
+        if (menu != nullptr && !menu->actions().isEmpty()) {
+            menu->popup(viewport()->mapToGlobal(event->position().toPoint()));
         }
         return;
     }
@@ -1054,7 +689,7 @@ void SheetGrid::mousePressEvent(QMouseEvent* event) {
     // extends from the anchor); only the moves with the button held select from there.
     mouseSelecting_ = false;
     if (cell.x() >= 0) {
-        if (selectionActive_ && (event->modifiers() & Qt::ShiftModifier) == 0) {
+        if (selection_.Active() && (event->modifiers() & Qt::ShiftModifier) == 0) {
             ClearMultiSelection();
         }
         SetCurrent(cell.x(), cell.y(), false);
@@ -1079,8 +714,8 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent* event) {
 void SheetGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     if (mouseSelecting_) {
-        const QRect inner = viewport()->rect().adjusted(columnLeft_[sheet_.FixedCols()],
-                                                        rowTop_[sheet_.FixedRows()], 0, 0);
+        const QRect inner =
+            viewport()->rect().adjusted(geometry_.FixedWidth(), geometry_.FixedHeight(), 0, 0);
         scrollDx_ = (position.x() > inner.right() ? 1 : 0) - (position.x() < inner.left() ? 1 : 0);
         scrollDy_ = (position.y() > inner.bottom() ? 1 : 0) - (position.y() < inner.top() ? 1 : 0);
         if (scrollDx_ != 0 || scrollDy_ != 0) {
@@ -1139,11 +774,7 @@ void SheetGrid::focusOutEvent(QFocusEvent* event) {
     // The menu bar taking the keyboard (Alt) leaves the popup mirrored under Edit.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MenuBarFocusReason &&
         !EditorVisible()) {
-        DestroyPopup();
-        if (events_ != nullptr && mirrorsPopup_) {
-            events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
-            events_->Send(kMsgRefreshMenus);
-        }
+        popupMenu_->Release();
     }
     InvalidateSelected();
     QAbstractScrollArea::focusOutEvent(event);
@@ -1155,49 +786,8 @@ void SheetGrid::UpdatePopup() {
     if (dialog_ || current_.x() < 0) {
         return;
     }
-    const QByteArray name =
-        sheet_.CellAt(current_.x(), current_.y()).EffectivePopupMenu().value_or(QByteArray());
-    if (popupBuilder_ != nullptr && name == popupName_) {
-        if (events_ != nullptr) {
-            events_->Send(kMsgRefreshMenus);
-        }
-        return;
-    }
-    DestroyPopup();
-    popupName_ = name;
-    if (events_ != nullptr && mirrorsPopup_) {
-        events_->Send(kMsgClearMirror, CL_Menu_Edit_Top);
-    }
-    if (!name.isEmpty()) {
-        popup_ = std::make_unique<QMenu>(this);
-        popupBuilder_ = std::make_unique<ScriptMenu>(
-            window(), popup_.get(), *environment_.database, name, &dispatcher_,
-            [this](const ScriptCell& cell) { PopupClicked(cell); });
-        popupBuilder_->Build();
-        // The shortcuts of the popup items work while the grid has the focus.
-        for (QAction* action : popup_->actions()) {
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
-        if (events_ != nullptr && mirrorsPopup_) {
-            events_->Send(kMsgMirrorPopup, reinterpret_cast<intptr_t>(popupBuilder_.get()),
-                          CL_Menu_Edit_Top, name);
-        }
-    }
-    if (events_ != nullptr) {
-        events_->Send(kMsgRefreshMenus);
-    }
-}
-
-void SheetGrid::DestroyPopup() {
-    if (popup_ != nullptr) {
-        for (QAction* action : popup_->actions()) {
-            removeAction(action);
-        }
-    }
-    popupBuilder_.reset();
-    popup_.reset();
-    popupName_.clear();
+    popupMenu_->Show(
+        sheet_.CellAt(current_.x(), current_.y()).EffectivePopupMenu().value_or(QByteArray()));
 }
 
 void SheetGrid::PopupClicked(const ScriptCell& cell) {
@@ -1239,32 +829,12 @@ void SheetGrid::OpenEditor(int32_t column, int32_t row, const QByteArray& text, 
         connect(editor_, &CellEditor::FocusLost, this, [this] { CloseEditor(true); });
     }
     const ScriptCell& cell = sheet_.CellAt(column, row);
-    const QRect rect = CellRect(column, row).intersected(viewport()->rect());
     const QFont font =
         cell.EffectiveFont() != nullptr ? cell.EffectiveFont()->ToQFont() : this->font();
-    editor_->setFont(font);
-    const int lineHeight = QFontMetrics(this->font()).height();
-    const int height = std::min(rect.height(), std::max(lineHeight, QFontMetrics(font).height()));
-    int y = rect.top();
-    if (cell.VerticalAlignment() == 1) {
-        y = rect.top() + (rect.height() - height) / 2;
-    } else if (cell.VerticalAlignment() == 2) {
-        y = rect.bottom() + 1 - height;
-    }
-    editor_->setGeometry(rect.left(), y, rect.width(), height);
     editCell_ = QPoint(column, row);
-    {
-        QSignalBlocker block(editor_);
-        editor_->setPlainText(DisplayText(text));
-    }
-    editor_->document()->clearUndoRedoStacks();
-    QTextCursor cursor = editor_->textCursor();
-    const int length = editor_->toPlainText().size();
-    cursor.setPosition(std::clamp(selStart, 0, length));
-    cursor.setPosition(std::clamp(selStart + selLength, 0, length), QTextCursor::KeepAnchor);
-    editor_->setTextCursor(cursor);
-    editor_->show();
-    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->Open(CellRect(column, row).intersected(viewport()->rect()), font,
+                  QFontMetrics(this->font()).height(), cell.VerticalAlignment(),
+                  QString::fromLatin1(text), selStart, selLength);
     viewport()->update();
 }
 
@@ -1318,18 +888,7 @@ QRect SheetGrid::PopupAnchor() const {
 
 void SheetGrid::OpenSelection(const CellRequest& context, QByteArrayView listSheet,
                               int32_t listLogic, int32_t currentValue) {
-    if (flector_ != nullptr) {
-        flector_->close();
-    }
-    flector_ = new SelectionPopup(this, environment_, dispatcher_, context, listSheet, listLogic,
-                                  currentValue);
-    // An earlier popup closed above is deleted later: only its own end forgets the pointer.
-    connect(flector_, &QObject::destroyed, this, [this, popup = flector_] {
-        if (flector_ == popup) {
-            flector_ = nullptr;
-        }
-    });
-    flector_->ShowBelow(PopupAnchor());
+    popups_->OpenSelection(context, listSheet, listLogic, currentValue, PopupAnchor());
 }
 
 void SheetGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
@@ -1340,17 +899,7 @@ void SheetGrid::CopyLinesToClipboard(int32_t first, int32_t last) {
 
 void SheetGrid::OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
                            int32_t last, int32_t labelType, int32_t markStyle) {
-    if (fbits_ != nullptr) {
-        fbits_->Cancel();
-    }
-    fbits_ = new BitSetPopup(this, environment_, dispatcher_, context,
-                             BitSetPopup::Setup{alignedValue, first, last, labelType, markStyle});
-    connect(fbits_, &QObject::destroyed, this, [this, popup = fbits_] {
-        if (fbits_ == popup) {
-            fbits_ = nullptr;
-        }
-    });
-    fbits_->ShowBelow(PopupAnchor());
+    popups_->OpenBitSet(context, alignedValue, first, last, labelType, markStyle, PopupAnchor());
 }
 
 // --- Messages -----------------------------------------------------------------------------
@@ -1369,8 +918,8 @@ void SheetGrid::HandleMessage(const EventMessage& message) {
     switch (message.type) {
         case kMsgCurrentCell: {
             auto* query = reinterpret_cast<CellQuery*>(message.pointer);
-            if (query != nullptr && popup_ != nullptr && query->component == popup_.get() &&
-                current_.x() >= 0) {
+            if (query != nullptr && popupMenu_->Menu() != nullptr &&
+                query->component == popupMenu_->Menu() && current_.x() >= 0) {
                 query->cell = &sheet_.CellAt(current_.x(), current_.y());
             }
             return;

@@ -1,12 +1,10 @@
 // SheetGrid, the spreadsheet-like grid that shows a sheet and turns keys and clicks into cell
-// requests; with its in-place CellEditor and the records of the current-cell messages.
+// requests; with the records of the current-cell messages.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QFont>
-#include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPoint>
 #include <QTimer>
 #include <cstdint>
@@ -20,19 +18,21 @@
 #include "text/ScriptCell.h"
 #include "text/SheetEnvironment.h"
 #include "text/SheetPainter.h"
+#include "ui/CellEditor.h"
+#include "ui/GridGeometry.h"
+#include "ui/IconList.h"
+#include "ui/SheetSelection.h"
 
+class BitSetPopup;
 class CellDispatcher;
+class CellPopups;
+class EventBus;
+class GridPopupMenu;
 class QMenu;
 class QPainter;
-class EventBus;
-class BitSetPopup;
 class SelectionPopup;
-class ScriptMenu;
 class SheetModel;
 struct EventMessage;
-
-/// Images of menus, toolbars, trees and sheet marks, by image index.
-using IconList = std::vector<QPixmap>;
 
 /// The answer record of kMsgCurrentCell: the sheet whose popup menu is component fills in its
 /// current cell.
@@ -46,33 +46,6 @@ struct CurrentCellPayload {
     int32_t category;
     int32_t cellLogic;
     int32_t index;
-};
-
-/// The in-place editor: a borderless text box that reports the keys that end editing.
-class CellEditor : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    static constexpr int kMaxLength = 1024;
-    explicit CellEditor(QWidget* parent);
-    /// At most limit characters (0: kMaxLength), letters shown in upper case when upperCase:
-    /// the editor holds only what the cell will store. Applies to the text already there too.
-    void SetEntryRules(int limit, bool upperCase);
-
-signals:
-    /// Enter, Up or Down (commit), Escape (cancel), Page Up/Down (commit, then the grid).
-    void Finished(int key);
-    void FocusLost();
-
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void LimitLength();
-
-    int limit_ = kMaxLength;
-    bool upperCase_ = false;
 };
 
 /// The spreadsheet-like grid that shows a built sheet. It paints every cell itself from the
@@ -94,10 +67,7 @@ public:
     void SetDialogContext(const CellRequest& context, std::function<void(CellRequest&)> answer);
     bool IsDialog() const { return dialog_; }
     /// The images of the warning and error marks (image 4 and 5); not owned.
-    void SetImageList(const IconList* images) {
-        images_ = images;
-        painter_->SetMarkImages(images);
-    }
+    void SetImageList(const IconList* images);
     const IconList* ImageList() const { return images_; }
     /// A handler that sees every request of the grid's cells before the dispatcher does; when
     /// it answers true the request is handled and the dispatcher is not asked. The bit-set
@@ -108,14 +78,14 @@ public:
     void HideScrollBars();
     /// Whether the grid's popup menu is mirrored under the main menu's Edit item (the shown
     /// sheet's grid; not the grids of popups and maintenance windows). On by default.
-    void SetMirrorsPopup(bool mirrors) { mirrorsPopup_ = mirrors; }
+    void SetMirrorsPopup(bool mirrors);
 
     SheetModel& Sheet() { return sheet_; }
     QPoint Current() const { return current_; }
-    QPoint Anchor() const { return anchor_; }
-    int32_t TopRow() const { return topRow_; }
-    int32_t LeftCol() const { return leftCol_; }
-    bool SelectionActive() const { return selectionActive_; }
+    QPoint Anchor() const { return selection_.Anchor(); }
+    int32_t TopRow() const { return geometry_.TopRow(); }
+    int32_t LeftCol() const { return geometry_.LeftCol(); }
+    bool SelectionActive() const { return selection_.Active(); }
     /// The total width and height of all columns and rows.
     QSize TableSize() const;
     /// The cell's rectangle in viewport coordinates; empty when it is scrolled out of view.
@@ -124,10 +94,11 @@ public:
     QPoint CellAtPosition(const QPoint& position) const;
     CellEditor* Editor() const { return editor_; }
     bool EditorVisible() const;
-    QMenu* PopupMenu() const { return popup_.get(); }
-    SelectionPopup* Selection() const { return flector_; }
+    QMenu* PopupMenu() const;
+    /// The open selection popup, or nullptr.
+    SelectionPopup* Selection() const;
     /// The open bit-set editor, or nullptr.
-    BitSetPopup* BitSet() const { return fbits_; }
+    BitSetPopup* BitSet() const;
 
     /// Moves the cursor by dx whole selectable cells (else by dy), scrolling it into view.
     void MoveCursor(int dx, int dy);
@@ -161,7 +132,7 @@ public:
                     int32_t labelType, int32_t markStyle) override;
     void CopyLinesToClipboard(int32_t first, int32_t last) override;
 
-    /// Runs a chosen selection answer through the dispatcher (called by the popup).
+    /// Runs a popup's answer for the edited cell through the dispatcher.
     void DispatchAnswer(CellRequest& request);
 
 signals:
@@ -190,15 +161,15 @@ private:
     /// Where the popups of the cell being handled open: its rectangle on the screen.
     QRect PopupAnchor() const;
     bool MaySelectCell(int32_t column, int32_t row);
+    /// The selection follows the cursor to (column, row): extended with Shift or the mouse
+    /// button held, else ended.
     void UpdateMultiSelection(int32_t column, int32_t row);
-    /// Moves the selection's moving end to (column, row): extending from the anchor, or
-    /// starting anew there.
-    void ExtendSelection(int32_t column, int32_t row, bool extending);
-    void UpdateLineHighlights();
-    bool IsDrawnSelected(int32_t column, int32_t row) const;
-    bool IsMultiSelectable(int32_t column, int32_t row) const;
-    bool IsSelectable(int32_t column, int32_t row) const;
-    QPoint StepTarget(QPoint from, int dx, int dy, bool wrap) const;
+    bool IsDrawnSelected(int32_t column, int32_t row) const {
+        return selection_.IsDrawnSelected(column, row, current_);
+    }
+    bool IsSelectable(int32_t column, int32_t row) const {
+        return selection_.IsSelectable(column, row);
+    }
     std::optional<QPoint> FindCell(int32_t category, int32_t logic, int32_t index) const;
     void ScrollTo(int32_t column, int32_t row);
     void UpdateScrollBars();
@@ -206,8 +177,8 @@ private:
     int32_t LastVisibleCol() const;
     void InvalidateCell(int32_t column, int32_t row);
     void InvalidateSelected();
+    /// The popup menu of the current cell.
     void UpdatePopup();
-    void DestroyPopup();
     void PopupClicked(const ScriptCell& cell);
     void OpenEditor(int32_t column, int32_t row, const QByteArray& text, int selStart,
                     int selLength);
@@ -222,40 +193,31 @@ private:
     EventBus* events_;
     const IconList* images_ = nullptr;
     CellHandler cellHandler_;
-    bool mirrorsPopup_ = true;
 
     // Dialog sheets: the request of the cell being edited and where the answer goes.
     bool dialog_ = false;
     std::unique_ptr<CellRequest> context_;
     std::function<void(CellRequest&)> answer_;
 
-    std::vector<int32_t> columnLeft_;  // prefix sums of the column widths
-    std::vector<int32_t> rowTop_;      // prefix sums of the row heights
-    int32_t topRow_ = 0;
-    int32_t leftCol_ = 0;
+    GridGeometry geometry_;
     QPoint current_{-1, -1};
-    QPoint anchor_{-1, -1};
-    int32_t rememberedCol_ = 0;
-    int32_t rememberedRow_ = 0;
+    SheetSelection selection_;
+    // The cell a cursor step aims at in the next column or row.
+    QPoint remembered_{0, 0};
     QPoint hovered_{-1, -1};
 
     CellEditor* editor_ = nullptr;  // created on first use, child of the viewport
     QPoint editCell_{-1, -1};
     QPoint performing_{-1, -1};  // the cell of the request being dispatched
 
-    QByteArray popupName_;
-    std::unique_ptr<QMenu> popup_;
-    std::unique_ptr<ScriptMenu> popupBuilder_;
-    SelectionPopup* flector_ = nullptr;  // released by its own window
-    BitSetPopup* fbits_ = nullptr;       // likewise
+    std::unique_ptr<GridPopupMenu> popupMenu_;
+    std::unique_ptr<CellPopups> popups_;
 
     bool moving_ = false;
     /// The start cell waits to be scrolled into view until the grid has its real size (a grid
     /// is built before its panel lays it out, when its viewport is only a few pixels high).
     bool startScrollPending_ = false;
-    bool selectionActive_ = false;
     bool mouseSelecting_ = false;
-    bool linesClear_ = true;
     bool hasFocus_ = false;
 
     QTimer scrollTimer_;

@@ -375,8 +375,8 @@ TEST_F(BitSetEditorTest, TheEightBitEditorMarksSetBitsWithALetter) {
     // No setting uses it: the editor on its own, as a cell logic would open it.
     CellRequest context;
     context.cell = &sheet_->CellAt(0, 0);
-    BitSetPopup editor(grid_.get(), environment_, dispatcher_, context,
-                       {0x81 << 18, 1, 8, kBitSetLabelBitNumber, kBitSetMarkLetter});
+    BitSetPopup editor(PopupOwner{grid_.get(), {}, grid_->ImageList()}, environment_, dispatcher_,
+                       context, {0x81 << 18, 1, 8, kBitSetLabelBitNumber, kBitSetMarkLetter});
     editor.ShowBelow(QRect(100, 100, 50, 20));
     SheetGrid& grid = *editor.Grid();
     const std::vector<QPoint> checks = CheckCells(grid);

@@ -17,6 +17,7 @@
 #include "text/GtexDatabase.h"
 #include "text/GtexTables.h"
 #include "text/SheetModel.h"
+#include "ui/PopupPlacement.h"
 #include "ui/SelectionPopup.h"
 #include "ui/SheetGrid.h"
 
@@ -271,7 +272,7 @@ TEST(FlectorPlacement, StaysInsideTheWorkArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SelectionPopup::Placement(c.cell, size, work), c.expected);
+        EXPECT_EQ(PopupPlacement(c.cell, size, work), c.expected);
     }
 }
 

@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <array>
 
@@ -13,7 +11,6 @@
 #include "base/Messages.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
-#include "ui/SelectionPopup.h"
 #include "ui/SheetGrid.h"
 
 namespace {
@@ -74,10 +71,10 @@ constexpr double kTickSide = 0.7;
 
 }  // namespace
 
-BitSetPopup::BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment,
+BitSetPopup::BitSetPopup(PopupOwner owner, const SheetEnvironment& environment,
                          CellDispatcher& dispatcher, const CellRequest& context, const Setup& setup)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint),
-      owner_(owner),
+    : QWidget(owner.widget, Qt::Popup | Qt::FramelessWindowHint),
+      owner_(std::move(owner)),
       context_(std::make_unique<CellRequest>(context)),
       value_(setup.value),
       first_(setup.first),
@@ -104,7 +101,7 @@ BitSetPopup::BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment,
     grid_->SetMirrorsPopup(false);  // the Edit menu mirrors the shown sheet only
     grid_->setFrameShape(QFrame::NoFrame);
     grid_->HideScrollBars();
-    grid_->SetImageList(owner != nullptr ? owner->ImageList() : nullptr);
+    grid_->SetImageList(owner_.images);
     grid_->SetCellHandler([this](CellRequest& request) { return HandleCheckCell(request); });
     grid_->installEventFilter(this);
 
@@ -212,12 +209,8 @@ QPolygon BitSetPopup::TickPolygon(const QRect& cell) {
 }
 
 void BitSetPopup::ShowBelow(const QRect& cell) {
-    const QScreen* screen = QGuiApplication::screenAt(cell.center());
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
-    }
-    const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect();
-    move(workArea.isValid() ? SelectionPopup::Placement(cell, size(), workArea)
+    const QRect workArea = WorkAreaAt(cell);
+    move(workArea.isValid() ? PopupPlacement(cell, size(), workArea)
                             : cell.bottomLeft() + QPoint(8, 1));
     show();
     grid_->setFocus(Qt::PopupFocusReason);
@@ -276,7 +269,7 @@ bool BitSetPopup::HandleCheckCell(CellRequest& request) {
 }
 
 void BitSetPopup::SendValue() {
-    if (owner_ == nullptr) {
+    if (!owner_.answer) {
         return;
     }
     CellRequest request = *context_;
@@ -286,7 +279,7 @@ void BitSetPopup::SendValue() {
     request.command = 0;
     request.commit = kCommitEntry;
     request.editText = QByteArray::number(value_);
-    owner_->DispatchAnswer(request);
+    owner_.answer(request);
 }
 
 void BitSetPopup::Commit() {
@@ -307,7 +300,7 @@ void BitSetPopup::Cancel() {
 }
 
 void BitSetPopup::OwnerDestroyed() {
-    owner_ = nullptr;
+    owner_ = PopupOwner();
     Cancel();
 }
 
@@ -360,9 +353,9 @@ void BitSetPopup::OnMessage(void* context, const EventMessage& message) {
     if (message.type == kMsgCommitEdit) {
         self->close();
     } else if (message.type == kMsgOwnerDestroyed &&
-               (self->owner_ == nullptr ||
-                reinterpret_cast<QWidget*>(message.pointer) == self->owner_ ||
-                reinterpret_cast<QWidget*>(message.pointer) == self->owner_->window())) {
+               (self->owner_.widget == nullptr ||
+                reinterpret_cast<QWidget*>(message.pointer) == self->owner_.widget ||
+                reinterpret_cast<QWidget*>(message.pointer) == self->owner_.widget->window())) {
         self->Cancel();
     }
 }

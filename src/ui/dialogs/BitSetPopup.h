@@ -12,6 +12,7 @@
 #include "data/CellRequest.h"
 #include "text/GtexDatabase.h"
 #include "text/SheetEnvironment.h"
+#include "ui/PopupPlacement.h"
 
 class CellDispatcher;
 class QPushButton;
@@ -36,8 +37,8 @@ public:
         int32_t markStyle;  ///< BitSetMarkStyle
     };
 
-    /// The owner grid shows the edited cell; context is the request that asked for the popup.
-    BitSetPopup(SheetGrid* owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
+    /// The owner shows the edited cell; context is the request that asked for the popup.
+    BitSetPopup(PopupOwner owner, const SheetEnvironment& environment, CellDispatcher& dispatcher,
                 const CellRequest& context, const Setup& setup);
     ~BitSetPopup() override;
 
@@ -55,7 +56,7 @@ public:
     void Commit();
     /// Cancel: closes without handing anything back.
     void Cancel();
-    /// The owning grid is going away: the edit is discarded.
+    /// The owner is going away: the edit is discarded.
     void OwnerDestroyed();
 
     int32_t Value() const { return value_; }
@@ -80,7 +81,7 @@ private:
     int SetCount() const;
     void SendValue();
 
-    SheetGrid* owner_;
+    PopupOwner owner_;
     std::unique_ptr<CellRequest> context_;
     // The generated script and its reader; they outlive the sheet and its grid.
     std::vector<QByteArray> lines_;
