@@ -7,8 +7,12 @@
 #include <optional>
 
 #include "comm/CloneFrames.h"
+#include "core/AboutCommands.h"
 #include "core/AppSettings.h"
 #include "core/ChannelListCommands.h"
+#include "core/ImportCommands.h"
+#include "core/MaintenanceCommands.h"
+#include "core/PrintCommands.h"
 #include "core/PrintJob.h"
 #include "data/CellDispatcher.h"
 #include "data/DefaultImageTable.h"
@@ -96,6 +100,10 @@ AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexData
     listEditor_ = std::make_unique<ChannelListCommands>(gtex, bus, ui, WorkingImage, DefaultImage);
     dispatchContext_ = std::make_unique<DocumentContext>(*this);
     dispatcher_ = std::make_unique<CellDispatcher>(*dispatchContext_);
+    printing_ = std::make_unique<PrintCommands>(*this);
+    import_ = std::make_unique<ImportCommands>(*this);
+    about_ = std::make_unique<AboutCommand>(*this);
+    maintenance_ = std::make_unique<MaintenanceCommands>(*this);
     AddCommands();
     Init();
 }
@@ -322,10 +330,48 @@ void AppController::AddCommands() {
     AddDocumentCommands();
     AddCloneCommands();
     AddViewCommands();
-    AddMaintenanceCommands();
-    AddPrintCommands();
-    AddAboutCommands();
+    maintenance_->AddTo(commands_);
+    printing_->AddTo(commands_);
+    about_->AddTo(commands_);
     AddEditCommands();
+}
+
+void AppController::PeriodicStep() {
+    AppControllerBase::PeriodicStep();
+    printing_->PrintNextEntry();
+}
+
+void AppController::StartPrint(bool all) {
+    printing_->StartPrint(all);
+}
+
+void AppController::ExportPdf(bool all) {
+    printing_->ExportPdf(all);
+}
+
+void AppController::PrintNextEntry() {
+    printing_->PrintNextEntry();
+}
+
+bool AppController::PrintActive() const {
+    return printing_->Active();
+}
+
+void AppController::SetPrintInteraction(PrintInteraction* print) {
+    printing_->SetInteraction(print);
+}
+
+void AppController::ShowAbout() {
+    about_->ShowAbout();
+}
+
+void AppController::ImportCsv() {
+    import_->ImportCsv();
+}
+
+QString AppController::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
+                                     int* changedCells) {
+    return import_->ImportCsvFile(path, sheetCall, changedCells);
 }
 
 bool AppController::RunCommand(CellRequest& request) {

@@ -7,6 +7,7 @@
 #include "core/AppControllerBase.h"
 #include "core/CloneOperation.h"
 #include "core/CloneRules.h"
+#include "core/CommandHost.h"
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
 #include "core/UndoHistory.h"
@@ -14,10 +15,12 @@
 #include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
 
+class AboutCommand;
 class CellDispatcher;
+class ImportCommands;
+class MaintenanceCommands;
+class PrintCommands;
 class PrintInteraction;
-class PrintOutput;
-struct PrintRun;
 class ChannelBuffer;
 class ChannelListCommands;
 class DispatchContext;
@@ -28,8 +31,9 @@ struct CellRequest;
 
 /// The controller of this application: the transceiver's model and destination, the default
 /// image that goes with them, the messages of the transceiver's identity and the clone
-/// commands.
-class AppController : public AppControllerBase {
+/// commands. Printing, the CSV import, About and the maintenance commands have owners of their
+/// own that reach the controller as their CommandHost.
+class AppController : public AppControllerBase, public CommandHost {
 public:
     /// Where an image came from, for ImageLoaded().
     enum Origin { kFromTransceiver = 1, kFromFile = 3 };
@@ -62,7 +66,7 @@ public:
     /// honoured only for a transceiver with the digital unit (option code 3, digital flag).
     void ApplyMakerOption(const QStringList& arguments);
     /// True when the stored transceiver identity allows Maker Reserved mode.
-    bool MakerModeAvailable() const;
+    bool MakerModeAvailable() const override;
     /// Help > About: the product text in a box whose key buffer can enter Maker Reserved mode.
     void ShowAbout();
     /// Adopts the model of a freshly loaded image and normalises the image.
@@ -87,7 +91,7 @@ public:
     void RecomputeWarnings(int* errors = nullptr, int* warnings = nullptr);
     /// The identity the setting checks work with.
     CheckContext Context() const;
-    bool MakerReservedMode() const { return makerReserved_; }
+    bool MakerReservedMode() const override { return makerReserved_; }
     RadioInformation& Information() { return information_; }
     AppSettings& Settings() const { return settings_; }
     /// The top tree node's text once the tree is rebuilt (the tree arrives with the window).
@@ -171,32 +175,27 @@ public:
     /// line and the column where there is one).
     QString ImportCsvFile(const QString& path, const QByteArray& sheetCall,
                           int* changedCells = nullptr);
+    ImportCommands& Import() { return *import_; }
     /// Shows a text of ours in the status bar (in its usual colours).
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
 
     /// The one cell-logic dispatcher: sheets, menus and the toolbar hand it their requests.
-    CellDispatcher& Dispatcher() { return *dispatcher_; }
+    CellDispatcher& Dispatcher() override { return *dispatcher_; }
     /// The controller as the dispatcher sees it.
-    DispatchContext& DispatchTarget();
+    DispatchContext& DispatchTarget() override;
+    AppControllerBase& Document() override { return *this; }
+    void RecheckSettings() override { RecomputeWarnings(); }
     /// The command behind a menu item or toolbar button: kKeyEnter runs it, kKeyNone answers its
     /// state (a command that is not built yet answers disabled). False when nothing ran.
     bool RunCommand(CellRequest& request);
 
-    // Printing (PrintCommands.cpp): one tree entry per tick of the periodic task.
-    /// Prints the shown sheet, or with all the sheet of every tree node, on a printer chosen
-    /// in the printer set-up dialog.
+    // Printing: one tree entry per tick of the periodic task.
+    PrintCommands& Printing() { return *printing_; }
     void StartPrint(bool all);
-    /// Like StartPrint, into a PDF file chosen in a file dialog instead of on a printer.
     void ExportPdf(bool all);
-    /// Prints the next tree entry of the job; the last one ends it.
     void PrintNextEntry();
-    /// Prints one sheet; the number of pages printed.
-    int PrintSheet(const QByteArray& callString);
-    bool PrintActive() const { return print_ != nullptr; }
-    /// Cancels the job: nothing more is printed and the document is given up.
-    void CancelPrint();
-    /// The printer set-up and progress dialogs; not owned (none: printing is disabled).
-    void SetPrintInteraction(PrintInteraction* print) { printUi_ = print; }
+    bool PrintActive() const;
+    void SetPrintInteraction(PrintInteraction* print);
     void PeriodicStep() override;
     // Edit commands (EditCommands.cpp): the channel clipboard and the undo history.
     /// The channel clipboard of the sheets' Copy and Paste, kept for the whole run.
@@ -210,7 +209,7 @@ public:
     const UndoHistory& History() const { return undo_; }
     /// Opens a group of changes that becomes one undo step at the matching EndUndoStep();
     /// groups nest, and every dispatched key, entry, answer and command is one. A command that
-    /// changes the whole document outside the dispatcher (an import) runs inside an UndoStep.
+    /// changes the whole document outside the dispatcher (an import) runs inside one group.
     void BeginUndoStep();
     void EndUndoStep();
     /// Makes a change since the last step one undo step now; false when nothing changed.
@@ -256,11 +255,6 @@ private:
     void AddDocumentCommands();
     void AddCloneCommands();
     void AddViewCommands();
-    void AddMaintenanceCommands();
-    void AddPrintCommands();
-    void BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all);
-    void EndPrintJob();
-    void AddAboutCommands();
     void AddEditCommands();
     DocumentState CurrentDocument() const;
     /// Puts a state of the history back: model, image and gateway marks, then the marks and
@@ -268,7 +262,6 @@ private:
     void RestoreDocument(const DocumentState& state);
     /// After an undo or redo (what: "Undone", "Redone"): shows where the step was made.
     void ShowStepPlace(const EditPlace& place, const QString& what);
-    QString AppTitle() const;
 
     static void InformationHook(void* context, CloneReport& result);
     static void ReadHook(void* context, CloneReport& result);
@@ -315,6 +308,8 @@ private:
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;
     CommandTable commands_;
-    PrintInteraction* printUi_ = nullptr;
-    std::unique_ptr<PrintRun> print_;
+    std::unique_ptr<PrintCommands> printing_;
+    std::unique_ptr<ImportCommands> import_;
+    std::unique_ptr<AboutCommand> about_;
+    std::unique_ptr<MaintenanceCommands> maintenance_;
 };

@@ -86,8 +86,11 @@ void AppControllerBase::CheckModified() {
 }
 
 QString AppControllerBase::WindowTitle() const {
-    return QFileInfo(DocumentFileName()).fileName() + QStringLiteral(" - ") +
-           QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
+    return QFileInfo(DocumentFileName()).fileName() + QStringLiteral(" - ") + AppTitle();
+}
+
+QString AppControllerBase::AppTitle() const {
+    return QString::fromLatin1(gtex_.GetFirstLine("GI_Sys_AppTitle"));
 }
 
 void AppControllerBase::RefreshTitle() {

@@ -134,6 +134,8 @@ public:
 
     /// "<file name> - <application title>".
     QString WindowTitle() const;
+    /// The application's title, the caption of its message boxes.
+    QString AppTitle() const;
     void RefreshTitle();
     void AttachWindow(MainWindowView* window);
     MainWindowView* Window() const { return window_; }

@@ -28,10 +28,6 @@ QString BareFolder(const QString& folder) {
 
 }  // namespace
 
-QString AppController::AppTitle() const {
-    return QString::fromLatin1(MainGtex().GetFirstLine("GI_Sys_AppTitle"));
-}
-
 void AppController::ShowFileError(int code) {
     const QString text = ImageFile::FileErrorText(MainGtex(), code);
     if (!text.isEmpty()) {

@@ -1,12 +1,12 @@
-// File > Import CSV...: a spreadsheet's text read into the shown sheet, cell by cell as if
-// typed, all or nothing.
+#include "core/ImportCommands.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include "base/Messages.h"
-#include "core/AppController.h"
-#include "core/AppSettings.h"
-#include "data/CellDispatcher.h"
+#include "core/AppControllerBase.h"
+#include "core/CommandHost.h"
+#include "data/DispatchContext.h"
 #include "data/SheetImport.h"
 #include "text/GtexDatabase.h"
 #include "text/SheetModel.h"
@@ -18,8 +18,8 @@ constexpr qint64 kLargestCsv = 1024 * 1024;
 
 }  // namespace
 
-QString AppController::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
-                                     int* changedCells) {
+QString ImportCommands::ImportCsvFile(const QString& path, const QByteArray& sheetCall,
+                                      int* changedCells) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("%1: cannot be read.").arg(QFileInfo(path).fileName());
@@ -28,12 +28,14 @@ QString AppController::ImportCsvFile(const QString& path, const QByteArray& shee
         return QStringLiteral("%1: larger than 1 MB.").arg(QFileInfo(path).fileName());
     }
     const QByteArray csv = file.readAll();
+    DispatchContext& target = host_.DispatchTarget();
     std::unique_ptr<SheetModel> sheet =
-        CreateSheet(sheetCall, settings_.Transceiver().Sheets(MainGtex()));
+        CreateSheet(sheetCall, target.Setup().Sheets(host_.Document().MainGtex()));
     sheet->Build();
     // The whole import is one undo step, however many cells it enters.
-    const UndoStep step(*this);
-    const SheetImportResult result = ImportSheetCsv(csv, *sheet, DispatchTarget());
+    target.BeginUserAction();
+    const SheetImportResult result = ImportSheetCsv(csv, *sheet, target);
+    target.EndUserAction();
     if (!result.ok) {
         return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), result.error);
     }
@@ -43,35 +45,36 @@ QString AppController::ImportCsvFile(const QString& path, const QByteArray& shee
     return {};
 }
 
-void AppController::ImportCsv() {
-    MainWindowView* window = Window();
+void ImportCommands::ImportCsv() {
+    AppControllerBase& document = host_.Document();
+    MainWindowView* window = document.Window();
     const QByteArray call = window != nullptr ? window->ShownSheetCall() : QByteArray();
     if (call.isEmpty()) {
         return;
     }
-    Bus().Send(kMsgCommitEdit);
+    document.Bus().Send(kMsgCommitEdit);
     UserInteraction::FileDialog dialog;
     dialog.defaultExtension = QStringLiteral("csv");
     dialog.filter = QStringLiteral("CSV files (*.csv)|*.csv|All files (*)|*");
-    dialog.folder = CurrentDirectory();
-    const QString path = Ui().OpenFileName(dialog);
+    dialog.folder = document.CurrentDirectory();
+    const QString path = document.Ui().OpenFileName(dialog);
     if (path.isEmpty()) {
         return;
     }
     int changed = 0;
     const QString problem = ImportCsvFile(path, call, &changed);
     if (!problem.isEmpty()) {
-        Ui().Message(AppTitle(), problem, UserInteraction::Icon::Warning,
-                     UserInteraction::Buttons::Ok);
+        document.Ui().Message(document.AppTitle(), problem, UserInteraction::Icon::Warning,
+                              UserInteraction::Buttons::Ok);
         return;
     }
     // The sheet shows the new values where the user left it: cursor, selection and scroll
     // position stay (an import changes values, never which lines a sheet has).
-    Bus().Post(kMsgRepaintLogic);
-    RecomputeWarnings();
+    document.Bus().Post(kMsgRepaintLogic);
+    host_.RecheckSettings();
     const QString name = QFileInfo(path).fileName();
-    ShowStatus(changed == 0 ? QStringLiteral("Imported %1: no cell changed.").arg(name)
-               : changed == 1
-                   ? QStringLiteral("Imported %1: 1 cell changed.").arg(name)
-                   : QStringLiteral("Imported %1: %2 cells changed.").arg(name).arg(changed));
+    host_.ShowStatus(changed == 0 ? QStringLiteral("Imported %1: no cell changed.").arg(name)
+                     : changed == 1
+                         ? QStringLiteral("Imported %1: 1 cell changed.").arg(name)
+                         : QStringLiteral("Imported %1: %2 cells changed.").arg(name).arg(changed));
 }

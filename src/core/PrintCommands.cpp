@@ -1,39 +1,43 @@
-// The print commands: the shown sheet or every sheet of the tree, on a printer or into a PDF
-// file. A job prints one tree entry per tick of the periodic task, so that the progress
-// dialog's Cancel stays responsive; the main window is disabled meanwhile.
+#include "core/PrintCommands.h"
+
 #include <QFileInfo>
 
 #include "base/Messages.h"
-#include "core/AppController.h"
-#include "core/AppSettings.h"
+#include "core/AppControllerBase.h"
+#include "core/CommandHost.h"
 #include "core/CommandTable.h"
 #include "core/PrintJob.h"
 #include "data/DispatchContext.h"
 #include "text/GtexDatabase.h"
 #include "text/NameTable.h"
 
-void AppController::AddPrintCommands() {
-    commands_.Add(
+PrintCommands::PrintCommands(CommandHost& host) : host_(host) {}
+
+PrintCommands::~PrintCommands() = default;
+
+void PrintCommands::AddTo(CommandTable& commands) {
+    commands.Add(
         CL_Menu_File_Print_Current, [this](CellRequest&) { StartPrint(false); },
         [this](CellRequest& r) {
-            const MainWindowView* window = Window();
+            const MainWindowView* window = host_.Document().Window();
             if (printUi_ == nullptr || window == nullptr || !window->SheetPrintable()) {
                 r.itemState |= kItemDisabled;
             }
         });
-    commands_.Add(
+    commands.Add(
         CL_Menu_File_Print_All, [this](CellRequest&) { StartPrint(true); },
         [this](CellRequest& r) {
-            if (printUi_ == nullptr || Window() == nullptr) {
+            if (printUi_ == nullptr || host_.Document().Window() == nullptr) {
                 r.itemState |= kItemDisabled;
             }
         });
 }
 
-void AppController::StartPrint(bool all) {
-    Bus().Send(kMsgCommitEdit);
-    MainWindowView* window = Window();
-    if (print_ != nullptr || printUi_ == nullptr || window == nullptr ||
+void PrintCommands::StartPrint(bool all) {
+    AppControllerBase& document = host_.Document();
+    document.Bus().Send(kMsgCommitEdit);
+    MainWindowView* window = document.Window();
+    if (run_ != nullptr || printUi_ == nullptr || window == nullptr ||
         window->ShownSheetCall().isEmpty()) {
         return;
     }
@@ -41,36 +45,39 @@ void AppController::StartPrint(bool all) {
     if (output == nullptr) {
         return;
     }
-    BeginPrintJob(std::move(output), all);
+    Begin(std::move(output), all);
 }
 
-void AppController::ExportPdf(bool all) {
-    Bus().Send(kMsgCommitEdit);
-    MainWindowView* window = Window();
-    if (print_ != nullptr || window == nullptr || window->ShownSheetCall().isEmpty()) {
+void PrintCommands::ExportPdf(bool all) {
+    AppControllerBase& document = host_.Document();
+    document.Bus().Send(kMsgCommitEdit);
+    MainWindowView* window = document.Window();
+    if (run_ != nullptr || window == nullptr || window->ShownSheetCall().isEmpty()) {
         return;
     }
     UserInteraction::FileDialog dialog;
     dialog.defaultExtension = QStringLiteral("pdf");
     dialog.filter = QStringLiteral("PDF files (*.pdf)|*.pdf");
-    dialog.folder = CurrentDirectory();
-    dialog.fileName = QFileInfo(DocumentFileName()).completeBaseName() + QStringLiteral(".pdf");
-    const QString path = Ui().SaveFileName(dialog);
+    dialog.folder = document.CurrentDirectory();
+    dialog.fileName =
+        QFileInfo(document.DocumentFileName()).completeBaseName() + QStringLiteral(".pdf");
+    const QString path = document.Ui().SaveFileName(dialog);
     if (path.isEmpty()) {
         return;
     }
-    BeginPrintJob(MakePdfOutput(path), all);
+    Begin(MakePdfOutput(path), all);
 }
 
-void AppController::BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all) {
-    MainWindowView* window = Window();
+void PrintCommands::Begin(std::unique_ptr<PrintOutput> output, bool all) {
+    GtexDatabase& database = host_.Document().MainGtex();
+    MainWindowView* window = host_.Document().Window();
     auto run = std::make_unique<PrintRun>();
     run->all = all;
     run->entries = all ? window->TreeSheetCalls() : QList<QByteArray>{window->ShownSheetCall()};
     run->output = std::move(output);
-    const SheetEnvironment environment = DispatchTarget().Setup().Sheets(MainGtex());
-    run->printer = std::make_unique<SheetPrinter>(*run->output, environment, Dispatcher(),
-                                                  PrintSettings::FromDatabase(MainGtex()));
+    const SheetEnvironment environment = host_.DispatchTarget().Setup().Sheets(database);
+    run->printer = std::make_unique<SheetPrinter>(*run->output, environment, host_.Dispatcher(),
+                                                  PrintSettings::FromDatabase(database));
     int total = 0;
     for (const QByteArray& call : run->entries) {
         total += call.isEmpty() ? 0 : run->printer->CountPages(call);
@@ -81,43 +88,36 @@ void AppController::BeginPrintJob(std::unique_ptr<PrintOutput> output, bool all)
             printUi_->KeepResponsive();
         }
     });
-    print_ = std::move(run);
+    run_ = std::move(run);
     window->SetWindowEnabled(false);
     if (printUi_ != nullptr) {
-        printUi_->ShowProgress([this] { CancelPrint(); });
+        printUi_->ShowProgress([this] { Cancel(); });
     }
 }
 
-void AppController::CancelPrint() {
-    if (print_ != nullptr) {
-        print_->printer->Cancel();
+void PrintCommands::Cancel() {
+    if (run_ != nullptr) {
+        run_->printer->Cancel();
     }
 }
 
-void AppController::PeriodicStep() {
-    AppControllerBase::PeriodicStep();
-    if (print_ != nullptr) {
-        PrintNextEntry();
-    }
-}
-
-int AppController::PrintSheet(const QByteArray& callString) {
-    if (print_ == nullptr) {
+int PrintCommands::PrintSheet(const QByteArray& callString) {
+    if (run_ == nullptr) {
         return 0;
     }
-    return print_->printer->PrintSheet(callString);
+    return run_->printer->PrintSheet(callString);
 }
 
-void AppController::PrintNextEntry() {
+void PrintCommands::PrintNextEntry() {
     // The page hook lets the progress dialog answer, and with it the periodic task.
-    if (print_ == nullptr || print_->stepping) {
+    if (run_ == nullptr || run_->stepping) {
         return;
     }
-    PrintRun& run = *print_;
+    PrintRun& run = *run_;
     run.stepping = true;
     if (run.next == 0 && !run.printer->Begin()) {
         run.stepping = false;
-        EndPrintJob();
+        End();
         return;
     }
     if (run.next < run.entries.size() && !run.printer->Cancelled()) {
@@ -132,11 +132,12 @@ void AppController::PrintNextEntry() {
         !run.printer->Failed()) {
         return;  // the next entry at the next tick
     }
-    EndPrintJob();
+    End();
 }
 
-void AppController::EndPrintJob() {
-    std::unique_ptr<PrintRun> run = std::move(print_);
+void PrintCommands::End() {
+    AppControllerBase& document = host_.Document();
+    std::unique_ptr<PrintRun> run = std::move(run_);
     SheetPrinter& printer = *run->printer;
     // A cancelled or failed job is given up, never ended as if it were complete.
     if (printer.Cancelled() || printer.Failed()) {
@@ -147,11 +148,11 @@ void AppController::EndPrintJob() {
     if (printUi_ != nullptr) {
         printUi_->CloseProgress();
     }
-    if (MainWindowView* window = Window()) {
+    if (MainWindowView* window = document.Window()) {
         window->ShowAndFocus();
     }
     if (printer.Failed()) {
-        Ui().Message(AppTitle(), printer.Error(), UserInteraction::Icon::Error,
-                     UserInteraction::Buttons::Ok);
+        document.Ui().Message(document.AppTitle(), printer.Error(), UserInteraction::Icon::Error,
+                              UserInteraction::Buttons::Ok);
     }
 }
