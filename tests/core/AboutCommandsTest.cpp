@@ -2,12 +2,7 @@
 // show and when the access word enters Maker Reserved mode.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <memory>
-
-#include "FakeWindow.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
+#include "ControllerFixture.h"
 #include "core/AboutBox.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -59,21 +54,13 @@ struct AboutWindow : FakeWindow {
     AboutBoxContent content;
 };
 
-class AboutCommandsTest : public ::testing::Test {
+// The controller is attached to window_ by the tests that need it.
+class AboutCommandsTest : public ControllerFixture<AboutWindow> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
+        NewSettings();
+        NewController();
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    AboutWindow window_;
-    std::unique_ptr<AppController> main_;
 };
 
 TEST_F(AboutCommandsTest, TheBoxShowsTheProductTextAndKnowsTheAccessWord) {

@@ -1,19 +1,15 @@
-#include "FakeWindow.h"
-#include "MessageLog.h"
-#include "TestSettings.h"
-#include "core/AppController.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QTemporaryDir>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "ControllerFixture.h"
 #include "ScriptedInteraction.h"
 #include "base/Fatal.h"
+#include "core/AppController.h"
 #include "core/AppSettings.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -24,26 +20,14 @@ namespace {
 
 using Answer = UserInteraction::Answer;
 
-class AppControllerTest : public ::testing::Test {
+class AppControllerTest : public ControllerFixture<> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
+        NewSettings();
         env_->currentDirectory = "/data/radios";
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        bus_.Register(&MessageLog::Callback, &log_);
+        StartController();
+        LogMessages();
     }
-    void TearDown() override { bus_.Unregister(&MessageLog::Callback, &log_); }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    FakeWindow window_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
 };
 
 TEST_F(AppControllerTest, StartsWithAnUntitledZeroFilledDocument) {

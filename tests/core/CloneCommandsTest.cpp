@@ -5,20 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakeWindow.h"
+#include "ControllerFixture.h"
 #include "ImageAssertions.h"
-#include "MessageLog.h"
 #include "RadioSimProcess.h"
-#include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "comm/CloneFrames.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -38,35 +32,17 @@ using Outcome = AppController::CloneOutcome;
 constexpr int kCom = 21;
 constexpr int kDestination = 17;  // region J: extension block "207J"
 
-class CloneCommandsTest : public ::testing::Test {
+class CloneCommandsTest : public ControllerFixture<> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
-        env_ = TestSettings(dir_);
+        NewSettings();
         env_->comPort = kCom;
         env_->destinationCode = kDestination;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
-        bus_.Register(&MessageLog::Callback, &log_);
-    }
-    void TearDown() override { bus_.Unregister(&MessageLog::Callback, &log_); }
-
-    void Run(void (AppController::*command)()) {
-        (main_.get()->*command)();
-        RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
-        ASSERT_FALSE(main_->CloneCommandRunning()) << "the command did not end";
+        StartController().BuildDocument();
+        LogMessages();
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    FakeWindow window_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
     SimulatedRadio radio_{dir_, kCom};
 };
 
@@ -80,7 +56,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     // A failed read changes nothing.
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination), {"--model", "1", "--destination", "17",
                                                             "--fault", "missing-frame:7"}));
-    Run(&AppController::CloneRead);
+    RunCloneCommand(&AppController::CloneRead);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrNotEnough);
     EXPECT_TRUE(main_->WorkingImage.SameAs(before));
@@ -99,7 +75,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     ASSERT_TRUE(radio_.Start(RadioMemory(1, kDestination),
                              {"--model", "1", "--destination", "17", "--flags", "exp"}));
     log_.types.clear();
-    Run(&AppController::CloneRead);
+    RunCloneCommand(&AppController::CloneRead);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(env_->modelIndex, 1) << "the model comes from the transceiver";
     EXPECT_TRUE(env_->exp) << "the option flags were stored (message 30)";
@@ -143,7 +119,7 @@ TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {
             {"--destination", "17", "--firmware-id", c.firmware, "--version", c.version}));
         ui_.asked.clear();
         ui_.answers = {Answer::Ok, Answer::Ok};
-        Run(&AppController::CloneWrite);
+        RunCloneCommand(&AppController::CloneWrite);
         ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
         EXPECT_EQ(main_->LastWritePlan().listB, c.listB);
 
@@ -221,7 +197,7 @@ TEST_F(CloneCommandsTest, WritesThatMustNotHappen) {
         PutChannel(main_->WorkingImage, 0, 3, c.channelHz);
         ui_.asked.clear();
         ui_.answers = c.answers;
-        Run(&AppController::CloneWrite);
+        RunCloneCommand(&AppController::CloneWrite);
         EXPECT_EQ(main_->LastCloneOutcome(), c.outcome);
         ASSERT_EQ(ui_.asked.size(), 1u);
         EXPECT_EQ(ui_.asked[0].text, c.message);
@@ -234,33 +210,33 @@ TEST_F(CloneCommandsTest, TheInitialSetupTakesATransceiverOfAnyDestination) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
     env_->destinationCode = 32;
     window_.visible = false;
-    Run(&AppController::CloneInformation);
+    RunCloneCommand(&AppController::CloneInformation);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(main_->Information().DestinationCode(), 5);
     EXPECT_NE(std::find(log_.types.begin(), log_.types.end(), kMsgSetupReadSucceeded),
               log_.types.end());
 
     window_.visible = true;
-    Run(&AppController::CloneInformation);
+    RunCloneCommand(&AppController::CloneInformation);
     EXPECT_EQ(main_->LastCloneCode(), kCloneErrVersion) << "outside the Initial Setup it is not";
 }
 
 TEST_F(CloneCommandsTest, InformationShowsItsWindowOnlyAfterASuccessOverAVisibleWindow) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
-    Run(&AppController::CloneInformation);
+    RunCloneCommand(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(window_.informationSheets, QList<QByteArray>{"GI_Sheet_CloneInfo"});
     EXPECT_EQ(window_.informationCaption, "TL-R55");
 
     // Another destination fails the check: no window.
     ASSERT_TRUE(radio_.Start(RadioMemory(0, 5), {"--destination", "5"}));
-    Run(&AppController::CloneInformation);
+    RunCloneCommand(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
     EXPECT_EQ(window_.informationSheets.size(), 1);
 
     // The Initial Setup (the main window hidden) gets its message instead.
     window_.visible = false;
-    Run(&AppController::CloneInformation);
+    RunCloneCommand(&AppController::CloneInformation);
     ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_EQ(window_.informationSheets.size(), 1);
 }
@@ -269,7 +245,7 @@ TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
     ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));
     env_->highSpeed = 0;
     ui_.asked.clear();
-    Run(&AppController::GoAdjustMode);
+    RunCloneCommand(&AppController::GoAdjustMode);
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_TRUE(ui_.asked.empty()) << "neither the confirmation nor the success message";
     EXPECT_EQ(env_->highSpeed, 1);
@@ -303,7 +279,7 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), c.firstRadio));
         ui_.asked.clear();
         ui_.answers = c.answers;
-        Run(&AppController::GoAdjustMode);
+        RunCloneCommand(&AppController::GoAdjustMode);
         EXPECT_NE(main_->LastCloneOutcome(), Outcome::kSucceeded);
         EXPECT_FALSE(main_->CloneMan().AdjustFlag());
         EXPECT_EQ(radio_.Count("REQUEST E3"), 0);
@@ -312,7 +288,7 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         ui_.asked.clear();
         ui_.answers = c.makerMode ? std::deque<Answer>{Answer::Ok, Answer::Cancel}
                                   : std::deque<Answer>{Answer::Cancel};
-        Run(&AppController::CloneWrite);
+        RunCloneCommand(&AppController::CloneWrite);
         EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kNotConfirmed);
         ASSERT_FALSE(ui_.asked.empty());
         EXPECT_EQ(ui_.asked.back().text, "Write to transceiver. Are you sure?");

@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -15,12 +13,9 @@
 #include <unistd.h>
 #endif
 
-#include "FakeWindow.h"
+#include "ControllerFixture.h"
 #include "ImageAssertions.h"
-#include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "comm/CloneFrames.h"
 #include "comm/ComPortDevices.h"
 #include "core/AppController.h"
@@ -31,35 +26,23 @@ namespace {
 
 constexpr int kCom = 24;
 
-class CloneDiagnosticsTest : public ::testing::Test {
+class CloneDiagnosticsTest : public ControllerFixture<> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
-        env_ = TestSettings(dir_);
+        NewSettings();
         env_->comPort = kCom;
         env_->destinationCode = 17;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
+        StartController().BuildDocument();
     }
-    void TearDown() override { main_->StopPeriodicTask(); }
 
+    // A clone command with no question asked before it.
     void Run(void (AppController::*command)()) {
         ui_.asked.clear();
-        (main_.get()->*command)();
-        RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
-        ASSERT_FALSE(main_->CloneCommandRunning()) << "the command did not end";
+        RunCloneCommand(command);
     }
     QString Shown() const { return ui_.asked.empty() ? QString() : ui_.asked.back().text; }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    FakeWindow window_;
-    std::unique_ptr<AppController> main_;
     SimulatedRadio radio_{dir_, kCom};
 };
 

@@ -4,14 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "MessageLog.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
+#include "ControllerFixture.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
 #include "data/CellDispatcher.h"
@@ -48,19 +45,12 @@ struct TitleWindow : MainWindowView {
 // A byte of the channel area that PrepareForOutput leaves alone (the name of channel 0).
 constexpr int32_t kPlainByte = 4;
 
-class DocumentCommandsTest : public ::testing::Test {
+class DocumentCommandsTest : public ControllerFixture<TitleWindow> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
-        env_->currentDirectory = dir_.path();
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
-        bus_.Register(&MessageLog::Callback, &log_);
-    }
-    void TearDown() override {
-        bus_.Unregister(&MessageLog::Callback, &log_);
-        main_->StopPeriodicTask();
+        NewSettingsInFolder();
+        StartController().BuildDocument();
+        LogMessages();
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -92,18 +82,6 @@ protected:
         return path;
     }
 
-    // Runs a menu command's cell logic through the controller's dispatcher.
-    CellRequest Command(int32_t logic, int32_t index, int key) {
-        cell_.category = CT_Func;
-        cell_.cellLogic = logic;
-        cell_.index = index;
-        CellRequest request;
-        request.cell = &cell_;
-        request.key = key;
-        main_->Dispatcher().Dispatch(request, true);
-        return request;
-    }
-
     QStringList AskedTexts() const {
         QStringList texts;
         for (const auto& a : ui_.asked) {
@@ -111,17 +89,6 @@ protected:
         }
         return texts;
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    TitleWindow window_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
-    ScriptCell cell_;
 };
 
 TEST_F(DocumentCommandsTest, SaveAsThenNewThenOpenBringsTheDocumentBack) {
@@ -345,7 +312,7 @@ TEST_F(DocumentCommandsTest, RecentItemsShowTheirEntriesRelativeToTheCurrentDire
     const auto expectItems = [&](const std::vector<Item>& items) {
         for (const Item& item : items) {
             SCOPED_TRACE(item.index);
-            const CellRequest r = Command(CL_Menu_File_Recent, item.index, kKeyNone);
+            const CellRequest r = MenuCommand(CL_Menu_File_Recent, item.index, kKeyNone, true);
             EXPECT_EQ(r.itemState, item.state);
             EXPECT_EQ(QString::fromLocal8Bit(r.text), item.caption);
         }
@@ -369,7 +336,7 @@ TEST_F(DocumentCommandsTest, RecentItemsShowTheirEntriesRelativeToTheCurrentDire
 
     ui_.paths.clear();
     main_->SetCurrentDirectory(dir_.path());
-    Command(CL_Menu_File_Recent, 1, kKeyEnter);
+    MenuCommand(CL_Menu_File_Recent, 1, kKeyEnter, true);
     EXPECT_EQ(main_->DocumentFileName(), Path("a.qcf"));
 }
 
@@ -409,33 +376,33 @@ TEST_F(DocumentCommandsTest, MenuQueriesAnswerTheStoredSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CellRequest r = Command(c.logic, c.index, kKeyNone);
+        const CellRequest r = MenuCommand(c.logic, c.index, kKeyNone, true);
         EXPECT_EQ(r.itemState, c.state);
         EXPECT_EQ(r.text, "") << "a query changes no caption but the recent files'";
     }
 }
 
 TEST_F(DocumentCommandsTest, MenuCommandsChangeTheSettingsTheyName) {
-    Command(CL_Menu_Port_Com, 4, kKeyEnter);
+    MenuCommand(CL_Menu_Port_Com, 4, kKeyEnter, true);
     EXPECT_EQ(env_->comPort, 4);
-    Command(CL_Menu_Com_Speed, 1, kKeyExecute);
+    MenuCommand(CL_Menu_Com_Speed, 1, kKeyExecute, true);
     EXPECT_EQ(env_->highSpeed, 1);
-    Command(CL_Menu_View_FontSize, 150, kKeyEnter);
+    MenuCommand(CL_Menu_View_FontSize, 150, kKeyEnter, true);
     EXPECT_EQ(env_->fontPercentage, 150);
-    Command(CL_Menu_View_ToolBar, 0, kKeyEnter);
+    MenuCommand(CL_Menu_View_ToolBar, 0, kKeyEnter, true);
     EXPECT_FALSE(env_->toolbarVisible);
     EXPECT_FALSE(window_.toolBar);
-    Command(CL_Menu_File_Exit, 0, kKeyEnter);
+    MenuCommand(CL_Menu_File_Exit, 0, kKeyEnter, true);
     EXPECT_EQ(window_.closeRequests, 1);
 
     main_->SetDocumentFileName(Path("doc.qcf"));
     ui_.answers = {Answer::Ok};
-    Command(CL_Model, 1, kKeyEnter);
+    MenuCommand(CL_Model, 1, kKeyEnter, true);
     EXPECT_EQ(env_->modelIndex, 1);
     EXPECT_TRUE(main_->IsUntitled()) << "a confirmed model change starts a new document";
 
     log_.types.clear();
-    Command(CL_Menu_File_Open, 0, kKeyEnter);
+    MenuCommand(CL_Menu_File_Open, 0, kKeyEnter, true);
     EXPECT_EQ(ui_.dialogs.size(), 1u) << "Open asks for a file";
     EXPECT_TRUE(log_.Saw(kMsgCommitEdit));
 }
@@ -476,7 +443,7 @@ TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheir
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log_.types.clear();
-        Command(c.logic, 0, kKeyEnter);
+        MenuCommand(c.logic, 0, kKeyEnter, true);
         if (c.logic == CL_Menu_Debug_Compare) {
             EXPECT_TRUE(log_.Saw(kMsgOpenCompareWindow)) << "sent at once";
         }
@@ -493,11 +460,12 @@ TEST_F(DocumentCommandsTest, MaintenanceCommandsCorrectTheDocumentAndAskForTheir
 
 TEST_F(DocumentCommandsTest, EditingACellMarksTheDocumentButNotTheTitle) {
     main_->SetDocumentFileName(Path("doc.qcf"));
-    cell_.category = CT_Conv;
-    cell_.cellLogic = CL_Mch_Freq;
-    cell_.index = 3;
+    ScriptCell cell;
+    cell.category = CT_Conv;
+    cell.cellLogic = CL_Mch_Freq;
+    cell.index = 3;
     CellRequest request;
-    request.cell = &cell_;
+    request.cell = &cell;
     request.key = kKeyEnter;
     request.commit = kCommitEntry;
     request.editText = "146.5200";

@@ -2,15 +2,10 @@
 // their questions and status texts, and undo and redo over every change to the document.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <memory>
 #include <vector>
 
-#include "FakeWindow.h"
+#include "ControllerFixture.h"
 #include "ImageAssertions.h"
-#include "MessageLog.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
 #include "core/UndoHistory.h"
@@ -39,25 +34,18 @@ struct MarkingWindow : FakeWindow {
     QList<QByteArray> warningSheets;
 };
 
-class EditCommandsTest : public ::testing::Test {
+class EditCommandsTest : public ControllerFixture<MarkingWindow> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
-        env_->currentDirectory = dir_.path();
+        NewSettingsInFolder();
         env_->destinationCode = 1;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
+        StartController().BuildDocument();
         // Channels 0-19 in use, each at its own frequency.
         for (int index = 0; index < 20; ++index) {
             Enter(index, QByteArray::number(145.0 + index * 0.025, 'f', 4));
         }
         main_->ResetUndoHistory();
-        bus_.Register(&MessageLog::Callback, &log_);
-    }
-    void TearDown() override {
-        bus_.Unregister(&MessageLog::Callback, &log_);
-        main_->StopPeriodicTask();
+        LogMessages();
     }
 
     // A request on the frequency cell of a channel line, as the grid sends it.
@@ -84,36 +72,12 @@ protected:
         main_->Dispatcher().Dispatch(request, false);
         return request;
     }
-    void MenuCommand(int32_t logic, int32_t index = 0) {
-        menuCell_.category = CT_Func;
-        menuCell_.cellLogic = logic;
-        menuCell_.index = index;
-        CellRequest request;
-        request.cell = &menuCell_;
-        request.key = kKeyEnter;
-        main_->Dispatcher().Dispatch(request, false);
-    }
     bool MenuEnabled(int32_t logic) {
-        menuCell_.category = CT_Func;
-        menuCell_.cellLogic = logic;
-        CellRequest request;
-        request.cell = &menuCell_;
-        main_->Dispatcher().Dispatch(request, false);
-        return (request.itemState & kItemDisabled) == 0;
+        return (MenuCommand(logic, 0, kKeyNone).itemState & kItemDisabled) == 0;
     }
     EepromImage Image() const { return main_->WorkingImage; }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    MarkingWindow window_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
     ScriptCell cell_;
-    ScriptCell menuCell_;
 };
 
 TEST_F(EditCommandsTest, EachLineCommandIsOneStepUndoneAndRedoneByteForByte) {

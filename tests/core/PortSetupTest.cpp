@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
-#include "FakeWindow.h"
-#include "MessageLog.h"
+#include "ControllerFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "ScriptedPortDialogs.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "comm/ComPortDevices.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -88,22 +84,19 @@ TEST(PortNumbers, TypedNumbersAndTheButtonTheStoredPortChecks) {
     }
 }
 
-class InitialSetupTest : public ::testing::Test {
+class InitialSetupTest : public ControllerFixture<> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QFileInfo::exists(SimulatorPath())) << "build tlr55-radiosim first";
-        env_ = TestSettings(dir_);
+        NewSettings();
         env_->comPort = kStoredPort;
         window_.visible = false;  // the main window waits for the setup
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
-        bus_.Register(&MessageLog::Callback, &log_);
+        StartController().BuildDocument();
+        LogMessages();
     }
     void TearDown() override {
         setup_.reset();
-        bus_.Unregister(&MessageLog::Callback, &log_);
-        main_->StopPeriodicTask();
+        ControllerFixture::TearDown();
     }
 
     // A dialog opens: a fresh view and logic, the main window hidden.
@@ -123,15 +116,6 @@ protected:
         ASSERT_FALSE(main_->CloneCommandRunning());
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    FakeWindow window_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
     FakeSetupView view_;
     std::unique_ptr<InitialSetup> setup_;
     SimulatedRadio radio_{dir_, kCom};
@@ -236,67 +220,46 @@ TEST_F(InitialSetupTest, AFailedReadCanBeRetriedAndCancelPutsBackWhatOkStored) {
 }
 
 // The "More..." item of the COM Port menu and its dialog.
-class ComPortCommandTest : public ::testing::Test {
+class ComPortCommandTest : public ControllerFixture<> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
+        NewSettings();
         env_->comPort = 2;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
+        StartController().BuildDocument();
     }
     void TearDown() override {
-        main_->StopPeriodicTask();
+        ControllerFixture::TearDown();
         ComPortDevices::Instance().SetDevicePath(9, {});
     }
-    CellRequest Command(int32_t logic, int32_t index, int key) {
-        cell_.category = CT_Func;
-        cell_.cellLogic = logic;
-        cell_.index = index;
-        CellRequest request;
-        request.cell = &cell_;
-        request.key = key;
-        main_->Dispatcher().Dispatch(request, true);
-        return request;
-    }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    FakeWindow window_;
-    std::unique_ptr<AppController> main_;
-    ScriptCell cell_;
     ScriptedPortDialogs dialogs_;
 };
 
 TEST_F(ComPortCommandTest, MoreStoresOnlyWhatItsDialogAccepted) {
-    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, kItemDisabled)
+    EXPECT_EQ(MenuCommand(CL_Menu_Port_Usb, 0, kKeyNone, true).itemState, kItemDisabled)
         << "disabled without a dialog to open";
     main_->SetPortDialogs(&dialogs_);
-    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, 0);
+    EXPECT_EQ(MenuCommand(CL_Menu_Port_Usb, 0, kKeyNone, true).itemState, 0);
 
-    Command(CL_Menu_Port_Usb, 0, kKeyEnter);  // cancelled
+    MenuCommand(CL_Menu_Port_Usb, 0, kKeyEnter, true);  // cancelled
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0].number, 2);
     EXPECT_EQ(env_->comPort, 2);
 
     dialogs_.answers = {PortChoice{9, "/dev/ttyACM3"}};
-    Command(CL_Menu_Port_Usb, 0, kKeyEnter);
+    MenuCommand(CL_Menu_Port_Usb, 0, kKeyEnter, true);
     EXPECT_EQ(env_->comPort, 9);
     EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");
     if (!ComPortDevices::ComNamesAreDevices()) {
         EXPECT_EQ(ComPortDevices::Instance().DeviceName(9), "/dev/ttyACM3");
     }
-    EXPECT_EQ(Command(CL_Menu_Port_Usb, 0, kKeyNone).itemState, kItemChecked);
-    EXPECT_EQ(Command(CL_Menu_Port_Com, 2, kKeyNone).itemState, 0);
+    EXPECT_EQ(MenuCommand(CL_Menu_Port_Usb, 0, kKeyNone, true).itemState, kItemChecked);
+    EXPECT_EQ(MenuCommand(CL_Menu_Port_Com, 2, kKeyNone, true).itemState, 0);
 
     // Opened again, the dialog shows the port and its device; a choice without a device
     // keeps the device the number had.
     dialogs_.answers = {PortChoice{9, {}}};
-    Command(CL_Menu_Port_Usb, 0, kKeyEnter);
+    MenuCommand(CL_Menu_Port_Usb, 0, kKeyEnter, true);
     EXPECT_EQ(dialogs_.asked.back().number, 9);
     EXPECT_EQ(dialogs_.asked.back().device, "/dev/ttyACM3");
     EXPECT_EQ(env_->portDevices[9], "/dev/ttyACM3");

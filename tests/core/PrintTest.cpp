@@ -10,9 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "MessageLog.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
+#include "ControllerFixture.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
 #include "core/PrintJob.h"
@@ -267,15 +265,12 @@ struct ScriptedPrint : PrintInteraction {
     std::function<void()> cancel;
 };
 
-class PrintCommandsTest : public ::testing::Test {
+class PrintCommandsTest : public ControllerFixture<PrintWindow> {
 protected:
     void SetUp() override {
-        env_ = TestSettings(dir_);
-        env_->currentDirectory = dir_.path();
+        NewSettingsInFolder();
         env_->destinationCode = 1;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        main_->AttachWindow(&window_);
-        main_->BuildDocument();
+        StartController().BuildDocument();
         main_->StopPeriodicTask();
         main_->SetPrintInteraction(&print_);
         print_.path = dir_.filePath("printed.pdf");
@@ -303,15 +298,7 @@ protected:
         return request.itemState;
     }
 
-    QTemporaryDir dir_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
     ScriptedPrint print_;
-    PrintWindow window_;
-    std::unique_ptr<AppSettings> env_;
-    std::unique_ptr<AppController> main_;
 };
 
 TEST_F(PrintCommandsTest, PrintAllVisitsOneTreeEntryPerTick) {

@@ -6,16 +6,13 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <memory>
 
 #include "ImageAssertions.h"
+#include "MainWindowFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "base/EventBus.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -36,43 +33,24 @@ using Answer = UserInteraction::Answer;
 constexpr char kCommonSheet[] = "[St_Common]GI_Sheet_Common,0";
 constexpr int kCom = 21;
 constexpr int kDestination = 17;
-constexpr int kSettle = 5000;
 
 // Where the edited settings live.
 constexpr int32_t kBeep = 0x18E0;
 constexpr int32_t kBankLinkC = 0x18FE;
 
-class CommonSheetTest : public ::testing::Test {
+class CommonSheetTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        EventBus::SetInstance(&bus_);
-        env_ = TestSettings(dir_, QSize(1280, 1024));
-        env_->currentDirectory = dir_.path();
+        MainWindowFixture::SetUp();
+        NewWindowSettings();
         env_->comPort = kCom;
         env_->destinationCode = kDestination;
         env_->optionCode = 3;  // the digital unit: the sheet has its GPS rows
         env_->digital = true;
-        env_->left = 10;
-        env_->top = 10;
-        env_->width = 900;
-        env_->height = 700;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        window_ = std::make_unique<MainWindow>(*main_, *env_);
-        window_->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        window_.reset();
-        main_.reset();
-        EventBus::SetInstance(nullptr);
+        PlaceWindow(900);
+        OpenMainWindow();
     }
 
-    void SelectCommonSheet() {
-        QTreeWidgetItem* node = window_->Tree()->FindNodeByArgument(kCommonSheet);
-        ASSERT_NE(node, nullptr);
-        window_->Tree()->Control()->setCurrentItem(node);
-        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kCommonSheet), kSettle);
-    }
     // Puts the cursor on the setting's cell and gives the grid the keyboard.
     void GoTo(int32_t logic) {
         SheetModel& sheet = *window_->Sheet();
@@ -103,19 +81,11 @@ protected:
         ASSERT_EQ(window_->Grid()->BitSet(), nullptr);
     }
 
-    QTemporaryDir dir_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    std::unique_ptr<AppSettings> env_;
-    std::unique_ptr<AppController> main_;
-    std::unique_ptr<MainWindow> window_;
     SimulatedRadio radio_{dir_, kCom};
 };
 
 TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) {
-    SelectCommonSheet();
+    ShowSheet(kCommonSheet);
     const uint8_t bankC = main_->WorkingImage.GetByte(kBankLinkC);
     const uint8_t beep = main_->WorkingImage.GetByte(kBeep);
     ToggleBankC();
@@ -155,7 +125,7 @@ TEST_F(CommonSheetTest, AnEditedSettingIsSavedOpenedAndWrittenToTheTransceiver) 
 // The sheet's first line is a heading: it opens with that heading in view, the cursor on the
 // first setting below it (the grid is built before its panel gives it its size).
 TEST_F(CommonSheetTest, TheSheetOpensWithItsFirstHeadingInView) {
-    SelectCommonSheet();
+    ShowSheet(kCommonSheet);
     SheetGrid* grid = window_->Grid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->verticalScrollBar()->value(), 0);

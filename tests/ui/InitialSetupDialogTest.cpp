@@ -11,17 +11,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 
-#include "MessageLog.h"
+#include "MainWindowFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "base/EventBus.h"
 #include "base/Messages.h"
 #include "comm/ComPortDevices.h"
@@ -45,30 +42,29 @@ namespace {
 constexpr int kSimCom = 25;     // the simulator's COM number in the port naming
 constexpr int kChosenCom = 26;  // a number whose device is chosen in the dialog
 
-class InitialSetupDialogTest : public ::testing::Test {
+class InitialSetupDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        EventBus::SetInstance(&bus_);
+        MainWindowFixture::SetUp();
         Start();
     }
     void TearDown() override {
         Stop();
-        EventBus::SetInstance(nullptr);
+        MainWindowFixture::TearDown();
     }
 
     // A program start on the settings of the temporary folder, the main window not shown.
     void Start(const QStringList& arguments = {"tlr55"}) {
-        env_ = TestSettings(dir_, QSize(1280, 1024), arguments);
-        env_->currentDirectory = dir_.path();
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
+        NewWindowSettings(arguments);
+        NewController();
         window_ = std::make_unique<MainWindow>(*main_, *env_);
         dialogs_ = std::make_unique<WidgetPortDialogs>(window_.get(), *main_);
         main_->SetPortDialogs(dialogs_.get());
-        bus_.Register(&MessageLog::Callback, &log_);
+        LogMessages();
     }
     // The program ends: the settings are written.
     void Stop() {
-        bus_.Unregister(&MessageLog::Callback, &log_);
+        StopLogging();
         window_.reset();
         dialogs_.reset();
         main_.reset();
@@ -84,15 +80,6 @@ protected:
         return dialog;
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<AppSettings> env_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    MessageLog log_;
-    std::unique_ptr<AppController> main_;
-    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WidgetPortDialogs> dialogs_;
 };
 

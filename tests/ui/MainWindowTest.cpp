@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -22,9 +21,8 @@
 #include <memory>
 
 #include "ImageAssertions.h"
+#include "MainWindowFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
 #include "base/EventBus.h"
 #include "base/Messages.h"
 #include "core/AppController.h"
@@ -54,32 +52,19 @@ constexpr char kScanEdgeSheet[] = "[St_ColCut]GI_Sheet_ScanEdge,1";
 // Long enough for the tree's selection delay and a few runs of the periodic task.
 constexpr int kSettle = 5000;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
     // The window for a transceiver with the given options; the settings live in a temporary
     // folder, and splitterV is the stored width of the left panel.
     void Open(int optionCode = 0, bool digital = false, int splitterV = 180, int model = 0) {
-        env_ = TestSettings(dir_, QSize(1280, 1024));
-        env_->currentDirectory = dir_.path();
+        NewWindowSettings();
         env_->destinationCode = 1;
         env_->optionCode = static_cast<int8_t>(optionCode);
         env_->digital = digital;
         env_->splitterV = splitterV;
         env_->modelIndex = static_cast<int8_t>(model);
-        env_->left = 10;
-        env_->top = 10;
-        env_->width = 1000;
-        env_->height = 700;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        window_ = std::make_unique<MainWindow>(*main_, *env_);
-        window_->show();
-        QApplication::processEvents();
-    }
-    void SetUp() override { EventBus::SetInstance(&bus_); }
-    void TearDown() override {
-        window_.reset();
-        main_.reset();
-        EventBus::SetInstance(nullptr);
+        PlaceWindow();
+        OpenMainWindow();
     }
 
     // A change to the document (a byte that the output preparation leaves alone).
@@ -89,7 +74,6 @@ protected:
         ASSERT_TRUE(main_->IsModified());
     }
 
-    NavigationTree& Tree() { return *window_->Tree(); }
     // The tree's captions in display order, one level of indentation per depth.
     QStringList Captions() {
         QStringList captions;
@@ -103,24 +87,6 @@ protected:
         return captions;
     }
     QTreeWidgetItem* Node(const char* callString) { return Tree().FindNodeByArgument(callString); }
-    // Selects the node of callString and waits for its sheet.
-    void Select(const char* callString) {
-        QTreeWidgetItem* node = Node(callString);
-        ASSERT_NE(node, nullptr) << callString;
-        Tree().Control()->setCurrentItem(node);
-        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(callString), kSettle);
-    }
-    // Runs a command the way its menu item does.
-    void Command(int32_t logic, int32_t index = 0) {
-        ScriptCell cell;
-        cell.category = CT_Func;
-        cell.cellLogic = logic;
-        cell.index = index;
-        CellRequest request;
-        request.cell = &cell;
-        request.key = kKeyEnter;
-        main_->Dispatcher().Dispatch(request, false);
-    }
     // The grid cell of a channel's column.
     QPoint CellOf(int32_t logic, int32_t index) {
         SheetModel& sheet = *window_->Sheet();
@@ -141,15 +107,6 @@ protected:
         r.rxFrequency = frequency;
         EncodeRecord(main_->WorkingImage, r);
     }
-
-    QTemporaryDir dir_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    std::unique_ptr<AppSettings> env_;
-    std::unique_ptr<AppController> main_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, TheTreeShowsTheNodesOfTheTransceiversOptions) {
@@ -212,7 +169,7 @@ TEST_F(MainWindowTest, TheTopNodeNamesTheModel) {
     Open(0, false, 180, 1);
     EXPECT_EQ(Tree().TopNode()->text(0), "RT-B20");
     ui_.answers = {Answer::Ok};
-    Command(CL_Model, 0);
+    MenuCommand(CL_Model, 0);
     EXPECT_EQ(Tree().TopNode()->text(0), "RT-A20");
 }
 
@@ -252,7 +209,7 @@ TEST_F(MainWindowTest, TheToolbarRunsTheMenusCommandsAndFollowsTheViewSetting) {
     ASSERT_EQ(ui_.dialogs.size(), 1u);
     EXPECT_FALSE(ui_.dialogs[0].save);
 
-    Command(CL_Menu_View_ToolBar);
+    MenuCommand(CL_Menu_View_ToolBar);
     EXPECT_FALSE(window_->ToolBarHost()->isVisible());
     EXPECT_FALSE(env_->toolbarVisible);
 }
@@ -273,20 +230,20 @@ TEST_F(MainWindowTest, TheSelectedNodesSheetOpensOnceTheSelectionRests) {
 
 TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
     Open();
-    Select(kChannelSheet);
+    ShowSheet(kChannelSheet);
     SheetGrid* grid = window_->Grid();
     const QPoint far = CellOf(CL_Mch_Dup, 150);
     ASSERT_TRUE(grid->SetCurrent(far.x(), far.y()));
     const int32_t top = grid->TopRow();
     ASSERT_GT(top, window_->Sheet()->FixedRows()) << "the grid has scrolled";
 
-    Select(kScanEdgeSheet);
-    Select(kChannelSheet);
+    ShowSheet(kScanEdgeSheet);
+    ShowSheet(kChannelSheet);
     EXPECT_EQ(window_->Grid()->Current(), far);
     EXPECT_EQ(window_->Grid()->TopRow(), top);
 
     // A new font size closes the sheet; it reopens in the new size at the same place.
-    Command(CL_Menu_View_FontSize, 120);
+    MenuCommand(CL_Menu_View_FontSize, 120);
     EXPECT_EQ(window_->Sheet(), nullptr);
     ASSERT_EVENTUALLY(window_->Sheet() != nullptr, kSettle);
     EXPECT_EQ(env_->fontPercentage, 120);
@@ -297,7 +254,7 @@ TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
 
 TEST_F(MainWindowTest, EditingACellMarksTheDocumentModifiedWithoutATitleMarker) {
     Open();
-    Select(kChannelSheet);
+    ShowSheet(kChannelSheet);
     SheetGrid* grid = window_->Grid();
     const QPoint cell = CellOf(CL_Mch_Freq, 3);
     ASSERT_TRUE(grid->SetCurrent(cell.x(), cell.y()));
@@ -354,25 +311,25 @@ TEST_F(MainWindowTest, TheDebugCompareWindowListsTheChangesSinceTheLastLook) {
         dialog->reject();
     };
     QTimer::singleShot(0, readAndClose);
-    Command(CL_Menu_Debug_Compare);
+    MenuCommand(CL_Menu_Debug_Compare);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("0010 : ")) << shown[0].toStdString();
 
     // The next look starts from there.
     QTimer::singleShot(0, readAndClose);
-    Command(CL_Menu_Debug_Compare);
+    MenuCommand(CL_Menu_Debug_Compare);
     EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(MainWindowTest, HelpOpensTheContentsAndTheTopicOfACell) {
     Open();
-    Command(CL_Help_Contents);
+    MenuCommand(CL_Help_Contents);
     ASSERT_NE(window_->Help(), nullptr);
     EXPECT_TRUE(window_->Help()->isVisible());
     EXPECT_TRUE(window_->Help()->CurrentUrl().toString().endsWith("index.html"));
 
     // The popup's Help on a frequency cell opens that column's topic.
-    Select(kChannelSheet);
+    ShowSheet(kChannelSheet);
     const QPoint cell = CellOf(CL_Mch_Freq, 3);
     CellRequest request;
     request.cell = &window_->Sheet()->CellAt(cell.x(), cell.y());
@@ -381,7 +338,7 @@ TEST_F(MainWindowTest, HelpOpensTheContentsAndTheTopicOfACell) {
     EXPECT_EQ(window_->Help()->CurrentUrl().fragment(), "IDH011001");
 
     // F1 on the grid explains the current cell; the scan edges have topics of their own.
-    Select(kScanEdgeSheet);
+    ShowSheet(kScanEdgeSheet);
     const QPoint edge = CellOf(CL_Mch_Freq, 201);
     ASSERT_TRUE(window_->Grid()->SetCurrent(edge.x(), edge.y()));
     window_->activateWindow();
@@ -449,7 +406,7 @@ protected:
             PutChannel(index, 145000000 + static_cast<uint32_t>(index) * 25000);
         }
         main_->ResetUndoHistory();
-        Select(kChannelSheet);
+        ShowSheet(kChannelSheet);
         grid_ = window_->Grid();
         const QPoint cell = CellOf(CL_Mch_Freq, first);
         ASSERT_TRUE(grid_->SetCurrent(cell.x(), cell.y()));
@@ -576,19 +533,24 @@ TEST_F(ChannelKeysTest, SaveKeepsThePastedLinesSelectedForTheDeleteThatFollows) 
 TEST_F(ChannelKeysTest, AReopenedSheetKeepsItsSelectionUntilTheDocumentIsReplaced) {
     OpenChannels(4);
     Press(Qt::Key_Down, 3, Qt::ShiftModifier);
-    main_->CloseSheet();
-    ASSERT_EQ(window_->Grid(), nullptr);
-    ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
-    grid_ = window_->Grid();
-    EXPECT_TRUE(grid_->SelectionActive());
-    EXPECT_EQ(Line(), 7);
-
-    main_->CloseSheet(AppController::Selection::kForget);
-    ASSERT_EQ(window_->Grid(), nullptr);
-    ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
-    grid_ = window_->Grid();
-    EXPECT_FALSE(grid_->SelectionActive());
-    EXPECT_EQ(Line(), 7) << "the cursor stays where it was";
+    // In this order: the selection kept survives the first close for the second to forget.
+    struct Case {
+        const char* what;
+        AppController::Selection selection;
+        bool selectionAfter;
+    } cases[] = {
+        {"closed for the same document", AppController::Selection::kKeep, true},
+        {"closed for another document", AppController::Selection::kForget, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main_->CloseSheet(c.selection);
+        ASSERT_EQ(window_->Grid(), nullptr);
+        ASSERT_EVENTUALLY(window_->Grid() != nullptr, kSettle);
+        grid_ = window_->Grid();
+        EXPECT_EQ(grid_->SelectionActive(), c.selectionAfter);
+        EXPECT_EQ(Line(), 7) << "the cursor stays where it was";
+    }
 }
 
 // A plain click moves the cursor and nothing more; only a drag (or Shift+click) selects lines.
@@ -649,7 +611,7 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
         main_->CloseSheet();
     };
     const Case cases[] = {
-        {"Help > About, Escape", [this] { Command(CL_Help_About); }, Qt::Key_Escape, {}},
+        {"Help > About, Escape", [this] { MenuCommand(CL_Help_About); }, Qt::Key_Escape, {}},
         {"Clone > Information, OK once the sheet is rebuilt", showInformationOverAClosedSheet,
          Qt::Key_Enter, [this] { return window_->Grid() != nullptr; }},
         {"Clone > Information, OK before the sheet is rebuilt",
@@ -665,7 +627,10 @@ TEST_F(ChannelKeysTest, TheSheetKeepsTheKeyboardAfterOurWindowsClose) {
          },
          Qt::Key_unknown,
          {}},
-        {"COM Port > More..., Cancel", [this] { Command(CL_Menu_Port_Usb); }, Qt::Key_Escape, {}},
+        {"COM Port > More..., Cancel",
+         [this] { MenuCommand(CL_Menu_Port_Usb); },
+         Qt::Key_Escape,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -752,7 +717,7 @@ TEST_F(ChannelKeysTest, UndoAndRedoShowTheSheetAndCellOfTheirStep) {
     ASSERT_EQ(Frequency(3), 146500000u);
     const QString caption = Node(kChannelSheet)->text(0).trimmed();
 
-    Select(kScanEdgeSheet);
+    ShowSheet(kScanEdgeSheet);
     grid_ = window_->Grid();
     Press(Qt::Key_Z, 1, Qt::ControlModifier);
     EXPECT_EQ(Frequency(3), 145075000u);

@@ -11,16 +11,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
-#include <memory>
 
+#include "MainWindowFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
 #include "SimulatedRadio.h"
-#include "TestSettings.h"
 #include "base/EventBus.h"
 #include "base/Messages.h"
 #include "core/AppController.h"
@@ -63,52 +60,25 @@ QList<W*> Windows() {
     return found;
 }
 
-class MaintenanceWindowsTest : public ::testing::Test {
+class MaintenanceWindowsTest : public MainWindowFixture {
 protected:
-    void SetUp() override { EventBus::SetInstance(&bus_); }
-    void TearDown() override {
-        window_.reset();
-        main_.reset();
-        EventBus::SetInstance(nullptr);
-    }
-
     // The main window for a transceiver with the given option code and digital flag.
     void Open(int optionCode = 3, bool digital = true) {
         window_.reset();
         main_.reset();
-        env_ = TestSettings(dir_, QSize(1280, 1024));
-        env_->currentDirectory = dir_.path();
+        NewWindowSettings();
         env_->destinationCode = kDestination;
         env_->optionCode = static_cast<int8_t>(optionCode);
         env_->digital = digital;
         env_->comPort = kCom;
-        env_->left = 10;
-        env_->top = 10;
-        env_->width = 1000;
-        env_->height = 700;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        window_ = std::make_unique<MainWindow>(*main_, *env_);
-        window_->show();
-        QApplication::processEvents();
+        PlaceWindow();
+        OpenMainWindow();
         ui_.asked.clear();
         ui_.answers.clear();
     }
 
-    // Runs a command the way its menu item does.
-    void Command(int32_t logic) {
-        ScriptCell cell;
-        cell.category = CT_Func;
-        cell.cellLogic = logic;
-        CellRequest request;
-        request.cell = &cell;
-        request.key = kKeyEnter;
-        main_->Dispatcher().Dispatch(request, false);
-    }
-
-    NavigationTree& Tree() { return *window_->Tree(); }
-
     AboutDialog* OpenAbout() {
-        Command(CL_Help_About);
+        MenuCommand(CL_Help_About);
         AboutDialog* box = window_->findChild<AboutDialog*>();
         EXPECT_NE(box, nullptr);
         return box;
@@ -128,19 +98,10 @@ protected:
 
     // Clone Read against the simulator, until the command ended.
     void CloneRead() {
-        Command(CL_Menu_Clone_Read);
+        MenuCommand(CL_Menu_Clone_Read);
         RunEventsUntil([&] { return !main_->CloneCommandRunning(); }, 30000);
         ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     }
-
-    QTemporaryDir dir_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    std::unique_ptr<AppSettings> env_;
-    std::unique_ptr<AppController> main_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 // --- The About box -------------------------------------------------------------------------
@@ -255,7 +216,7 @@ TEST_F(MaintenanceWindowsTest, WithTheModeOnCloneWriteCautionsAndCancelSendsNoth
     Open();
     EnterMakerMode();
     ui_.answers = {Answer::Cancel};
-    Command(CL_Menu_Clone_Write);
+    MenuCommand(CL_Menu_Clone_Write);
     ASSERT_EQ(ui_.asked.size(), 1u);
     EXPECT_TRUE(ui_.asked[0].text.startsWith(kCaution));
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kNotConfirmed);
@@ -352,7 +313,7 @@ TEST_F(MaintenanceWindowsTest, EepromWindowsOpenWithoutEnablingADisabledMainWind
     // stays disabled.
     bus_.Send(kMsgOperationStarted);
     ASSERT_FALSE(window_->isEnabled());
-    Command(CL_Menu_Debug_EeWindow);
+    MenuCommand(CL_Menu_Debug_EeWindow);
     ASSERT_EVENTUALLY_EQ(Windows<EepromWindow>().size(), 2, 5000);
     EXPECT_FALSE(window_->isEnabled());
     EepromWindow* ee = Windows<EepromWindow>().last();
@@ -417,7 +378,7 @@ TEST_F(MaintenanceWindowsTest, ABytesEditReachesTheChannelSheetAndSetCompClearsI
     };
     EXPECT_EQ(shownFrequency(), "146.0000");
 
-    Command(CL_Menu_Debug_EeWindow);
+    MenuCommand(CL_Menu_Debug_EeWindow);
     ASSERT_EVENTUALLY_EQ(Windows<EepromWindow>().size(), 1, 5000);
     EepromWindow* ee = Windows<EepromWindow>().first();
     SheetGrid* grid = ee->Grid();

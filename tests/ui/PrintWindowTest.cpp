@@ -6,14 +6,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <memory>
 
+#include "MainWindowFixture.h"
 #include "RunEvents.h"
-#include "ScriptedInteraction.h"
-#include "TestSettings.h"
 #include "base/EventBus.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -28,30 +25,13 @@ namespace {
 constexpr char kChannelSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
 constexpr char kTitlePage[] = "GI_Sheet_TopPage";
 
-class PrintWindowTest : public ::testing::Test {
+class PrintWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        EventBus::SetInstance(&bus_);
-        env_ = TestSettings(dir_, QSize(1280, 1024));
-        env_->currentDirectory = dir_.path();
+        MainWindowFixture::SetUp();
+        NewWindowSettings();
         env_->destinationCode = 1;
-        main_ = std::make_unique<AppController>(*env_, gtex_, help_, bus_, ui_);
-        window_ = std::make_unique<MainWindow>(*main_, *env_);
-        window_->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        window_.reset();
-        main_.reset();
-        EventBus::SetInstance(nullptr);
-    }
-
-    // Selects the tree node of a sheet and waits until the sheet is shown.
-    void Show(const char* call) {
-        QTreeWidgetItem* node = window_->Tree()->FindNodeByArgument(call);
-        ASSERT_NE(node, nullptr) << call;
-        window_->Tree()->Control()->setCurrentItem(node);
-        ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(call), 5000);
+        OpenMainWindow();
     }
 
     bool PrintCurrentEnabled() {
@@ -69,19 +49,10 @@ protected:
         }
         return nullptr;
     }
-
-    QTemporaryDir dir_;
-    GtexDatabase gtex_;
-    GtexDatabase help_;
-    EventBus bus_;
-    ScriptedInteraction ui_;
-    std::unique_ptr<AppSettings> env_;
-    std::unique_ptr<AppController> main_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(PrintWindowTest, PrintCurrentFollowsTheShownSheet) {
-    Show(kChannelSheet);
+    ShowSheet(kChannelSheet);
     EXPECT_TRUE(PrintCurrentEnabled());
     // With the grid's cursor on a cell, the menus ask with that cell as their context.
     window_->Grid()->setFocus();
@@ -90,14 +61,14 @@ TEST_F(PrintWindowTest, PrintCurrentFollowsTheShownSheet) {
     EXPECT_TRUE(PrintCurrentEnabled());
     ASSERT_NE(ExportItem(0), nullptr);
     EXPECT_TRUE(ExportItem(0)->isEnabled());
-    Show(kTitlePage);
+    ShowSheet(kTitlePage);
     EXPECT_FALSE(PrintCurrentEnabled()) << "the title page is not printable";
     EXPECT_FALSE(ExportItem(0)->isEnabled());
     EXPECT_TRUE(ExportItem(1)->isEnabled()) << "all sheets print from any sheet";
 }
 
 TEST_F(PrintWindowTest, ExportPdfOfTheShownSheet) {
-    Show(kChannelSheet);
+    ShowSheet(kChannelSheet);
     const QString path = dir_.filePath("sheet.pdf");
     ui_.paths.push_back(path);
     ExportItem(0)->trigger();
