@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         MainWindow window(controller, settings);
         ui.SetOwner(&window);
         CloneProgressWindow progress(&window);
-        controller.CloneMan().SetProgressView(&progress);
+        controller.Cloning().SetProgressView(&progress);
 #ifdef Q_OS_UNIX
         const auto closer = CloseOnTerminationSignal(window);
 #endif
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         app.exec();
         handoverPoll.stop();
         controller.SetPortDialogs(nullptr);
-        controller.CloneMan().SetProgressView(nullptr);
+        controller.Cloning().SetProgressView(nullptr);
         ui.SetOwner(nullptr);
     } catch (const std::exception& error) {
         ui.Message(ExecutableFileName(), QString::fromLocal8Bit(error.what()),

@@ -305,7 +305,7 @@ int StatusOf(AppController& controller) {
             break;
     }
     const int code = controller.LastCloneCode();
-    const ClonePort& port = controller.CloneMan().Engine().Port();
+    const ClonePort& port = controller.Cloning().Engine().Port();
     switch (PortProblemOf(code, 0, port.LastOpenError())) {
         case PortProblem::NoSuchDevice:
             return kCliPortNotFound;
@@ -363,7 +363,7 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, AppSett
     controller.SetBackupFolder(CloneBackupFolder());
     TextProgress progress;
     if (::isatty(STDERR_FILENO)) {
-        controller.CloneMan().SetProgressView(&progress);
+        controller.Cloning().SetProgressView(&progress);
     }
 
     if (run.command == QLatin1String("info") || run.command == QLatin1String("setup")) {

@@ -82,9 +82,9 @@ AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexData
                              EventBus& bus, UserInteraction& ui)
     : AppControllerBase(gtex, helpGtex, bus, ui, kImageSize),
       settings_(settings),
-      cloneMan_(std::make_unique<CloneOperation>(gtex, bus, settings.comPort, settings.highSpeed)) {
-    cloneMan_->SetInformationHook(&AppController::InformationHook, this);
-    cloneMan_->SetReadHook(&AppController::ReadHook, this);
+      cloneOperation_(std::make_unique<CloneOperation>(gtex, bus, settings.comPort, settings.highSpeed)) {
+    cloneOperation_->SetInformationHook(&AppController::InformationHook, this);
+    cloneOperation_->SetReadHook(&AppController::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());
     helpGtex.SetLineTable(HelpGtexTable());
     QString directory = settings_.currentDirectory;

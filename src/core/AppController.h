@@ -228,7 +228,7 @@ public:
         AppController& owner_;
     };
 
-    CloneOperation& CloneMan() { return *cloneMan_; }
+    CloneOperation& Cloning() { return *cloneOperation_; }
     CloneOutcome LastCloneOutcome() const { return cloneOutcome_; }
     /// The result code of the last clone operation that ended.
     int LastCloneCode() const { return cloneCode_; }
@@ -293,7 +293,7 @@ private:
     bool anyDestination_ = false;
     QString topNodeText_;
     GatewayMarks gatewayMarks_;
-    std::unique_ptr<CloneOperation> cloneMan_;
+    std::unique_ptr<CloneOperation> cloneOperation_;
     CloneOutcome cloneOutcome_ = CloneOutcome::kNone;
     int cloneCode_ = 0;
     CloneWritePlan writePlan_;

@@ -45,17 +45,17 @@ void AppController::ShowCloneMessage(const char* key, UserInteraction::Icon icon
 }
 
 void AppController::StartCloneInformation(CloneCallback then) {
-    cloneMan_->SetModel(ModelNumber(), 0);
+    cloneOperation_->SetModel(ModelNumber(), 0);
     cloneOutcome_ = CloneOutcome::kRunning;
-    if (!cloneMan_->StartInformation(then, this)) {
+    if (!cloneOperation_->StartInformation(then, this)) {
         cloneOutcome_ = CloneOutcome::kBusy;
     }
 }
 
 QString AppController::CloneFailureText(int code, uint8_t mode) const {
-    const ClonePort& port = cloneMan_->Engine().Port();
+    const ClonePort& port = cloneOperation_->Engine().Port();
     const PortProblem problem = PortProblemOf(code, mode, port.LastOpenError());
-    const QString text = cloneMan_->ErrorText(code);
+    const QString text = cloneOperation_->ErrorText(code);
     if (problem == PortProblem::None) {
         return text;
     }
@@ -100,7 +100,7 @@ bool AppController::CloneStepFailed(const CloneReport& result) {
         ShowCloneFailure(result);
         return true;
     }
-    if (cloneMan_->Busy()) {
+    if (cloneOperation_->Busy()) {
         cloneOutcome_ = CloneOutcome::kBusy;
         return true;
     }
@@ -108,7 +108,7 @@ bool AppController::CloneStepFailed(const CloneReport& result) {
 }
 
 void AppController::CloneRead() {
-    if (ConfirmSave(false) == Answer::Cancel || cloneMan_->Busy()) {
+    if (ConfirmSave(false) == Answer::Cancel || cloneOperation_->Busy()) {
         return;
     }
     StartCloneInformation(&AppController::ReadInformationEnded);
@@ -119,8 +119,8 @@ void AppController::ReadInformationEnded(void* context, CloneReport& result) {
     if (self->CloneStepFailed(result)) {
         return;
     }
-    self->cloneMan_->SetImageSize(self->ImageSize());
-    if (!self->cloneMan_->StartRead(kCloneReadList, &AppController::ReadEnded, self)) {
+    self->cloneOperation_->SetImageSize(self->ImageSize());
+    if (!self->cloneOperation_->StartRead(kCloneReadList, &AppController::ReadEnded, self)) {
         self->cloneOutcome_ = CloneOutcome::kBusy;
     }
 }
@@ -149,7 +149,7 @@ void AppController::ReadEnded(void* context, CloneReport& result) {
 void AppController::CloneWrite() {
     writeConfirmed_ = false;
     Bus().Send(kMsgCommitEdit);
-    if (cloneMan_->Busy()) {
+    if (cloneOperation_->Busy()) {
         return;
     }
     if (!ConfirmMakerWrite()) {
@@ -163,7 +163,7 @@ void AppController::AbandonWrite(CloneOutcome outcome) {
     cloneOutcome_ = outcome;
     // An adjust-mode write that ends before it was sent leaves no adjust mode behind: the
     // next write asks before it sends anything, as every ordinary write does.
-    cloneMan_->ClearAdjustFlag();
+    cloneOperation_->ClearAdjustFlag();
 }
 
 bool AppController::ConfirmCloneWrite(int warnings) {
@@ -199,7 +199,7 @@ void AppController::ContinueWrite() {
         AbandonWrite(CloneOutcome::kWrongModel);
         return;
     }
-    if (!writeConfirmed_ && !cloneMan_->AdjustFlag()) {
+    if (!writeConfirmed_ && !cloneOperation_->AdjustFlag()) {
         if (!ConfirmCloneWrite(problems.warnings)) {
             cloneOutcome_ = CloneOutcome::kNotConfirmed;
             return;
@@ -210,10 +210,10 @@ void AppController::ContinueWrite() {
         return;
     }
     writeConfirmed_ = false;
-    cloneMan_->SetImageSize(ImageSize());
+    cloneOperation_->SetImageSize(ImageSize());
     writePlan_ =
         PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
-    if (!cloneMan_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded,
+    if (!cloneOperation_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded,
                                this)) {
         AbandonWrite(CloneOutcome::kBusy);
     }
@@ -222,8 +222,8 @@ void AppController::ContinueWrite() {
 void AppController::WriteEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
-    const bool adjust = self->cloneMan_->AdjustFlag();
-    self->cloneMan_->ClearAdjustFlag();
+    const bool adjust = self->cloneOperation_->AdjustFlag();
+    self->cloneOperation_->ClearAdjustFlag();
     if (result.code != kCloneOk) {
         self->cloneOutcome_ = CloneOutcome::kFailed;
         self->ShowCloneFailure(result);
@@ -237,7 +237,7 @@ void AppController::WriteEnded(void* context, CloneReport& result) {
 }
 
 void AppController::CloneInformation() {
-    if (cloneMan_->Busy()) {
+    if (cloneOperation_->Busy()) {
         return;
     }
     StartCloneInformation(&AppController::InformationEnded);
@@ -265,11 +265,11 @@ void AppController::InformationEnded(void* context, CloneReport& result) {
 }
 
 void AppController::GoAdjustMode() {
-    if (cloneMan_->Busy()) {
+    if (cloneOperation_->Busy()) {
         return;
     }
-    cloneMan_->SetModel(ModelNumber(), 0);
-    cloneMan_->AdjustMode();
+    cloneOperation_->SetModel(ModelNumber(), 0);
+    cloneOperation_->AdjustMode();
     CloneWrite();
 }
 

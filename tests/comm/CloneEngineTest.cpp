@@ -104,7 +104,7 @@ EepromImage PatternImage(uint8_t seed) {
 
 // --- The sequencer against a device under the test's control --------------------------------
 
-class CloneDrvFakeLineTest : public ::testing::Test {
+class CloneEngineFakeLineTest : public ::testing::Test {
 protected:
     void SetUp() override { engine.SetPort(1, "9600,N,8,1"); }
 
@@ -113,7 +113,7 @@ protected:
     Outcome outcome;
 };
 
-TEST_F(CloneDrvFakeLineTest, AnOperationWhileAnotherRunsIsRefused) {
+TEST_F(CloneEngineFakeLineTest, AnOperationWhileAnotherRunsIsRefused) {
     line->openResult = PortOpenError::NotFound;
     const EepromImage image(kImageSize);
     ASSERT_TRUE(engine.StartInformation(&Outcome::Capture, &outcome));
@@ -128,7 +128,7 @@ TEST_F(CloneDrvFakeLineTest, AnOperationWhileAnotherRunsIsRefused) {
     EXPECT_FALSE(engine.Busy());
 }
 
-TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
+TEST_F(CloneEngineFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
     engine.SetEchoCheck(true);
     engine.SetScript("(9600,N,8,1)0102030405060708090A0B0C");
     ASSERT_TRUE(engine.StartInformation(&Outcome::Capture, &outcome));
@@ -156,7 +156,7 @@ TEST_F(CloneDrvFakeLineTest, EchoMustCatchUpBeforeTheOperationGoesOn) {
         << "ended before the inactivity time-out";
 }
 
-TEST_F(CloneDrvFakeLineTest, RefusedOutputEndsWithCode17) {
+TEST_F(CloneEngineFakeLineTest, RefusedOutputEndsWithCode17) {
     line->echo = true;
     line->acceptLimit = 3;
     engine.SetEchoCheck(true);
@@ -165,7 +165,7 @@ TEST_F(CloneDrvFakeLineTest, RefusedOutputEndsWithCode17) {
     EXPECT_EQ(outcome.code, kCloneErrDriver);
 }
 
-TEST(CloneDrvDeathTest, AWriteRangeOutsideTheImageIsAProgramDefect) {
+TEST(CloneEngineDeathTest, AWriteRangeOutsideTheImageIsAProgramDefect) {
     // Bytes from outside the image would go to the transceiver as whatever the frame held.
     CloneEngine engine;
     const EepromImage image(0x100);
@@ -176,7 +176,7 @@ TEST(CloneDrvDeathTest, AWriteRangeOutsideTheImageIsAProgramDefect) {
 
 // --- The engine against the simulator over a pseudo-terminal ------------------------------
 
-class CloneDrvSimTest : public ::testing::Test {
+class CloneEngineSimTest : public ::testing::Test {
 protected:
     static constexpr int kCom = 11;
 
@@ -209,7 +209,7 @@ protected:
     Outcome outcome;
 };
 
-TEST_F(CloneDrvSimTest, InformationAtNormalSpeed) {
+TEST_F(CloneEngineSimTest, InformationAtNormalSpeed) {
     StartSim({"--model", "1", "--destination", "17", "--option-code", "3", "--flags",
               "ani,digital-unit", "--comment", "HELLO"});
     ConfigureNormalSpeed(engine, kCom);
@@ -228,7 +228,7 @@ TEST_F(CloneDrvSimTest, InformationAtNormalSpeed) {
     EXPECT_TRUE(sim.FindStatus("REQUEST E0").contains("baud=9600"));
 }
 
-TEST_F(CloneDrvSimTest, FullReadAndListAWriteAtBothSpeeds) {
+TEST_F(CloneEngineSimTest, FullReadAndListAWriteAtBothSpeeds) {
     struct Case {
         bool highSpeed;
         const char* what;
@@ -283,7 +283,7 @@ TEST_F(CloneDrvSimTest, FullReadAndListAWriteAtBothSpeeds) {
     }
 }
 
-TEST_F(CloneDrvSimTest, AScriptThatCannotOpenThePortEndsWithCode2) {
+TEST_F(CloneEngineSimTest, AScriptThatCannotOpenThePortEndsWithCode2) {
     StartSim();
     ConfigureHighSpeed(engine, kCom);
     engine.SetScript("(9600,N,8,1)FEFE(38400,N,8,1)FEFE");
@@ -296,7 +296,7 @@ TEST_F(CloneDrvSimTest, AScriptThatCannotOpenThePortEndsWithCode2) {
     ComPortDevices::Instance().SetDevicePath(kCom + 1, {});
 }
 
-TEST_F(CloneDrvSimTest, ASettingsScriptReopensAt38400) {
+TEST_F(CloneEngineSimTest, ASettingsScriptReopensAt38400) {
     StartSim();
     ConfigureNormalSpeed(engine, kCom);
     engine.SetScript("(38400,N,8,1)");
@@ -308,7 +308,7 @@ TEST_F(CloneDrvSimTest, ASettingsScriptReopensAt38400) {
         << "the protocol runs with the operation's own settings";
 }
 
-TEST_F(CloneDrvSimTest, EveryMisbehaviourEndsWithItsResultCode) {
+TEST_F(CloneEngineSimTest, EveryMisbehaviourEndsWithItsResultCode) {
     enum Op { Information, Read, Write };
     struct Case {
         const char* fault;

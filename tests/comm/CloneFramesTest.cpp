@@ -37,7 +37,7 @@ QByteArray DataText(int address, int n, uint8_t value) {
            QByteArray::number((0x100 - (sum & 0xFF)) & 0xFF, 16).toUpper().rightJustified(2, '0');
 }
 
-TEST(CloneCodec, HexTextOfScripts) {
+TEST(CloneFrames, HexTextOfScripts) {
     struct Case {
         const char* text;
         const char* bytes;
@@ -56,7 +56,7 @@ TEST(CloneCodec, HexTextOfScripts) {
     }
 }
 
-TEST(CloneCodec, RequestDataAndEndFramesOfTheComputer) {
+TEST(CloneFrames, RequestDataAndEndFramesOfTheComputer) {
     ByteBuffer out;
     AppendRequestFrame(out, kCmdInformationRequest, 0x5170, 0, 2);
     EXPECT_EQ(Bytes(out), Hex("FEFEFEFEEEEFE051700000FD"));
@@ -88,7 +88,7 @@ TEST(CloneCodec, RequestDataAndEndFramesOfTheComputer) {
     }
 }
 
-TEST(CloneCodec, WriteBlocksNeverCrossA32ByteBoundary) {
+TEST(CloneFrames, WriteBlocksNeverCrossA32ByteBoundary) {
     struct Case {
         int first;
         int last;
@@ -119,7 +119,7 @@ TEST(CloneCodec, WriteBlocksNeverCrossA32ByteBoundary) {
     }
 }
 
-TEST(CloneCodec, ReadFrameChecks) {
+TEST(CloneFrames, ReadFrameChecks) {
     const QByteArray good = ReadFrame(DataText(0x0100, 4, 0x5A));
     QByteArray badSum = good;
     badSum[badSum.size() - 1] = badSum.back() == '0' ? '1' : '0';
@@ -171,7 +171,7 @@ TEST(CloneCodec, ReadFrameChecks) {
     EXPECT_EQ(CheckReadFrame(Span(endWithoutCount), 3, false, 12288, out), kCloneOk);
 }
 
-TEST(CloneCodec, InformationAndAcknowledgementFrames) {
+TEST(CloneFrames, InformationAndAcknowledgementFrames) {
     const QByteArray info(28, 'i');
     struct Case {
         QByteArray frame;
@@ -206,7 +206,7 @@ TEST(CloneCodec, InformationAndAcknowledgementFrames) {
     EXPECT_EQ(CheckAcknowledgement(Span(Hex("FEEFEEE6"))), kCloneErrWrite);
 }
 
-TEST(CloneCodec, ReplyFramesAreFoundAmongPreamblesAndStrayBytes) {
+TEST(CloneFrames, ReplyFramesAreFoundAmongPreamblesAndStrayBytes) {
     struct Case {
         QByteArray line;
         QByteArray frame;  // the last completed frame; empty: none
@@ -234,7 +234,7 @@ TEST(CloneCodec, ReplyFramesAreFoundAmongPreamblesAndStrayBytes) {
     }
 }
 
-TEST(CloneCodec, CoverageOfARead) {
+TEST(CloneFrames, CoverageOfARead) {
     const AddressRange readList[] = {{0x0000, 0x193F}, {1, 0}};
     struct Case {
         int32_t first;

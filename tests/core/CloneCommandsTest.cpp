@@ -65,7 +65,7 @@ TEST_F(CloneCommandsTest, ReadReplacesTheDocumentOnlyWhenItSucceeds) {
     EXPECT_EQ(env_->modelIndex, 0);
     ASSERT_EQ(ui_.asked.size(), 1u) << "the failure is shown once, by the controller";
     EXPECT_EQ(ui_.asked[0].caption, "TL-R55");
-    EXPECT_EQ(ui_.asked[0].text, main_->CloneMan().ErrorText(kCloneErrNotEnough));
+    EXPECT_EQ(ui_.asked[0].text, main_->Cloning().ErrorText(kCloneErrNotEnough));
     EXPECT_TRUE(ui_.asked[0].text.startsWith("There is not enough data.\n\n"));
     EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Error);
     EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::Ok);
@@ -249,7 +249,7 @@ TEST_F(CloneCommandsTest, GoAdjustModeWritesWithoutAskingAtTheAdjustSpeed) {
     EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
     EXPECT_TRUE(ui_.asked.empty()) << "neither the confirmation nor the success message";
     EXPECT_EQ(env_->highSpeed, 1);
-    EXPECT_FALSE(main_->CloneMan().AdjustFlag()) << "cleared when the write ended";
+    EXPECT_FALSE(main_->Cloning().AdjustFlag()) << "cleared when the write ended";
     EXPECT_EQ(radio_.Find("ADJUST"), "ADJUST baud=9600 switched=0");
     EXPECT_EQ(radio_.Count("REQUEST E0"), 1);
     EXPECT_EQ(radio_.Find("REQUEST E3"), "REQUEST E3 baud=38400 switched=1");
@@ -281,7 +281,7 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         ui_.answers = c.answers;
         RunCloneCommand(&AppController::GoAdjustMode);
         EXPECT_NE(main_->LastCloneOutcome(), Outcome::kSucceeded);
-        EXPECT_FALSE(main_->CloneMan().AdjustFlag());
+        EXPECT_FALSE(main_->Cloning().AdjustFlag());
         EXPECT_EQ(radio_.Count("REQUEST E3"), 0);
 
         ASSERT_TRUE(radio_.Start(RadioMemory(0, kDestination), {"--destination", "17"}));

@@ -136,14 +136,14 @@ TEST_F(CloneDiagnosticsTest, NoAnswerGetsItsAdviceOnlyWhereTheCableWasHeard) {
         ASSERT_TRUE(radio_.Start(RadioMemory(0, 17), {"--destination", "17", "--fault", c.fault}));
         Run(c.command);
         EXPECT_EQ(main_->LastCloneCode(), c.code);
-        const QString headline = main_->CloneMan().ErrorText(c.code).section("\n\n", 0, 0);
+        const QString headline = main_->Cloning().ErrorText(c.code).section("\n\n", 0, 0);
         if (c.advice) {
             EXPECT_EQ(Shown(), headline + "\n\nThe cloning cable on COM 24 (" + radio_.Device() +
                                    ") is there, but the transceiver did not answer.\nCheck that "
                                    "the transceiver is switched on and in clone mode, and that "
                                    "the cable is plugged into it firmly.");
         } else {
-            EXPECT_EQ(Shown(), main_->CloneMan().ErrorText(c.code));
+            EXPECT_EQ(Shown(), main_->Cloning().ErrorText(c.code));
         }
     }
 }

@@ -60,7 +60,7 @@ struct Outcome {
     }
 };
 
-class CloneManTest : public ::testing::Test {
+class CloneOperationTest : public ::testing::Test {
 protected:
     static constexpr int kCom = 3;
 
@@ -74,7 +74,7 @@ protected:
         man.SetInformationHook(
             [](void* context, CloneReport& r) {
                 r.code = CheckCloneInformation(r, kModelNumber, 1, 1, false,
-                                               static_cast<CloneManTest*>(context)->information);
+                                               static_cast<CloneOperationTest*>(context)->information);
             },
             this);
         man.SetReadHook([](void*, CloneReport& r) { r.code = CheckCloneImage(r.image); }, nullptr);
@@ -105,7 +105,7 @@ protected:
     RadioSimProcess sim{kCom};
 };
 
-TEST_F(CloneManTest, ErrorTextsJoinTheHeadlineAndTheLinesToCheck) {
+TEST_F(CloneOperationTest, ErrorTextsJoinTheHeadlineAndTheLinesToCheck) {
     const QString port = "Check the following:\n - The COM port settings.\n";
     const QString cable = " - Cloning cable connections.\n - transceiver power is ON.";
     const QString software =
@@ -134,7 +134,7 @@ TEST_F(CloneManTest, ErrorTextsJoinTheHeadlineAndTheLinesToCheck) {
     }
 }
 
-TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
+TEST_F(CloneOperationTest, AReadShowsProgressAndAnnouncesItsEnd) {
     StartSim({});
     Outcome info;
     ASSERT_TRUE(man.StartInformation(&Outcome::Capture, &info));
@@ -166,7 +166,7 @@ TEST_F(CloneManTest, AReadShowsProgressAndAnnouncesItsEnd) {
     }
 }
 
-TEST_F(CloneManTest, EveryFailureHasItsCodeAndMessage) {
+TEST_F(CloneOperationTest, EveryFailureHasItsCodeAndMessage) {
     enum Op { Information, Read, Write };
     struct Case {
         const char* fault;  // nullptr: no transceiver at all
@@ -230,7 +230,7 @@ TEST_F(CloneManTest, EveryFailureHasItsCodeAndMessage) {
     }
 }
 
-TEST_F(CloneManTest, LineSpeedPerOperation) {
+TEST_F(CloneOperationTest, LineSpeedPerOperation) {
     StartSim({});
     Outcome info;
 

@@ -16,7 +16,7 @@ namespace {
 const QStringList kLines = {QStringLiteral("0010 : 00 -> 5A"), QStringLiteral("1A2B : 00 -> 07")};
 const QRect kTreeRect(40, 60, 220, 400);
 
-TEST(DebugCompareWindow, ShowsTheLinesReadOnlyWhereTheTreeIs) {
+TEST(CompareWindow, ShowsTheLinesReadOnlyWhereTheTreeIs) {
     QWidget owner;
     CompareWindow window(&owner, kTreeRect, kLines);
     EXPECT_EQ(window.parentWidget(), &owner);
@@ -37,7 +37,7 @@ TEST(DebugCompareWindow, ShowsTheLinesReadOnlyWhereTheTreeIs) {
     EXPECT_EQ(window.focusWidget(), close);
 }
 
-TEST(DebugCompareWindow, TheTextFillsAllButTheBottomPanelWithCloseAtItsLeft) {
+TEST(CompareWindow, TheTextFillsAllButTheBottomPanelWithCloseAtItsLeft) {
     QWidget owner;
     CompareWindow window(&owner, kTreeRect, kLines);
     window.open();
@@ -51,7 +51,7 @@ TEST(DebugCompareWindow, TheTextFillsAllButTheBottomPanelWithCloseAtItsLeft) {
     window.close();
 }
 
-TEST(DebugCompareWindow, EscapeEnterAndTheButtonEachCloseTheModalWindow) {
+TEST(CompareWindow, EscapeEnterAndTheButtonEachCloseTheModalWindow) {
     struct Case {
         const char* what;
         std::function<void(CompareWindow&)> act;

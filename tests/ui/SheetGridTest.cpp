@@ -252,7 +252,7 @@ TEST_F(GridTest, TheEditMenuMirrorIsClearedWithTheGridAndOnlyTheSheetsGridMirror
     events_.Unregister(&MessageLog::Callback, &log);
 }
 
-TEST(FlectorPlacement, StaysInsideTheWorkArea) {
+TEST(SelectionPopupPlacement, StaysInsideTheWorkArea) {
     const QRect work(0, 0, 800, 600);
     const QSize size(100, 80);
     struct Case {

@@ -10,6 +10,7 @@
 
 #include "base/UserInteraction.h"
 #include "comm/ComPortDevices.h"
+#include "core/WindowPlacement.h"
 #include "text/GtexDatabase.h"
 #include "ui/dialogs/SerialPortChooser.h"
 
@@ -98,27 +99,12 @@ ComPortDialog::ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteractio
 }
 
 void ComPortDialog::PlaceOver(const QWidget* owner) {
-    QRect frame(QPoint(0, 0), frameGeometry().size());
     const QRect over = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : QRect();
     const QScreen* screen = owner != nullptr && owner->screen() != nullptr
                                 ? owner->screen()
                                 : QGuiApplication::primaryScreen();
     const QRect work = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    frame.moveCenter(over.isValid() ? over.center() : work.center());
-    // Right and bottom edges into the work area first, then left and top.
-    if (frame.right() > work.right()) {
-        frame.moveRight(work.right());
-    }
-    if (frame.bottom() > work.bottom()) {
-        frame.moveBottom(work.bottom());
-    }
-    if (frame.left() < work.left()) {
-        frame.moveLeft(work.left());
-    }
-    if (frame.top() < work.top()) {
-        frame.moveTop(work.top());
-    }
-    move(frame.topLeft());
+    move(CentreInWorkArea(frameGeometry().size(), over.isValid() ? over : work, work).topLeft());
 }
 
 void ComPortDialog::OkClicked() {
