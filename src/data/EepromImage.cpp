@@ -34,6 +34,9 @@ uint8_t EepromImage::GetByte(int32_t address) const {
     if (!InRange(address)) {
         FatalError(QStringLiteral("Out of EEPROM image address (GetByte)."));
     }
+    if (readLog_ != nullptr) {
+        readLog_->push_back(address);
+    }
     return bytes_[static_cast<size_t>(address)];
 }
 
@@ -55,6 +58,11 @@ void EepromImage::ReadBlock(int32_t address, uint8_t* destination, int32_t lengt
         return;
     }
     std::copy_n(bytes_.begin() + address, length, destination);
+    if (readLog_ != nullptr) {
+        for (int32_t n = 0; n < length; ++n) {
+            readLog_->push_back(address + n);
+        }
+    }
 }
 
 void EepromImage::CopyFrom(const EepromImage& other) {

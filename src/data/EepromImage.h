@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /// An inclusive pair of image addresses. Lists of ranges end at the first pair whose last
@@ -25,6 +26,20 @@ public:
     EepromImage() = default;
     /// An image of n zero bytes.
     explicit EepromImage(int32_t n) { Resize(n); }
+    // Copies take the bytes, never the read log.
+    EepromImage(const EepromImage& other) : size_(other.size_), bytes_(other.bytes_) {}
+    EepromImage& operator=(const EepromImage& other) {
+        size_ = other.size_;
+        bytes_ = other.bytes_;
+        return *this;
+    }
+    EepromImage(EepromImage&& other) noexcept
+        : size_(std::exchange(other.size_, 0)), bytes_(std::move(other.bytes_)) {}
+    EepromImage& operator=(EepromImage&& other) noexcept {
+        size_ = std::exchange(other.size_, 0);
+        bytes_ = std::move(other.bytes_);
+        return *this;
+    }
 
     /// Makes the image n bytes long (no buffer for n <= 0) and zero-fills it, also when the
     /// size does not change.
@@ -48,10 +63,15 @@ public:
     void CopyFrom(const EepromImage& other);
     /// True when both images have the same size and the same bytes.
     bool SameAs(const EepromImage& other) const;
+    /// While a log is attached, the address of every byte read through GetByte and ReadBlock
+    /// is appended to it: how a comparison learns which bytes a cell's text depends on. None
+    /// (nullptr) detaches it.
+    void SetReadLog(std::vector<int32_t>* log) const { readLog_ = log; }
 
 private:
     bool BlockInRange(int32_t address, int32_t length) const;
 
     int32_t size_ = 0;
     std::vector<uint8_t> bytes_;
+    mutable std::vector<int32_t>* readLog_ = nullptr;
 };
