@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "data/Converters.h"
+#include "data/SheetExport.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 #include "text/ValueTextCache.h"
@@ -185,13 +186,7 @@ QString CellTextEntry::Enter(const ScriptCell& cell, const QByteArray& text,
 }
 
 QByteArray CellTextEntry::Paint(const ScriptCell& cell) {
-    if (cell.cellLogic == CL_None) {
-        return cell.Caption();
-    }
-    CellRequest request;
-    request.cell = &cell;
-    workDispatcher_.Dispatch(request, false);
-    return request.text;
+    return PaintText(cell, workDispatcher_);
 }
 
 // A typed entry: the cell's converter reads it, clamps and snaps it as it does in the grid.

@@ -15,7 +15,7 @@ struct ScriptCell;
 
 /// The dispatcher's view of a private copy of the working image: the entries and their probes
 /// change the copy, never the document, and run no controller commands.
-class ImageCopyContext : public DispatchContext {
+class ImageCopyContext : public DetachedDispatchContext {
 public:
     explicit ImageCopyContext(DispatchContext& base) : base_(base), gateways(base.Gateways()) {
         image.CopyFrom(base.WorkingImage());
@@ -28,11 +28,6 @@ public:
     RadioInformation LastInformation() const override { return base_.LastInformation(); }
     // Gateway marks follow the copy; the sheet is repainted as a whole after an import.
     GatewayMarks& Gateways() override { return gateways; }
-    void Post(uint8_t) override {}
-    void RestartSettleTimer() override {}
-    void TestModified() override {}
-    ChannelListEditor* ListEditor() override { return nullptr; }
-    ContextHelp* Help() override { return nullptr; }
 
 private:
     DispatchContext& base_;
