@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "data/Converters.h"
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
