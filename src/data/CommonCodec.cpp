@@ -151,8 +151,8 @@ constexpr char kSelOwnCallSignOld[] = "GI_Sheet_Sel_Mch_DMy_Callsign_Old";
 // off for Japan and Korea, and nothing elsewhere (where the sheet hides its row).
 void AutoRepeater(DispatchContext& context, CellRequest& request) {
     const int32_t destination = context.Setup().destinationCode;
-    const bool usa = destination == 0 || destination == 1;
-    const bool japan = destination == 8 || destination == 16 || destination == 17;
+    const bool usa = IsUsaDestination(destination);
+    const bool japan = IsJapanOrKoreaDestination(destination);
     if (!usa && !japan) {
         request.text.clear();
         return;
