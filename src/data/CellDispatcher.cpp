@@ -68,11 +68,11 @@ enum class ChannelDim {
     kAnalogue,            // not digital: no digital squelch, call signs or digital scrambler
     kNoCodeSquelch,       // not digital with code squelch: no digital code
     kNoDigitalScrambler,  // not digital with the digital scrambler on
-    kScramblerOff,
-    kDtmfOff,  // no pager channel without DTMF
+    kScramblerOff,        // no scramble code without the scrambler
+    kDtmfOff,             // no pager channel without DTMF
 };
 
-// The tone modes of a channel record.
+// The tone modes of a channel record, and its digital squelch with a code.
 constexpr uint8_t kToneModeTone = 1;
 constexpr uint8_t kToneModeToneSquelch = 2;
 constexpr uint8_t kToneModeDtcs = 3;
