@@ -1,5 +1,4 @@
-// The clone commands of tlr55-cli (setup, info, read, write): their options, help text, exit
-// statuses and the function that runs one.
+// The clone commands of tlr55-cli: setup, info, read and write.
 #pragma once
 
 #include <QString>
@@ -7,8 +6,9 @@
 
 class QCommandLineParser;
 
-// The clone commands of tlr55-cli: setup, info, read and write, run by the application's
-// controller without a window. Messages go to stderr, results to stdout and the exit status.
+// Their options, help text and exit statuses, and the function that runs one on the
+// application's controller without a window. Messages go to stderr, results to stdout and the
+// exit status.
 
 /// Exit statuses beyond the clone result codes (1-17) and the usage error (64).
 enum CliCloneStatus : int {

@@ -1,4 +1,4 @@
-// Reading and writing data files for tlr55-cli, with a one-line error on stderr naming the file.
+// Reading and writing data files for tlr55-cli.
 #pragma once
 
 #include <QString>
@@ -6,8 +6,8 @@
 class EepromImage;
 class GtexDatabase;
 
-// Data files as the command-line tool reads and writes them: the format of the Open and Save
-// commands, and a failure told on stderr in one line that names the file.
+// The format is that of the Open and Save commands; a failure is told on stderr in one line
+// that names the file.
 
 /// Reads path into image as Open does. On failure prints the file's error line and returns the
 /// data-file error code; 0 on success.

@@ -1,5 +1,4 @@
-// The clone protocol's frames without a device: result codes, frame bytes and commands, building
-// the computer's frames, and checking the transceiver's replies and a read's coverage.
+// The clone protocol's frames, built and checked without a device.
 #pragma once
 
 #include <QByteArrayView>
@@ -9,7 +8,8 @@
 #include "comm/ByteBuffer.h"
 #include "data/EepromImage.h"
 
-// The frames of the clone protocol, built and checked without any device.
+// The result codes, the frame bytes and commands, building the computer's frames, and checking
+// the transceiver's replies and a read's coverage.
 //
 // Every frame is a run of 0xFE bytes, two address bytes, a command, a body and 0xFD:
 //   computer -> transceiver   FE.. EE EF cmd body FD

@@ -151,7 +151,7 @@ void AppController::RecomputeWarnings(int* errors, int* warnings) {
 }
 
 bool AppController::MakerModeAvailable() const {
-    return settings_.optionCode == 3 && settings_.digital;
+    return HasDigitalVoice(settings_.optionCode, settings_.digital);
 }
 
 UserInteraction::Answer AppController::ShowMakerCaution() {
@@ -260,7 +260,7 @@ void AppController::ImageLoaded(EepromImage& image, int origin) {
 }
 
 void AppController::StoreRadioInformation() {
-    if (settings_.destinationCode <= 32) {
+    if (settings_.destinationCode <= kDestinationNotSetUp) {
         information_.StoreOptions(settings_.Transceiver());
     }
     Bus().Send(kMsgRefreshTree);

@@ -1,5 +1,5 @@
 // The controller's base: the document (images, name, modified state), the event-bus listener and
-// the 50 ms periodic task; also the tree options and MainWindowView, the window's interface.
+// the 50 ms periodic task; also MainWindowView, the window's interface.
 #pragma once
 
 #include <QByteArray>
@@ -16,15 +16,9 @@
 #include "core/AboutBox.h"
 #include "core/UndoHistory.h"
 #include "data/EepromImage.h"
+#include "text/TreeScript.h"
 
 class GtexDatabase;
-
-/// What decides which nodes the navigation tree shows besides those it always has.
-struct TreeOptions {
-    int optionCode = 0;  ///< 1: the pager memory; 3 with digital: call signs, TX message
-    bool digital = false;
-    bool makerReserved = false;  ///< the Maker Reserved node
-};
 
 /// What a controller needs of its main window; the GUI's main window implements it, and a
 /// controller without a window (the command-line tool, tests) simply has none attached.

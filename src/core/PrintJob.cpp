@@ -20,6 +20,7 @@
 #include "text/ScriptText.h"
 #include "text/SheetModel.h"
 #include "text/SheetPainter.h"
+#include "text/TreeScript.h"
 
 namespace {
 
@@ -403,14 +404,10 @@ void SheetPrinter::Abort() {
 
 namespace {
 
-// The tree nodes that come and go with the options carry flags: 0 Maker Reserved, 1 the
-// pager memory, 2 the call signs and the TX message.
-constexpr int kTreeOptionFlags = 3;
-
 // A node of the navigation tree as its script describes it.
 struct TreeNode {
     TreeSheet sheet;
-    std::array<bool, kTreeOptionFlags> flags{};
+    TreeOptionFlags flags{};
 };
 
 QList<TreeNode> TreeNodes(GtexDatabase& database) {
@@ -422,20 +419,18 @@ QList<TreeNode> TreeNodes(GtexDatabase& database) {
         if (line.startsWith('#')) {
             break;
         }
-        const qsizetype plus = line.indexOf('+');
-        if (plus < 0) {
+        const std::optional<QByteArrayView> cellText = TreeLineCell(line);
+        if (!cellText.has_value()) {
             continue;
         }
         ScriptCell cell;
-        ParseCell(cell, QByteArrayView(line).sliced(plus + 1), database, nullptr, &basic);
+        ParseCell(cell, *cellText, database, nullptr, &basic);
         TreeNode node;
         node.sheet.caption = cell.Caption().trimmed();
         if (cell.cellLogic == CallSheet) {
             node.sheet.call = cell.argument.value_or(QByteArray());
         }
-        for (int flag = 0; flag < kTreeOptionFlags; ++flag) {
-            node.flags[flag] = cell.HasFlag(flag);
-        }
+        node.flags = TreeOptionFlagsOf(cell);
         nodes.push_back(node);
     }
     return nodes;
@@ -444,15 +439,9 @@ QList<TreeNode> TreeNodes(GtexDatabase& database) {
 }  // namespace
 
 QList<QByteArray> TreeSheetCalls(GtexDatabase& database, const TreeOptions& options) {
-    const bool shown[kTreeOptionFlags] = {options.makerReserved, options.optionCode == 1,
-                                          options.optionCode == 3 && options.digital};
     QList<QByteArray> calls;
     for (const TreeNode& node : TreeNodes(database)) {
-        bool hidden = false;
-        for (int flag = 0; flag < kTreeOptionFlags; ++flag) {
-            hidden = hidden || (node.flags[flag] && !shown[flag]);
-        }
-        if (!hidden) {
+        if (options.ShowsNode(node.flags)) {
             calls.push_back(node.sheet.call);
         }
     }

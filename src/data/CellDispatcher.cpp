@@ -48,6 +48,65 @@ constexpr char kSelBank[] = "GI_Sheet_Sel_Mch_Bank_Group";
 
 constexpr char kCallChannelDash[] = "---";
 
+// How a person edits a channel column.
+enum class ChannelEdit {
+    kSelection,  // a choice from the column's selection list
+    kListEntry,  // a choice, or a typed entry that finds its list cell
+    kHexByte,    // a byte typed in hexadecimal
+    kCallSign,   // a pick of a call-sign list, shown with the call sign it names
+    kHandler,    // a handler of its own
+};
+
+// When a channel column's text is grey: the setting has no effect on the channel as it is.
+enum class ChannelDim {
+    kNever,
+    kSimplex,             // no duplex: no reverse, no offset
+    kDigital,             // digital voice: no analogue tone
+    kNoTone,              // the tone mode is not tone (or the channel is digital)
+    kNoToneSquelch,       // the tone mode is not tone squelch (or the channel is digital)
+    kNoDtcs,              // the tone mode is not DTCS (or the channel is digital)
+    kAnalogue,            // not digital: no digital squelch, call signs or digital scrambler
+    kNoCodeSquelch,       // not digital with code squelch: no digital code
+    kNoDigitalScrambler,  // not digital with the digital scrambler on
+    kScramblerOff,        // no scramble code without the scrambler
+    kDtmfOff,             // no pager channel without DTMF
+};
+
+// The tone modes of a channel record, and its digital squelch with a code.
+constexpr uint8_t kToneModeTone = 1;
+constexpr uint8_t kToneModeToneSquelch = 2;
+constexpr uint8_t kToneModeDtcs = 3;
+constexpr uint8_t kDigitalSquelchCode = 2;
+
+bool Dimmed(const ChannelRecord& r, ChannelDim rule) {
+    const bool digital = r.digital != 0;
+    switch (rule) {
+        case ChannelDim::kNever:
+            return false;
+        case ChannelDim::kSimplex:
+            return r.duplex == 0;
+        case ChannelDim::kDigital:
+            return digital;
+        case ChannelDim::kNoTone:
+            return digital || r.toneMode != kToneModeTone;
+        case ChannelDim::kNoToneSquelch:
+            return digital || r.toneMode != kToneModeToneSquelch;
+        case ChannelDim::kNoDtcs:
+            return digital || r.toneMode != kToneModeDtcs;
+        case ChannelDim::kAnalogue:
+            return !digital;
+        case ChannelDim::kNoCodeSquelch:
+            return !digital || r.digitalSquelch != kDigitalSquelchCode;
+        case ChannelDim::kNoDigitalScrambler:
+            return !digital || r.digitalScrambler == 0;
+        case ChannelDim::kScramblerOff:
+            return r.scrambler == 0;
+        case ChannelDim::kDtmfOff:
+            return r.dtmfMode == 0;
+    }
+    return false;
+}
+
 FixedPointFormat MegahertzFormat(double minimum, double maximum, bool blank) {
     return FixedPointFormat{6, 4, minimum, maximum, 1, false, blank};
 }
@@ -212,147 +271,160 @@ void CellDispatcher::RunHandler(Work& work) {
     request.text = QByteArray::number(request.logic) + " *Yet*";
 }
 
+// One row per channel column: the record field it shows, how a person edits it, and when its
+// text is grey. Columns with a handler of their own name it instead of a field.
+struct CellDispatcher::ChannelColumn {
+    int32_t logic;
+    ChannelEdit edit = ChannelEdit::kSelection;
+    uint8_t ChannelRecord::*field = nullptr;
+    const char* list = nullptr;  // the selection sheet of the choices
+    ChannelDim dim = ChannelDim::kNever;
+    ListMatch match = ListMatch::kNearestNumber;   // kListEntry: how a typed entry finds its cell
+    CallSignList callSigns = CallSignList::kYour;  // kCallSign: the list the pick names
+    bool dashOnCallChannel = false;  // the call channel shows kCallChannelDash and takes nothing
+    void (CellDispatcher::*handler)(Work&) = nullptr;
+};
+
+const CellDispatcher::ChannelColumn CellDispatcher::kChannelColumns[] = {
+    {.logic = CL_Mch_Freq, .edit = ChannelEdit::kHandler, .handler = &CellDispatcher::Frequency},
+    {.logic = CL_Mch_Dup, .field = &ChannelRecord::duplex, .list = kSelDup},
+    {.logic = CL_Mch_Dup_Reverse,
+     .field = &ChannelRecord::duplexReverse,
+     .list = kSelDupReverse,
+     .dim = ChannelDim::kSimplex},
+    {.logic = CL_Mch_Offset_Freq,
+     .edit = ChannelEdit::kHandler,
+     .dim = ChannelDim::kSimplex,
+     .handler = &CellDispatcher::Offset},
+    {.logic = CL_Mch_Tx_Inhibit, .field = &ChannelRecord::txInhibit, .list = kSelTxInhibit},
+    {.logic = CL_Mch_TS_Pitch, .field = &ChannelRecord::tuningStep, .list = kSelTuningStep},
+    {.logic = CL_Mch_RF_Power, .field = &ChannelRecord::rfPower, .list = kSelRfPower},
+    {.logic = CL_Mch_Tone,
+     .field = &ChannelRecord::toneMode,
+     .list = kSelToneMode,
+     .dim = ChannelDim::kDigital},
+    {.logic = CL_Mch_TONE_Freq,
+     .edit = ChannelEdit::kListEntry,
+     .field = &ChannelRecord::toneIndex,
+     .list = kSelToneFrequency,
+     .dim = ChannelDim::kNoTone},
+    {.logic = CL_Mch_TSQL_Freq,
+     .edit = ChannelEdit::kListEntry,
+     .field = &ChannelRecord::tsqlIndex,
+     .list = kSelToneFrequency,
+     .dim = ChannelDim::kNoToneSquelch},
+    {.logic = CL_Mch_DTCS,
+     .edit = ChannelEdit::kListEntry,
+     .field = &ChannelRecord::dtcsIndex,
+     .list = kSelDtcs,
+     .dim = ChannelDim::kNoDtcs},
+    {.logic = CL_Mch_DTCS_Polarity,
+     .field = &ChannelRecord::dtcsPolarity,
+     .list = kSelDtcsPolarity,
+     .dim = ChannelDim::kNoDtcs},
+    {.logic = CL_Mch_Digital, .field = &ChannelRecord::digital, .list = kSelDigital},
+    {.logic = CL_Mch_Digital_SQL,
+     .field = &ChannelRecord::digitalSquelch,
+     .list = kSelDigitalSquelch,
+     .dim = ChannelDim::kAnalogue},
+    {.logic = CL_Mch_Digital_Code,
+     .edit = ChannelEdit::kHandler,
+     .dim = ChannelDim::kNoCodeSquelch,
+     .handler = &CellDispatcher::DigitalCode},
+    {.logic = CL_Mch_DYou_Callsign,
+     .edit = ChannelEdit::kCallSign,
+     .field = &ChannelRecord::yourCall,
+     .list = kSelYourCall,
+     .dim = ChannelDim::kAnalogue,
+     .callSigns = CallSignList::kYour},
+    {.logic = CL_Mch_DRpt1_Callsign,
+     .edit = ChannelEdit::kCallSign,
+     .field = &ChannelRecord::repeater1Call,
+     .list = kSelRepeater1Call,
+     .dim = ChannelDim::kAnalogue,
+     .callSigns = CallSignList::kRepeater1},
+    {.logic = CL_Mch_DRpt2_Callsign,
+     .edit = ChannelEdit::kCallSign,
+     .field = &ChannelRecord::repeater2Call,
+     .list = kSelRepeater2Call,
+     .dim = ChannelDim::kAnalogue,
+     .callSigns = CallSignList::kRepeater2},
+    {.logic = CL_Mch_DScrambler,
+     .field = &ChannelRecord::digitalScrambler,
+     .list = kSelScrambler,
+     .dim = ChannelDim::kAnalogue},
+    {.logic = CL_Mch_DScramble_Type,
+     .edit = ChannelEdit::kHexByte,
+     .field = &ChannelRecord::dScrambleType,
+     .dim = ChannelDim::kNoDigitalScrambler},
+    {.logic = CL_Mch_DScramble_Group,
+     .edit = ChannelEdit::kHexByte,
+     .field = &ChannelRecord::dScrambleGroup,
+     .dim = ChannelDim::kNoDigitalScrambler},
+    {.logic = CL_Mch_DScramble_Key,
+     .edit = ChannelEdit::kHexByte,
+     .field = &ChannelRecord::dScrambleKey,
+     .dim = ChannelDim::kNoDigitalScrambler},
+    {.logic = CL_Mch_DScramble_Code,
+     .edit = ChannelEdit::kHexByte,
+     .field = &ChannelRecord::dScrambleCode,
+     .dim = ChannelDim::kNoDigitalScrambler},
+    {.logic = CL_Mch_Scrambler, .field = &ChannelRecord::scrambler, .list = kSelScrambler},
+    {.logic = CL_Mch_Scramble_Code,
+     .edit = ChannelEdit::kHandler,
+     .dim = ChannelDim::kScramblerOff,
+     .handler = &CellDispatcher::ScrambleCode},
+    {.logic = CL_Mch_DTMF, .field = &ChannelRecord::dtmfMode, .list = kSelDtmf},
+    {.logic = CL_Mch_PGR_Ch,
+     .edit = ChannelEdit::kHandler,
+     .dim = ChannelDim::kDtmfOff,
+     .handler = &CellDispatcher::PagerPick},
+    {.logic = CL_Mch_Mode, .field = &ChannelRecord::narrow, .list = kSelMode},
+    {.logic = CL_Mch_NameMode, .edit = ChannelEdit::kHandler, .handler = &CellDispatcher::NameMode},
+    {.logic = CL_Mch_Name, .edit = ChannelEdit::kHandler, .handler = &CellDispatcher::Name},
+    {.logic = CL_Mch_Scan_Skip,
+     .field = &ChannelRecord::skip,
+     .list = kSelSkip,
+     .dashOnCallChannel = true},
+    {.logic = CL_Mch_Bank_Group,
+     .edit = ChannelEdit::kListEntry,
+     .field = &ChannelRecord::bank,
+     .list = kSelBank,
+     .match = ListMatch::kPrefix,
+     .dashOnCallChannel = true},
+};
+
 bool CellDispatcher::RunChannelHandler(Work& work) {
-    ChannelRecord& r = work.record;
-    CellRequest& request = work.request;
-    const bool digital = r.digital != 0;
-    switch (request.logic) {
-        case CL_Mch_Freq:
-            Frequency(work);
-            return true;
-        case CL_Mch_Dup:
-            Selection(work, kSelDup, r.duplex, false);
-            return true;
-        case CL_Mch_Dup_Reverse:
-            Selection(work, kSelDupReverse, r.duplexReverse, r.duplex == 0);
-            return true;
-        case CL_Mch_Offset_Freq:
-            Offset(work);
-            return true;
-        case CL_Mch_Tx_Inhibit:
-            Selection(work, kSelTxInhibit, r.txInhibit, false);
-            return true;
-        case CL_Mch_TS_Pitch:
-            Selection(work, kSelTuningStep, r.tuningStep, false);
-            return true;
-        case CL_Mch_RF_Power:
-            Selection(work, kSelRfPower, r.rfPower, false);
-            return true;
-        case CL_Mch_Tone:
-            Selection(work, kSelToneMode, r.toneMode, digital);
-            return true;
-        case CL_Mch_TONE_Freq:
-        case CL_Mch_TSQL_Freq:
-        case CL_Mch_DTCS: {
-            const bool tone = request.logic == CL_Mch_TONE_Freq;
-            const bool tsql = request.logic == CL_Mch_TSQL_Freq;
-            uint8_t& field = tone ? r.toneIndex : tsql ? r.tsqlIndex : r.dtcsIndex;
-            const int wantedMode = tone ? 1 : tsql ? 2 : 3;
-            Dim(work, digital || r.toneMode != wantedMode);
-            int32_t value = field;
-            if (ListEntryConverter(request, context_.ValueTexts(),
-                                   tone || tsql ? kSelToneFrequency : kSelDtcs, value,
-                                   ListMatch::kNearestNumber)) {
-                field = static_cast<uint8_t>(value);
-                Store(work);
-            }
-            return true;
-        }
-        case CL_Mch_DTCS_Polarity:
-            Selection(work, kSelDtcsPolarity, r.dtcsPolarity, digital || r.toneMode != 3);
-            return true;
-        case CL_Mch_Digital:
-            Selection(work, kSelDigital, r.digital, false);
-            return true;
-        case CL_Mch_Digital_SQL:
-            Selection(work, kSelDigitalSquelch, r.digitalSquelch, !digital);
-            return true;
-        case CL_Mch_Digital_Code: {
-            Dim(work, !digital || r.digitalSquelch != 2);
-            int32_t value = r.digitalCode;
-            if (IntegerConverter(request, value, 0, 99, 0, 1)) {
-                r.digitalCode = static_cast<uint8_t>(value);
-                Store(work);
-            }
-            return true;
-        }
-        case CL_Mch_DYou_Callsign:
-            CallSignPick(work, kSelYourCall, r.yourCall, CallSignList::kYour);
-            return true;
-        case CL_Mch_DRpt1_Callsign:
-            CallSignPick(work, kSelRepeater1Call, r.repeater1Call, CallSignList::kRepeater1);
-            return true;
-        case CL_Mch_DRpt2_Callsign:
-            CallSignPick(work, kSelRepeater2Call, r.repeater2Call, CallSignList::kRepeater2);
-            return true;
-        case CL_Mch_DScrambler:
-            Selection(work, kSelScrambler, r.digitalScrambler, !digital);
-            return true;
-        case CL_Mch_DScramble_Type:
-            HexByte(work, r.dScrambleType, !digital || r.digitalScrambler == 0);
-            return true;
-        case CL_Mch_DScramble_Group:
-            HexByte(work, r.dScrambleGroup, !digital || r.digitalScrambler == 0);
-            return true;
-        case CL_Mch_DScramble_Key:
-            HexByte(work, r.dScrambleKey, !digital || r.digitalScrambler == 0);
-            return true;
-        case CL_Mch_DScramble_Code:
-            HexByte(work, r.dScrambleCode, !digital || r.digitalScrambler == 0);
-            return true;
-        case CL_Mch_Scrambler:
-            Selection(work, kSelScrambler, r.scrambler, false);
-            return true;
-        case CL_Mch_Scramble_Code: {
-            // Codes 1-255 are stored as 0-254.
-            Dim(work, r.scrambler == 0);
-            std::array<uint8_t, 1> shown{static_cast<uint8_t>(r.scrambleCode + 1)};
-            if (HexBytesConverter(request, shown, 1, 255)) {
-                r.scrambleCode = static_cast<uint8_t>(shown[0] - 1);
-                Store(work);
-            }
-            return true;
-        }
-        case CL_Mch_DTMF:
-            Selection(work, kSelDtmf, r.dtmfMode, false);
-            return true;
-        case CL_Mch_PGR_Ch:
-            PagerPick(work);
-            return true;
-        case CL_Mch_Mode:
-            Selection(work, kSelMode, r.narrow, false);
-            return true;
-        case CL_Mch_NameMode: {
-            // Not part of the channel layout: shown, never stored.
-            int32_t value = r.nameMode;
-            SelectionConverter(request, context_.ValueTexts(), kSelNameMode, value);
-            return true;
-        }
-        case CL_Mch_Name:
-            Name(work);
-            return true;
-        case CL_Mch_Scan_Skip:
-            if (IsCallIndex(r.index)) {
-                CallChannelDash(work);
-            } else {
-                Selection(work, kSelSkip, r.skip, false);
-            }
-            return true;
-        case CL_Mch_Bank_Group:
-            if (IsCallIndex(r.index)) {
-                CallChannelDash(work);
-            } else {
-                int32_t value = r.bank;
-                if (ListEntryConverter(request, context_.ValueTexts(), kSelBank, value,
-                                       ListMatch::kPrefix)) {
-                    r.bank = static_cast<uint8_t>(value);
-                    Store(work);
-                }
-            }
-            return true;
-        default:
-            return false;
+    const auto column =
+        std::find_if(std::begin(kChannelColumns), std::end(kChannelColumns),
+                     [&](const ChannelColumn& c) { return c.logic == work.request.logic; });
+    if (column == std::end(kChannelColumns)) {
+        return false;
     }
+    ChannelRecord& r = work.record;
+    if (column->dashOnCallChannel && IsCallIndex(r.index)) {
+        work.request.text = kCallChannelDash;
+        return true;
+    }
+    Dim(work, Dimmed(r, column->dim));
+    switch (column->edit) {
+        case ChannelEdit::kSelection:
+            Selection(work, column->list, r.*column->field);
+            break;
+        case ChannelEdit::kListEntry:
+            ListEntry(work, column->list, r.*column->field, column->match);
+            break;
+        case ChannelEdit::kHexByte:
+            HexByte(work, r.*column->field);
+            break;
+        case ChannelEdit::kCallSign:
+            CallSignPick(work, column->list, r.*column->field, column->callSigns);
+            break;
+        case ChannelEdit::kHandler:
+            (this->*column->handler)(work);
+            break;
+    }
+    return true;
 }
 
 bool CellDispatcher::RunMiscHandler(Work& work) {
@@ -478,7 +550,6 @@ void CellDispatcher::Frequency(Work& work) {
 
 void CellDispatcher::Offset(Work& work) {
     ChannelRecord& r = work.record;
-    Dim(work, r.duplex == 0);
     int64_t value = r.offset;
     if (FixedPointConverter(work.request, value,
                             MegahertzFormat(0.0, kMaximumOffset / 1e6, false))) {
@@ -488,8 +559,7 @@ void CellDispatcher::Offset(Work& work) {
     }
 }
 
-void CellDispatcher::Selection(Work& work, QByteArrayView list, uint8_t& field, bool dimmed) {
-    Dim(work, dimmed);
+void CellDispatcher::Selection(Work& work, QByteArrayView list, uint8_t& field) {
     int32_t value = field;
     if (SelectionConverter(work.request, context_.ValueTexts(), list, value)) {
         field = static_cast<uint8_t>(value);
@@ -497,13 +567,16 @@ void CellDispatcher::Selection(Work& work, QByteArrayView list, uint8_t& field, 
     }
 }
 
-void CellDispatcher::CallChannelDash(Work& work) {
-    work.request.text = kCallChannelDash;
+void CellDispatcher::ListEntry(Work& work, QByteArrayView list, uint8_t& field, ListMatch match) {
+    int32_t value = field;
+    if (ListEntryConverter(work.request, context_.ValueTexts(), list, value, match)) {
+        field = static_cast<uint8_t>(value);
+        Store(work);
+    }
 }
 
 void CellDispatcher::CallSignPick(Work& work, QByteArrayView list, uint8_t& field,
                                   CallSignList callSigns) {
-    Dim(work, work.record.digital == 0);
     const auto detail = [&](int32_t pick) {
         return CallSignOf(context_.WorkingImage(), callSigns, pick);
     };
@@ -523,7 +596,6 @@ void CellDispatcher::CallSignPick(Work& work, QByteArrayView list, uint8_t& fiel
 
 void CellDispatcher::PagerPick(Work& work) {
     ChannelRecord& r = work.record;
-    Dim(work, r.dtmfMode == 0);
     const auto detail = [&](int32_t pick) { return PagerEntryOf(context_.WorkingImage(), pick); };
     int32_t value = r.pagerChannel;
     if (PickConverter(work.request, context_.ValueTexts(), kSelPagerChannel, value, detail(value),
@@ -538,13 +610,37 @@ void CellDispatcher::PagerPick(Work& work) {
     }
 }
 
-void CellDispatcher::HexByte(Work& work, uint8_t& field, bool dimmed) {
-    Dim(work, dimmed);
+void CellDispatcher::HexByte(Work& work, uint8_t& field) {
     std::array<uint8_t, 1> bytes{field};
     if (HexBytesConverter(work.request, bytes, 0, 255)) {
         field = bytes[0];
         Store(work);
     }
+}
+
+void CellDispatcher::DigitalCode(Work& work) {
+    ChannelRecord& r = work.record;
+    int32_t value = r.digitalCode;
+    if (IntegerConverter(work.request, value, 0, 99, 0, 1)) {
+        r.digitalCode = static_cast<uint8_t>(value);
+        Store(work);
+    }
+}
+
+// Codes 1-255 are stored as 0-254.
+void CellDispatcher::ScrambleCode(Work& work) {
+    ChannelRecord& r = work.record;
+    std::array<uint8_t, 1> shown{static_cast<uint8_t>(r.scrambleCode + 1)};
+    if (HexBytesConverter(work.request, shown, 1, 255)) {
+        r.scrambleCode = static_cast<uint8_t>(shown[0] - 1);
+        Store(work);
+    }
+}
+
+// The name mode is not part of the channel layout: shown, never stored.
+void CellDispatcher::NameMode(Work& work) {
+    int32_t value = work.record.nameMode;
+    SelectionConverter(work.request, context_.ValueTexts(), kSelNameMode, value);
 }
 
 void CellDispatcher::Name(Work& work) {

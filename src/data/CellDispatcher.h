@@ -10,6 +10,7 @@
 #include "data/CellColours.h"
 #include "data/CellRequest.h"
 #include "data/ChannelRecord.h"
+#include "data/Converters.h"
 #include "data/ListCodec.h"
 
 class DispatchContext;
@@ -56,13 +57,20 @@ private:
     bool RunChannelHandler(Work& work);
     bool RunMiscHandler(Work& work);
 
+    // The channel columns: a table of descriptors, the editors they name and the handlers of
+    // the columns that are special.
+    struct ChannelColumn;
+    static const ChannelColumn kChannelColumns[];
+    void Selection(Work& work, QByteArrayView list, uint8_t& field);
+    void ListEntry(Work& work, QByteArrayView list, uint8_t& field, ListMatch match);
+    void HexByte(Work& work, uint8_t& field);
+    void CallSignPick(Work& work, QByteArrayView list, uint8_t& field, CallSignList callSigns);
     void Frequency(Work& work);
     void Offset(Work& work);
-    void Selection(Work& work, QByteArrayView list, uint8_t& field, bool dimmed);
-    void CallChannelDash(Work& work);
-    void CallSignPick(Work& work, QByteArrayView list, uint8_t& field, CallSignList callSigns);
+    void DigitalCode(Work& work);
+    void ScrambleCode(Work& work);
     void PagerPick(Work& work);
-    void HexByte(Work& work, uint8_t& field, bool dimmed);
+    void NameMode(Work& work);
     void Name(Work& work);
     void Store(Work& work);
     void Dim(Work& work, bool dimmed);

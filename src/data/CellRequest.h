@@ -33,6 +33,10 @@ public:
     virtual void FillTextPolygon(std::span<const QPoint> /*points*/) {}
 };
 
+/// A bit-set value travels to and from the bit-set editor shifted so that its first flag is
+/// bit kBitSetTopBit - 1: the editor's check cell i shows bit kBitSetTopBit - i.
+constexpr int kBitSetTopBit = 26;
+
 /// What a cell logic asks of the grid that shows the cell: the selection popup and the
 /// in-place editor. Requests without a grid (printing, export) never reach these.
 class CellEditorHost {
@@ -47,9 +51,9 @@ public:
     /// Closing it with a commit dispatches kKeyEnter with the typed text and kCommitEntry.
     virtual void StartInlineEdit(const CellRequest& request) = 0;
     /// Opens the bit-set editor for the flags first..last of a value aligned so that its
-    /// first flag is bit 25, with a BitSetLabel heading each flag and a set flag drawn as
-    /// markStyle (BitSetMarkStyle). OK dispatches the aligned value in decimal as a commit-1
-    /// entry.
+    /// first flag is bit kBitSetTopBit - 1, with a BitSetLabel heading each flag and a set flag
+    /// drawn as markStyle (BitSetMarkStyle). OK dispatches the aligned value in decimal as a
+    /// commit-1 entry.
     virtual void OpenBitSet(const CellRequest& context, int32_t alignedValue, int32_t first,
                             int32_t last, int32_t labelType, int32_t markStyle) = 0;
     /// Puts the texts the sheet shows for the lines of records first..last on the system
@@ -62,7 +66,7 @@ enum BitSetLabel : int32_t {
     kBitSetLabelHex = 1,        ///< k in hexadecimal
     kBitSetLabelDigit = 2,      ///< k in decimal, 10 shown as 0
     kBitSetLabelLetter = 3,     ///< 'A' for 1, 'B' for 2, ...
-    kBitSetLabelSentence = 4,   ///< the GPS sentence names; at most three may be set
+    kBitSetLabelSentence = 4,   ///< kGpsSentenceNames; at most three may be set
     kBitSetLabelBitNumber = 5,  ///< "B" and last - k: B7 down to B0
 };
 

@@ -2,12 +2,14 @@
 #include "base/Messages.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "data/CellColours.h"
 #include "data/CellRequest.h"
 #include "data/Converters.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
+#include "data/GpsSentences.h"
 #include "text/GtexDatabase.h"
 #include "text/ValueTextCache.h"
 
@@ -149,8 +151,8 @@ constexpr char kSelOwnCallSignOld[] = "GI_Sheet_Sel_Mch_DMy_Callsign_Old";
 // off for Japan and Korea, and nothing elsewhere (where the sheet hides its row).
 void AutoRepeater(DispatchContext& context, CellRequest& request) {
     const int32_t destination = context.Setup().destinationCode;
-    const bool usa = destination == 0 || destination == 1;
-    const bool japan = destination == 8 || destination == 16 || destination == 17;
+    const bool usa = IsUsaDestination(destination);
+    const bool japan = IsJapanOrKoreaDestination(destination);
     if (!usa && !japan) {
         request.text.clear();
         return;
@@ -294,9 +296,9 @@ bool CloneInformation(DispatchContext& context, CellRequest& request) {
 
 }  // namespace
 
-// In the order of the table: one sentence, two, three; the masks' bits are 0x80 RMC,
-// 0x40 GGA, 0x20 GLL, 0x10 VTG and 0x08 GSA.
-const std::array<GpsSentenceSet, kGpsSentenceSetCount> kGpsSentenceSets = {{
+// In the order of the table: one sentence, two, three. Each text is checked against its mask
+// and kGpsSentenceNames below.
+constexpr std::array<GpsSentenceSet, kGpsSentenceSetCount> kGpsSentenceSets = {{
     {0x00, "OFF"},
     {0x20, "1: GLL"},
     {0x40, "2: GGA"},
@@ -324,6 +326,57 @@ const std::array<GpsSentenceSet, kGpsSentenceSetCount> kGpsSentenceSets = {{
     {0x58, "24: GGA, VTG, GSA"},
     {0x98, "25: RMC, VTG, GSA"},
 }};
+
+namespace {
+
+constexpr bool TakePrefix(std::string_view& text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) {
+        return false;
+    }
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// A set's text is OFF for no sentence, else its index, a colon and the names of its
+// sentences in mask order: "7: RMC, GLL".
+constexpr bool TextNamesTheMask(int32_t index, const GpsSentenceSet& set) {
+    std::string_view text = set.text;
+    if (set.mask == 0) {
+        return text == "OFF";
+    }
+    const char digits[] = {static_cast<char>('0' + index / 10),
+                           static_cast<char>('0' + index % 10)};
+    const std::string_view number =
+        index >= 10 ? std::string_view(digits, 2) : std::string_view(digits + 1, 1);
+    if (!TakePrefix(text, number)) {
+        return false;
+    }
+    std::string_view separator = ": ";
+    uint8_t named = 0;
+    for (int i = 0; i < kGpsSentenceCount; ++i) {
+        if ((set.mask & GpsSentenceMaskBit(i)) == 0) {
+            continue;
+        }
+        if (!TakePrefix(text, separator) || !TakePrefix(text, kGpsSentenceNames[i])) {
+            return false;
+        }
+        named |= GpsSentenceMaskBit(i);
+        separator = ", ";
+    }
+    return text.empty() && named == set.mask;
+}
+
+constexpr bool EveryTextNamesItsMask() {
+    for (int32_t index = 0; index < kGpsSentenceSetCount; ++index) {
+        if (!TextNamesTheMask(index, kGpsSentenceSets[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryTextNamesItsMask(), "a GPS sentence set's text differs from its mask");
+
+}  // namespace
 
 uint8_t GpsSentenceMask(int32_t index) {
     return index >= 0 && index < kGpsSentenceSetCount ? kGpsSentenceSets[index].mask : 0;

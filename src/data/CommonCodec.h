@@ -191,8 +191,8 @@ void WriteSetting(EepromImage& image, const SettingField& field, int32_t index, 
 /// Shows, and on a change stores, the setting of field for the request's cell.
 void SettingCell(DispatchContext& context, CellRequest& request, const SettingField& field);
 
-/// One entry of the GPS sentence sets the transceiver can send: the sentences as a mask
-/// (0x80 RMC, 0x40 GGA, 0x20 GLL, 0x10 VTG, 0x08 GSA) and the text the cell shows.
+/// One entry of the GPS sentence sets the transceiver can send: the sentences as a mask (the
+/// GpsSentenceMaskBit of each) and the text the cell shows.
 struct GpsSentenceSet {
     uint8_t mask;
     const char* text;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/CellRequest.h"
+#include "data/GpsSentences.h"
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 #include "text/ValueTextCache.h"
@@ -32,11 +33,6 @@ constexpr uint8_t kDtmfHash = 15;
 
 constexpr int32_t kFirstScanEdgeSetting = 201;  // "1A"; 206 is "3B"
 constexpr int32_t kLastScanEdgeSetting = 206;
-
-// In the order of the sentence-mask bits 0x80 to 0x08, which is also the order of the bit-set
-// editor's labels: the cell, the editor and the stored control mode agree on every sentence.
-const char* const kSentenceNames[] = {"RMC", "GGA", "GLL", "VTG", "GSA"};
-constexpr int kSentenceCount = 5;
 
 // Nearest multiple of step for a non-negative value, halves rounding up.
 int64_t RoundHalfUp(int64_t value, int64_t step) {
@@ -859,13 +855,13 @@ bool BitmaskConverter(CellRequest& request, int32_t& value, int32_t first, int32
 }
 
 bool SentenceMaskConverter(CellRequest& request, int32_t& value) {
-    const int32_t all = PositionMask(kSentenceCount);
-    bool changed = BitSetCommit(request, value, kSentenceCount);
+    const int32_t all = PositionMask(kGpsSentenceCount);
+    bool changed = BitSetCommit(request, value, kGpsSentenceCount);
     const auto text = [&] {
         QByteArrayList names;
-        for (int p = 0; p < kSentenceCount; ++p) {
-            if (PositionSet(value, kSentenceCount, p)) {
-                names += kSentenceNames[p];
+        for (int p = 0; p < kGpsSentenceCount; ++p) {
+            if (PositionSet(value, kGpsSentenceCount, p)) {
+                names += kGpsSentenceNames[p];
             }
         }
         return names.isEmpty() ? QByteArrayLiteral("OFF") : names.join(", ");
@@ -875,11 +871,12 @@ bool SentenceMaskConverter(CellRequest& request, int32_t& value) {
         return changed;
     }
     const int key = request.key;
-    const int position = PositionOfKey(key, 1, kSentenceCount, false);
+    const int position = PositionOfKey(key, 1, kGpsSentenceCount, false);
     if (key == kKeyEnter || IsStepKey(key)) {
-        OpenBitSet(request, value & all, 1, kSentenceCount, kBitSetLabelSentence, kBitSetMarkTick);
+        OpenBitSet(request, value & all, 1, kGpsSentenceCount, kBitSetLabelSentence,
+                   kBitSetMarkTick);
     } else if (position >= 0) {
-        value ^= 1 << (kSentenceCount - 1 - position);
+        value ^= 1 << (kGpsSentenceCount - 1 - position);
         changed = true;
         ShowText(request, text());
     }

@@ -10,10 +10,6 @@
 class ValueTextCache;
 struct CellRequest;
 
-/// A bit-set value travels to and from the bit-set editor shifted so that its first flag is
-/// bit kBitSetTopBit - 1.
-constexpr int kBitSetTopBit = 26;
-
 /// The largest duplex offset the transceiver takes, in Hz.
 constexpr int64_t kMaximumOffset = 20000000;
 
@@ -110,8 +106,8 @@ bool ChannelNumberConverter(CellRequest& request, int32_t& value, int32_t minimu
 bool BitmaskConverter(CellRequest& request, int32_t& value, int32_t first, int32_t last,
                       bool letters);
 
-/// The five GPS sentences RMC, GGA, GLL, VTG, GSA, RMC the most significant of five bits: the
-/// order of the sentence-mask bits 0x80 to 0x08 and of the bit-set editor's labels.
+/// The GPS sentences as kGpsSentenceCount bits, the first of kGpsSentenceNames the most
+/// significant: the order of a stored sentence mask and of the bit-set editor's labels.
 bool SentenceMaskConverter(CellRequest& request, int32_t& value);
 
 /// The text of a frequency or offset in Hz: "%3d.%04d" MHz.

@@ -80,3 +80,15 @@ public:
     /// when the command is known here; a context without commands knows none.
     virtual bool RunCommand(CellRequest&) { return false; }
 };
+
+/// A context for work away from the application controller (an import's private copy, the
+/// command-line tool, tests): posts go nowhere, and there is no settle timer, modified flag,
+/// channel clipboard or help.
+class DetachedDispatchContext : public DispatchContext {
+public:
+    void Post(uint8_t) override {}
+    void RestartSettleTimer() override {}
+    void TestModified() override {}
+    ChannelListEditor* ListEditor() override { return nullptr; }
+    ContextHelp* Help() override { return nullptr; }
+};

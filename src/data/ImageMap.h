@@ -1,13 +1,12 @@
-// The memory map of the image as a table, with the named addresses, sizes and bit positions
-// that the codecs use.
+// The EEPROM image's memory map, as a table and as named constants.
 #pragma once
 
 #include <cstdint>
 
 #include "data/ByteAccess.h"
 
-// The memory map of the EEPROM image: every address, size and bit position that a codec uses
-// is named here and nowhere else. Image addresses are the transceiver's own addresses.
+// Every address, size and bit position that a codec uses is named here and nowhere else.
+// Image addresses are the transceiver's own addresses.
 //
 //  Addresses  Size      Contents
 //  ---------  --------  -----------------------------------------------------------------

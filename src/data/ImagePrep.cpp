@@ -1,12 +1,12 @@
 #include "data/ImagePrep.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "data/ChannelRecord.h"
 #include "data/Converters.h"
 #include "data/EepromImage.h"
 #include "data/SettingChecks.h"
+#include "text/TransceiverSetup.h"
 
 namespace {
 
@@ -28,23 +28,19 @@ void CopyByte(EepromImage& image, const EepromImage& source, int32_t address) {
     image.SetByte(address, source.GetByte(address));
 }
 
-bool IsOneOf(int value, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), value) != set.end();
-}
-
-// The destinations 0 and 1 of model 0 may keep a few settings the others have fixed.
+// The USA versions of model 0 may keep a few settings the others have fixed.
 bool KeepsUserSettings(int model, int destination) {
-    return model == 0 && (destination == 0 || destination == 1);
+    return model == 0 && IsUsaDestination(destination);
 }
 
-// The auto repeater setting only exists for destinations 0 and 1 and, on model 1, for 8, 16
-// and 17, where it takes just the values 0 and 1.
+// The auto repeater setting only exists for the USA versions and, on model 1, for the versions
+// for Japan and Korea, where it takes just the values 0 and 1.
 void NormaliseAutoRepeater(EepromImage& image, const EepromImage& d, int model, int destination) {
-    const bool fixed = (!IsOneOf(destination, {16, 17}) || model == 0) &&
-                       !IsOneOf(destination, {0, 1}) && (destination != 8 || model == 0);
+    const bool japanOrKorea = IsJapanOrKoreaDestination(destination);
+    const bool fixed = !IsUsaDestination(destination) && !(japanOrKorea && model != 0);
     if (fixed) {
         CopyByte(image, d, kAutoRepeaterAddress);
-    } else if (IsOneOf(destination, {8, 16, 17}) && image.GetByte(kAutoRepeaterAddress) >= 2) {
+    } else if (japanOrKorea && image.GetByte(kAutoRepeaterAddress) >= 2) {
         CopyByte(image, d, kAutoRepeaterAddress);
     }
 }
@@ -100,7 +96,7 @@ void PrepareForOutput(EepromImage& image, const EepromImage& defaultImage, int m
         CopyByte(image, d, kAlertAddress);
     }
     NormaliseAutoRepeater(image, d, model, destination);
-    if (destination != 16) {
+    if (!IsJapanADestination(destination)) {
         CopyByte(image, d, kOptionSetModeAddress);
     }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kDestinationNotSetUp = 32;
 constexpr uint32_t kBandSplit = 174000000;
 constexpr uint32_t kHighestValidFrequency = 999999999;
 // Destination 10 forbids this slice of its UHF transmit band.

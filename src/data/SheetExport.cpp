@@ -36,17 +36,6 @@ QByteArray Utf8(const QByteArray& text) {
     return QString::fromLatin1(text).toUtf8();
 }
 
-// The text the grid paints for a cell.
-QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher) {
-    if (cell.cellLogic == CL_None) {
-        return cell.Caption();
-    }
-    CellRequest request;
-    request.cell = &cell;
-    dispatcher.Dispatch(request, false);
-    return request.text;
-}
-
 bool IsCutColumn(SheetModel& sheet, int32_t column) {
     if (sheet.ColumnWidth(column) == 0) {
         return true;
@@ -60,6 +49,16 @@ bool IsCutColumn(SheetModel& sheet, int32_t column) {
 }
 
 }  // namespace
+
+QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher) {
+    if (cell.cellLogic == CL_None) {
+        return cell.Caption();
+    }
+    CellRequest request;
+    request.cell = &cell;
+    dispatcher.Dispatch(request, false);
+    return request.text;
+}
 
 SheetTexts ShownTexts(SheetModel& sheet, CellDispatcher& dispatcher) {
     const int32_t rows = sheet.RowCount();

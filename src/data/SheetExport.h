@@ -13,10 +13,11 @@
 
 class CellDispatcher;
 class SheetModel;
+struct ScriptCell;
 
 /// A dispatch context over images of its own, for work without the application controller
-/// (the command-line tool, tests): nothing to restart, no modified flag, no clipboard, no help.
-class ImageDispatchContext : public DispatchContext {
+/// (the command-line tool, tests).
+class ImageDispatchContext : public DetachedDispatchContext {
 public:
     /// The database is not owned and must outlive the context.
     explicit ImageDispatchContext(GtexDatabase& database);
@@ -28,11 +29,6 @@ public:
     ValueTextCache& ValueTexts() override { return cache_; }
     RadioInformation LastInformation() const override { return information; }
     GatewayMarks& Gateways() override { return gateways; }
-    void Post(uint8_t) override {}
-    void RestartSettleTimer() override {}
-    void TestModified() override {}
-    ChannelListEditor* ListEditor() override { return nullptr; }
-    ContextHelp* Help() override { return nullptr; }
 
     /// The document New gives for the setup's model and destination: their default image as
     /// both the default and the working image.
@@ -61,6 +57,10 @@ struct SheetTexts {
     std::vector<std::vector<QByteArray>> texts;  ///< [row][column], indexed as the lists above
 };
 SheetTexts ShownTexts(SheetModel& sheet, CellDispatcher& dispatcher);
+
+/// The text the grid paints for cell: the dispatcher's paint text, or the caption of a cell
+/// without a cell logic.
+QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher);
 
 /// The texts a built sheet shows, as CSV in UTF-8: one CRLF-ended line per row that shows
 /// any text. Bound cells show the dispatcher's paint text, other cells their caption; merged

@@ -1,14 +1,12 @@
 #include "data/SheetImport.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
 
-#include "data/CellDispatcher.h"
+#include "data/CellTextEntry.h"
 #include "data/ChannelRecord.h"
-#include "data/Converters.h"
 #include "data/CsvReader.h"
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
@@ -16,147 +14,20 @@
 #include "text/NameTable.h"
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
-#include "text/ValueTextCache.h"
 
 namespace {
-
-// Bit sets with more flags than this are not searched for a text (2^16 trial entries).
-constexpr int kMaxSearchedFlags = 16;
-
-// The dispatcher's view of a private copy of the working image: the import and its probes
-// change the copy, never the document, and run no controller commands.
-class ImageCopyContext : public DispatchContext {
-public:
-    explicit ImageCopyContext(DispatchContext& base) : base_(base), gateways(base.Gateways()) {
-        image.CopyFrom(base.WorkingImage());
-    }
-    EepromImage& WorkingImage() override { return image; }
-    const EepromImage& DefaultImage() const override { return base_.DefaultImage(); }
-    TransceiverSetup Setup() const override { return base_.Setup(); }
-    GtexDatabase& Database() override { return base_.Database(); }
-    ValueTextCache& ValueTexts() override { return base_.ValueTexts(); }
-    RadioInformation LastInformation() const override { return base_.LastInformation(); }
-    // Gateway marks follow the copy; the sheet is repainted as a whole after an import.
-    GatewayMarks& Gateways() override { return gateways; }
-    void Post(uint8_t) override {}
-    void RestartSettleTimer() override {}
-    void TestModified() override {}
-    ChannelListEditor* ListEditor() override { return nullptr; }
-    ContextHelp* Help() override { return nullptr; }
-
-private:
-    DispatchContext& base_;
-
-public:
-    EepromImage image;
-    GatewayMarks gateways;
-};
-
-// Stands in for the grid while a cell is asked what Enter (or a typed character) would open.
-class ProbeHost : public CellEditorHost {
-public:
-    enum class Opened { kNothing, kSelection, kEditor, kBitSet };
-
-    void OpenSelection(const CellRequest&, QByteArrayView listSheet, int32_t listLogic,
-                       int32_t) override {
-        opened = Opened::kSelection;
-        list = listSheet.toByteArray();
-        this->listLogic = listLogic;
-    }
-    void StartInlineEdit(const CellRequest&) override { opened = Opened::kEditor; }
-    void OpenBitSet(const CellRequest&, int32_t, int32_t first, int32_t last, int32_t,
-                    int32_t) override {
-        opened = Opened::kBitSet;
-        bitFirst = first;
-        bitLast = last;
-    }
-
-    Opened opened = Opened::kNothing;
-    QByteArray list;
-    int32_t listLogic = 0;
-    int32_t bitFirst = 0;
-    int32_t bitLast = 0;
-};
-
-// What a typed entry of a number column must look like. The converters read any text and
-// keep the digits they find; an import is stricter so that "146.0x" is an error, not 146.0.
-enum class Syntax { kDecimal, kInteger, kHexByte };
-
-struct EntryRule {
-    int32_t logic;
-    Syntax syntax;
-    const char* noun;  // what the entry is not, in the error text
-};
-
-constexpr EntryRule kEntryRules[] = {
-    {CL_Mch_Freq, Syntax::kDecimal, "a frequency"},
-    {CL_Mch_Offset_Freq, Syntax::kDecimal, "a frequency offset"},
-    {CL_Mch_TONE_Freq, Syntax::kDecimal, "a tone frequency"},
-    {CL_Mch_TSQL_Freq, Syntax::kDecimal, "a tone frequency"},
-    {CL_Mch_DTCS, Syntax::kInteger, "a DTCS code"},
-    {CL_Mch_Digital_Code, Syntax::kInteger, "a whole number"},
-    {CL_Mch_Scramble_Code, Syntax::kHexByte, "a hexadecimal byte"},
-    {CL_Mch_DScramble_Type, Syntax::kHexByte, "a hexadecimal byte"},
-    {CL_Mch_DScramble_Group, Syntax::kHexByte, "a hexadecimal byte"},
-    {CL_Mch_DScramble_Key, Syntax::kHexByte, "a hexadecimal byte"},
-    {CL_Mch_DScramble_Code, Syntax::kHexByte, "a hexadecimal byte"},
-};
-
-const EntryRule* RuleOf(int32_t logic) {
-    for (const EntryRule& rule : kEntryRules) {
-        if (rule.logic == logic) {
-            return &rule;
-        }
-    }
-    return nullptr;
-}
-
-bool Matches(Syntax syntax, const QByteArray& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
-    static const QRegularExpression hexByte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
-    const QString t = QString::fromLatin1(text.trimmed());
-    switch (syntax) {
-        case Syntax::kDecimal:
-            return decimal.match(t).hasMatch();
-        case Syntax::kInteger:
-            return integer.match(t).hasMatch();
-        case Syntax::kHexByte:
-            return hexByte.match(t).hasMatch();
-    }
-    return false;
-}
-
-bool IsNumber(const QByteArray& text) {
-    return Matches(Syntax::kDecimal, text);
-}
-
-// Spreadsheets trim fields and change letter case; neither makes a field differ from the cell.
-bool SameText(QByteArrayView a, QByteArrayView b) {
-    return a.toByteArray().trimmed().toUpper() == b.toByteArray().trimmed().toUpper();
-}
 
 // A caption as a heading is compared: line breaks and runs of blanks are one space.
 QString HeadingKey(const QString& text) {
     return text.simplified().toCaseFolded();
 }
 
-bool IsCaptionLogic(int32_t logic) {
-    return logic == CL_None || logic == CL_Null || logic == Flex0 || logic == CL_FlexMarking;
-}
-
-QString Quoted(QByteArrayView latin1) {
-    return QLatin1Char('"') + QString::fromLatin1(latin1) + QLatin1Char('"');
-}
-
+// Maps a CSV text onto the sheet: the heading's fields onto the shown columns, every other line
+// onto the shown row its label names. The fields that differ from their cells are handed to
+// the cell entry, which works on a copy of the working image.
 class Importer {
 public:
-    Importer(SheetModel& sheet, DispatchContext& context)
-        : sheet_(sheet),
-          work_(context),
-          probe_(context),
-          workDispatcher_(work_),
-          probeDispatcher_(probe_) {}
+    Importer(SheetModel& sheet, DispatchContext& context) : sheet_(sheet), entry_(context) {}
 
     SheetImportResult Run(QByteArrayView csv, DispatchContext& context);
 
@@ -167,16 +38,6 @@ private:
         QByteArray text;    // Latin-1, as the grid's editor hands it on
         QByteArray before;  // what the cell showed before its line was read
         QString column;     // the column's name in error texts
-    };
-
-    struct Probe {
-        ProbeHost::Opened opened = ProbeHost::Opened::kNothing;
-        bool redirected = false;  // an empty channel sends every entry to its frequency
-        bool takesEntry = false;  // a selection that also takes a typed entry
-        QByteArray list;
-        int32_t listLogic = 0;
-        int32_t bitFirst = 0;
-        int32_t bitLast = 0;
     };
 
     bool Fail(const QString& text) {
@@ -194,22 +55,10 @@ private:
     bool ReadLine(const CsvRecord& record);
     bool ApplyRow(const CsvRecord& record, std::size_t shownRow);
     bool EmptiesChannel(const CsvRecord& record, int32_t row);
-    bool ApplyField(int line, const Field& field, const Probe& probe);
-    bool Enter(int line, const Field& field);
-    bool Choose(int line, const Field& field, const Probe& probe);
-    bool SetFlags(int line, const Field& field, const Probe& probe);
-
-    Probe ProbeCell(const ScriptCell& cell, const QByteArray& text);
-    QByteArray Paint(const ScriptCell& cell);
-    QByteArray Answer(CellDispatcher& dispatcher, const ScriptCell& cell, int32_t listLogic,
-                      int32_t value);
-    QByteArray Typed(CellDispatcher& dispatcher, const ScriptCell& cell, const QByteArray& text);
+    QByteArray Paint(const ScriptCell& cell) { return entry_.Paint(cell); }
 
     SheetModel& sheet_;
-    ImageCopyContext work_;
-    ImageCopyContext probe_;
-    CellDispatcher workDispatcher_;
-    CellDispatcher probeDispatcher_;
+    CellTextEntry entry_;
     SheetTexts shown_;
 
     // The heading: the caption line just above the first line with data, when its captions
@@ -247,7 +96,7 @@ SheetImportResult Importer::Run(QByteArrayView csv, DispatchContext& context) {
                            : table.error;
         return result;
     }
-    shown_ = ShownTexts(sheet_, workDispatcher_);
+    shown_ = ShownTexts(sheet_, entry_.Dispatcher());
     if (shown_.columns.empty()) {
         result.error = QStringLiteral("the sheet shows nothing to import");
         return result;
@@ -266,9 +115,10 @@ SheetImportResult Importer::Run(QByteArrayView csv, DispatchContext& context) {
     }
 
     EepromImage& target = context.WorkingImage();
-    if (!target.SameAs(work_.image)) {
-        target.CopyFrom(work_.image);
-        context.Gateways() = work_.gateways;
+    const ImageCopyContext& work = entry_.Copy();
+    if (!target.SameAs(work.image)) {
+        target.CopyFrom(work.image);
+        context.Gateways() = work.gateways;
     }
     context.RestartSettleTimer();
     context.TestModified();
@@ -528,9 +378,10 @@ bool Importer::EmptiesChannel(const CsvRecord& record, int32_t row) {
             !IsChannelIndex(cell.index)) {
             continue;
         }
-        const int kind = ChannelKindForModel(work_.Setup().modelIndex);
+        ImageCopyContext& work = entry_.Copy();
+        const int kind = ChannelKindForModel(work.Setup().modelIndex);
         ChannelRecord channel;
-        DecodeRecord(work_.image, channel, kind, cell.index);
+        DecodeRecord(work.image, channel, kind, cell.index);
         if (channel.inUse == 0) {
             return false;  // already empty: nothing to change
         }
@@ -540,13 +391,13 @@ bool Importer::EmptiesChannel(const CsvRecord& record, int32_t row) {
             before.push_back(Paint(sheet_.CellAt(c, row)));
         }
         ChannelRecord cleared;
-        DecodeRecord(work_.DefaultImage(), cleared, kind, cell.index);
+        DecodeRecord(work.DefaultImage(), cleared, kind, cell.index);
         cleared.inUse = 0;
         cleared.kind = kind;
         cleared.index = cell.index;
-        EncodeRecord(work_.image, cleared);
+        EncodeRecord(work.image, cleared);
         for (std::size_t c = 0; c < shown_.columns.size(); ++c) {
-            if (!SameText(before[c], Paint(sheet_.CellAt(shown_.columns[c], row)))) {
+            if (!SameCellText(before[c], Paint(sheet_.CellAt(shown_.columns[c], row)))) {
                 ++entered_;
             }
         }
@@ -581,7 +432,7 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
             }
         }
         Field field{&cell, text.toLatin1(), Paint(cell), fieldNames_[f]};
-        if (!SameText(field.text, field.before)) {
+        if (!SameCellText(field.text, field.before)) {
             fields.push_back(std::move(field));
         }
     }
@@ -592,13 +443,16 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
     for (int pass = 0; pass < 2 && !fields.empty(); ++pass) {
         std::vector<Field> waiting;
         for (Field& field : fields) {
-            const Probe probe = ProbeCell(*field.cell, field.text);
+            const CellProbe probe = entry_.Probe(*field.cell, field.text);
             if (probe.redirected) {
                 waiting.push_back(std::move(field));
-            } else if (probe.opened == ProbeHost::Opened::kNothing) {
+            } else if (probe.opens == CellOpens::kNothing) {
                 readOnly.push_back(std::move(field));
-            } else if (!ApplyField(record.line, field, probe)) {
-                return false;
+            } else if (const QString refused = entry_.Enter(*field.cell, field.text, probe);
+                       !refused.isEmpty()) {
+                return FailAt(record.line, field.column, refused);
+            } else {
+                ++entered_;
             }
         }
         fields = std::move(waiting);
@@ -614,180 +468,13 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
     // the line was read, or what it shows now.
     for (const Field& field : readOnly) {
         const QByteArray now = Paint(*field.cell);
-        if (!SameText(field.text, now)) {
+        if (!SameCellText(field.text, now)) {
             return FailAt(record.line, field.column,
                           QStringLiteral("%1 cannot be changed, the cell shows %2")
                               .arg(Quoted(field.text), Quoted(now.trimmed())));
         }
     }
     return true;
-}
-
-bool Importer::ApplyField(int line, const Field& field, const Probe& probe) {
-    switch (probe.opened) {
-        case ProbeHost::Opened::kEditor:
-            return Enter(line, field);
-        case ProbeHost::Opened::kSelection:
-            return Choose(line, field, probe);
-        case ProbeHost::Opened::kBitSet:
-            return SetFlags(line, field, probe);
-        case ProbeHost::Opened::kNothing:
-            break;
-    }
-    return true;
-}
-
-// A typed entry: the cell's converter reads it, clamps and snaps it as it does in the grid.
-bool Importer::Enter(int line, const Field& field) {
-    const EntryRule* rule = RuleOf(field.cell->cellLogic);
-    // An empty entry is what clearing the editor gives: a number cell keeps its value.
-    if (rule != nullptr && !field.text.trimmed().isEmpty() && !Matches(rule->syntax, field.text)) {
-        return FailAt(line, field.column,
-                      QStringLiteral("%1 is not %2").arg(Quoted(field.text), rule->noun));
-    }
-    Typed(workDispatcher_, *field.cell, field.text);
-    ++entered_;
-    const QByteArray now = Paint(*field.cell);
-    // A number may come out clamped into range or on the channel grid; any other text must be
-    // stored as it was given (no character dropped, replaced or cut off).
-    if (SameText(field.text, now) || rule != nullptr || (IsNumber(field.text) && IsNumber(now))) {
-        return true;
-    }
-    return FailAt(line, field.column,
-                  QStringLiteral("%1 cannot be stored as it is, the cell would show %2")
-                      .arg(Quoted(field.text), Quoted(now.trimmed())));
-}
-
-// A selection: the list value whose cell shows the text (or whose list text it is, for the
-// choices shown with a detail such as "Y1: CALLSIGN").
-bool Importer::Choose(int line, const Field& field, const Probe& probe) {
-    ValueTextCache& cache = work_.ValueTexts();
-    cache.ValueText(probe.list, probe.listLogic, 0);  // builds the table on first use
-    const ValueTextTable* table = cache.Find(probe.list, probe.listLogic);
-    const QByteArray wanted = field.text.trimmed().toUpper();
-    if (table != nullptr) {
-        for (const ValueTextItem& item : table->byPosition) {
-            const QByteArray itemText = item.text.trimmed().toUpper();
-            if (itemText != wanted && !wanted.startsWith(itemText + ':')) {
-                continue;
-            }
-            probe_.image.CopyFrom(work_.image);
-            const QByteArray shown =
-                Answer(probeDispatcher_, *field.cell, probe.listLogic, item.value);
-            if (itemText != wanted && !SameText(shown, field.text)) {
-                continue;
-            }
-            Answer(workDispatcher_, *field.cell, probe.listLogic, item.value);
-            ++entered_;
-            // A choice the cell only shows (and never stores) leaves the cell as it was.
-            const QByteArray now = Paint(*field.cell);
-            if (!SameText(now, shown)) {
-                return FailAt(line, field.column,
-                              QStringLiteral("%1 cannot be chosen here, the cell shows %2")
-                                  .arg(Quoted(field.text), Quoted(now.trimmed())));
-            }
-            return true;
-        }
-    }
-    if (probe.takesEntry) {
-        return Enter(line, field);
-    }
-    return FailAt(
-        line, field.column,
-        QStringLiteral("%1 is not one of the choices of this column").arg(Quoted(field.text)));
-}
-
-// A bit set: the flags whose text is the given one, found by trying every set.
-bool Importer::SetFlags(int line, const Field& field, const Probe& probe) {
-    const int positions = probe.bitLast - probe.bitFirst + 1;
-    if (positions >= 1 && positions <= kMaxSearchedFlags) {
-        probe_.image.CopyFrom(work_.image);
-        for (int32_t value = 0; value < (1 << positions); ++value) {
-            const QByteArray aligned = QByteArray::number(value << (kBitSetTopBit - positions));
-            if (SameText(Typed(probeDispatcher_, *field.cell, aligned), field.text)) {
-                Typed(workDispatcher_, *field.cell, aligned);
-                ++entered_;
-                return true;
-            }
-        }
-    }
-    return FailAt(
-        line, field.column,
-        QStringLiteral("%1 is not a set of the flags of this column").arg(Quoted(field.text)));
-}
-
-Importer::Probe Importer::ProbeCell(const ScriptCell& cell, const QByteArray& text) {
-    Probe probe;
-    if (!cell.IsSelectable() || IsCaptionLogic(cell.cellLogic)) {
-        return probe;  // the grid's cursor never stops there
-    }
-    const auto ask = [&](int32_t key, ProbeHost& host) {
-        probe_.image.CopyFrom(work_.image);
-        CellRequest request;
-        request.cell = &cell;
-        request.grid = &host;
-        request.key = key;
-        probeDispatcher_.Dispatch(request, false);
-        return request.move == 1;
-    };
-    ProbeHost host;
-    probe.redirected = ask(kKeyEnter, host);
-    probe.opened = host.opened;
-    probe.list = host.list;
-    probe.listLogic = host.listLogic;
-    probe.bitFirst = host.bitFirst;
-    probe.bitLast = host.bitLast;
-    const QByteArray trimmed = text.trimmed();
-    if (host.opened == ProbeHost::Opened::kSelection && !trimmed.isEmpty()) {
-        const auto first = static_cast<unsigned char>(trimmed[0]);
-        if (first > ' ' && first < 127) {
-            ProbeHost typing;
-            ask(first, typing);
-            probe.takesEntry = typing.opened == ProbeHost::Opened::kEditor;
-        }
-    }
-    return probe;
-}
-
-QByteArray Importer::Paint(const ScriptCell& cell) {
-    if (cell.cellLogic == CL_None) {
-        return cell.Caption();
-    }
-    CellRequest request;
-    request.cell = &cell;
-    workDispatcher_.Dispatch(request, false);
-    return request.text;
-}
-
-// The grid's answer when a person picks the list cell of value.
-QByteArray Importer::Answer(CellDispatcher& dispatcher, const ScriptCell& cell, int32_t listLogic,
-                            int32_t value) {
-    ScriptCell listCell;
-    listCell.cellLogic = listLogic;
-    listCell.index = value;
-    CellRequest chosen;
-    chosen.cell = &listCell;
-    ProbeHost host;
-    CellRequest request;
-    request.cell = &cell;
-    request.grid = &host;
-    request.answer = &chosen;
-    request.commit = kCommitAnswer;
-    dispatcher.Dispatch(request, false);
-    return request.text;
-}
-
-// The grid's request when the in-place editor closes with text.
-QByteArray Importer::Typed(CellDispatcher& dispatcher, const ScriptCell& cell,
-                           const QByteArray& text) {
-    ProbeHost host;
-    CellRequest request;
-    request.cell = &cell;
-    request.grid = &host;
-    request.editText = text;
-    request.commit = kCommitEntry;
-    dispatcher.Dispatch(request, false);
-    return request.text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/TransceiverNames.h"
 
 #include "data/ByteAccess.h"
+#include "text/TransceiverSetup.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ struct OptionNameEntry {
     const char* name;
 };
 const OptionNameEntry kOptionNames[] = {
-    {1, "DTMF Decode"},
-    {3, "Digital"},
-    {4, "Scramble"},
+    {kOptionDtmfDecode, "DTMF Decode"},
+    {kOptionDigital, "Digital"},
+    {kOptionScramble, "Scramble"},
 };
 constexpr char kNoOption[] = "No Option";
 

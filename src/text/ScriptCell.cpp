@@ -126,11 +126,7 @@ QByteArray Unescape(QByteArrayView text) {
 
 // The text after the first '=' of a property, or nothing without one.
 std::optional<QByteArrayView> PropertyValue(QByteArrayView property) {
-    const qsizetype equals = property.indexOf('=');
-    if (equals < 0) {
-        return std::nullopt;
-    }
-    return property.sliced(equals + 1);
+    return TextAfterFirst(property, '=');
 }
 
 void ApplyBinding(ScriptCell& record, QByteArrayView binding) {

@@ -56,3 +56,11 @@ QString ScriptToDisplay(QByteArrayView text) {
     }
     return QString::fromLatin1(text);
 }
+
+std::optional<QByteArrayView> TextAfterFirst(QByteArrayView text, char mark) {
+    const qsizetype at = text.indexOf(mark);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return text.sliced(at + 1);
+}

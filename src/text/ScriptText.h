@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Script text is 8-bit text in the system code page and stays bytes everywhere in the core;
 // it becomes a QString only where it is shown or measured. In a double-byte code page every
@@ -38,3 +39,6 @@ int32_t ScriptDecimal(QByteArrayView text);
 
 /// Script text for display and measuring, decoded with the script code page.
 QString ScriptToDisplay(QByteArrayView text);
+
+/// The text after the first mark ('=' of a property, '+' of a body line); nothing without one.
+std::optional<QByteArrayView> TextAfterFirst(QByteArrayView text, char mark);

@@ -397,7 +397,7 @@ void St_ColCut::ApplyStyleProperty(QByteArrayView text) {
 
 bool St_ColCut::IsCutCell(const ScriptCell& cell) const {
     const SheetEnvironment& e = environment_;
-    const bool digital = e.optionCode == 3 && e.digital;
+    const bool digital = HasDigitalVoice(e.optionCode, e.digital);
     switch (cell.cellLogic) {
         case CL_Mch_Digital:
         case CL_Mch_Digital_SQL:
@@ -420,12 +420,12 @@ bool St_ColCut::IsCutCell(const ScriptCell& cell) const {
         case CL_Mch_Scramble_Code:
         case CL_Misc_SeparatorPillar_Scramble:
         case CL_Misc_QuarterPillar_Scramble:
-            return !(e.optionCode == 4 && e.scrambler);
+            return !HasScrambler(e.optionCode, e.scrambler);
         case CL_Mch_DTMF:
         case CL_Mch_PGR_Ch:
         case CL_Misc_SeparatorPillar_Dtmf:
         case CL_Misc_QuarterPillar_Dtmf:
-            return e.optionCode != 1;
+            return !HasDtmfDecoder(e.optionCode);
         case CL_My_Callsign2_Code:
         case CL_Misc_SeparatorPillar_MyCallSign:
             return !(digital && e.digitalUnit);
@@ -486,7 +486,7 @@ void St_Common::ApplyStyleProperty(QByteArrayView text) {
 bool St_Common::ConditionHolds(QByteArrayView directive) const {
     const SheetEnvironment& e = environment_;
     const int32_t destination = e.destinationCode;
-    const bool digital = e.optionCode == 3 && e.digital;
+    const bool digital = HasDigitalVoice(e.optionCode, e.digital);
     struct Condition {
         const char* name;
         bool holds;
@@ -494,14 +494,13 @@ bool St_Common::ConditionHolds(QByteArrayView directive) const {
     // A directive must satisfy every name it starts with: "Only_DigitalScrambler" is also
     // an "Only_Digital" section.
     const Condition conditions[] = {
-        {"Only_JPU_US_KRU",
-         destination == 0 || destination == 1 ||
-             ((destination == 8 || destination == 16 || destination == 17) && e.modelIndex == 1)},
-        {"Only_VHFUSA", (destination == 0 || destination == 1) && e.modelIndex == 0},
-        {"Only_JapanA", destination == 16},
+        {"Only_JPU_US_KRU", IsUsaDestination(destination) ||
+                                (IsJapanOrKoreaDestination(destination) && e.modelIndex == 1)},
+        {"Only_VHFUSA", IsUsaDestination(destination) && e.modelIndex == 0},
+        {"Only_JapanA", IsJapanADestination(destination)},
         {"Only_Current", titleIndex_ == 0},
-        {"Only_ANI", e.optionCode == 1 && !e.ani},
-        {"Only_Scrambler", e.optionCode == 4 && e.scrambler},
+        {"Only_ANI", HasDtmfDecoder(e.optionCode) && !e.ani},
+        {"Only_Scrambler", HasScrambler(e.optionCode, e.scrambler)},
         {"Only_Digital", digital},
         {"Only_DigitalScrambler", digital && e.digitalScrambler},
         {"Only_Alc", e.alc},

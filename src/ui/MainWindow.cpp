@@ -47,9 +47,6 @@ constexpr char kDtmfAutodialSheet[] = "GI_Sheet_DTMF_Autodial";
 constexpr char kPagerSheet[] = "GI_Sheet_PGR_Memory";
 constexpr char kCallSignFolder[] = "GI_Sheet_TreeTop2";
 constexpr char kTxMessageSheet[] = "GI_Sheet_Tx_Message";
-constexpr int kMakerFlag = 0;
-constexpr int kPagerFlag = 1;
-constexpr int kCallSignFlag = 2;
 constexpr int kCallSignChildren = 3;
 constexpr const char* kCallSignNames[kCallSignChildren] = {"My Callsign", "You Callsign",
                                                            "Repeater Callsign"};
@@ -231,13 +228,13 @@ void MainWindow::RefreshTree(const TreeOptions& options) {
             break;
         }
     }
-    if (options.optionCode == 1) {
+    if (options.Shows(kTreeFlagPagerMemory)) {
         tree_->InsertBodyNode(kPagerSheet, position);
         ++position;
     } else {
-        tree_->RemoveNodesWithFlag(kPagerFlag);
+        tree_->RemoveNodesWithFlag(kTreeFlagPagerMemory);
     }
-    if (options.optionCode == 3 && options.digital) {
+    if (options.Shows(kTreeFlagCallSigns)) {
         tree_->InsertBodyNode(kCallSignFolder, position);
         QTreeWidgetItem* folder = tree_->FindNodeByArgument(kCallSignFolder);
         // The folder's children are made anew, so TX Message goes right after the folder.
@@ -249,10 +246,10 @@ void MainWindow::RefreshTree(const TreeOptions& options) {
             controller_.Bus().Post(kMsgCallSignNode, 0, i, QByteArray(kCallSignNames[i]));
         }
     } else {
-        tree_->RemoveNodesWithFlag(kCallSignFlag);
+        tree_->RemoveNodesWithFlag(kTreeFlagCallSigns);
     }
-    if (!options.makerReserved) {
-        tree_->RemoveNodesWithFlag(kMakerFlag);
+    if (!options.Shows(kTreeFlagMakerReserved)) {
+        tree_->RemoveNodesWithFlag(kTreeFlagMakerReserved);
     }
 }
 

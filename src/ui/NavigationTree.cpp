@@ -10,6 +10,7 @@
 #include "base/EventBus.h"
 #include "text/GtexDatabase.h"
 #include "text/ScriptCell.h"
+#include "text/TreeScript.h"
 #include "ui/ScriptMenu.h"
 
 namespace {
@@ -112,11 +113,8 @@ QTreeWidgetItem* NavigationTree::InsertBodyNode(QByteArrayView key, int absolute
     }
     // A node of the same command stays where it is.
     ScriptCell probe;
-    QByteArrayView text = line;
-    if (const qsizetype plus = text.indexOf('+'); plus >= 0) {
-        text = text.sliced(plus + 1);
-    }
-    ParseCell(probe, text, database_, nullptr, basicCell_.get());
+    ParseCell(probe, TreeLineCell(line).value_or(QByteArrayView(line)), database_, nullptr,
+              basicCell_.get());
     if (probe.argument.has_value() && FindNodeByArgument(*probe.argument) != nullptr) {
         return nullptr;
     }
@@ -136,13 +134,13 @@ QTreeWidgetItem* NavigationTree::InsertBodyNode(QByteArrayView key, int absolute
     return node;
 }
 
-void NavigationTree::RemoveNodesWithFlag(int n) {
+void NavigationTree::RemoveNodesWithFlag(TreeOptionFlag flag) {
     // The scan restarts after every deletion, until a whole scan finds none.
     for (bool found = true; found;) {
         found = false;
         for (QTreeWidgetItem* node : Nodes()) {
             const ScriptCell* cell = CellOf(node);
-            if (cell != nullptr && cell->HasFlag(n)) {
+            if (cell != nullptr && TreeOptionFlagsOf(*cell)[flag]) {
                 DeleteNode(node);
                 found = true;
                 break;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "text/TreeScript.h"
 #include "ui/SheetGrid.h"
 
 class QTimer;
@@ -58,8 +59,8 @@ public:
     /// Nothing is added when a node with the same argument exists or no line has the key.
     /// Returns the new node, or nullptr.
     QTreeWidgetItem* InsertBodyNode(QByteArrayView key, int absoluteIndex);
-    /// Deletes every node that carries flag n (0..3), with its children.
-    void RemoveNodesWithFlag(int n);
+    /// Deletes every node that carries flag, with its children.
+    void RemoveNodesWithFlag(TreeOptionFlag flag);
     const ScriptCell* SelectedCell() const;
     const ScriptCell* CellOf(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* FindNodeByArgument(QByteArrayView text) const;

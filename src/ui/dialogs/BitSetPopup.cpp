@@ -9,6 +9,7 @@
 
 #include "base/EventBus.h"
 #include "base/Messages.h"
+#include "data/GpsSentences.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
 #include "ui/SheetGrid.h"
@@ -19,8 +20,8 @@ constexpr char kSheetKey[] = "GI_Sheet_FBitsR";
 constexpr int kScriptLines = 32;
 constexpr int kHeaderLine = 7;
 constexpr int kCheckLine = 9;
-// Check cell i shows bit kTopBit - i of the value, so that check cell 1 shows bit 25.
-constexpr int kTopBit = 26;
+// Check cell i shows bit kTopBit - i of the value, so that check cell 1 shows the top flag.
+constexpr int kTopBit = kBitSetTopBit;
 constexpr int kMaxChecks = kTopBit;
 // More GPS sentences than this cannot be sent by the transceiver.
 constexpr int kMaxSentences = 3;
@@ -29,7 +30,7 @@ constexpr int kBevelWidth = 2;
 constexpr int kPanelBorder = 5;
 constexpr int kButtonGap = 8;
 
-constexpr const char* kSentenceLabels[] = {"RMC", "GGA", "GLL", "VTG", "GSA"};
+constexpr auto kSentenceLabels = kGpsSentenceNames;
 
 // The lines of the generated script that do not depend on the flags (the rest are empty).
 struct FixedLine {

@@ -30,7 +30,7 @@ class BitSetPopup : public QWidget {
 public:
     /// What the popup edits and how it labels and marks the flags.
     struct Setup {
-        int32_t value;  ///< the flags, check cell i (1-based) at bit 26 - i
+        int32_t value;  ///< the flags, check cell i (1-based) at bit kBitSetTopBit - i
         int32_t first;  ///< the first and last flag number; one check cell each
         int32_t last;
         int32_t labelType;  ///< BitSetLabel
