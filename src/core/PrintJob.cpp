@@ -402,47 +402,11 @@ void SheetPrinter::Abort() {
     output_.Abort();
 }
 
-namespace {
-
-// A node of the navigation tree as its script describes it.
-struct TreeNode {
-    TreeSheet sheet;
-    TreeOptionFlags flags{};
-};
-
-QList<TreeNode> TreeNodes(GtexDatabase& database) {
-    ScriptCell basic;
-    ParseCell(basic, database.GetFirstLine("GI_Tree_Main_BasicCell"), database, nullptr, nullptr);
-    QList<TreeNode> nodes;
-    for (int n = 0;; ++n) {
-        const QByteArray line = database.GetLine("GI_Tree_Main_Body", n);
-        if (line.startsWith('#')) {
-            break;
-        }
-        const std::optional<QByteArrayView> cellText = TreeLineCell(line);
-        if (!cellText.has_value()) {
-            continue;
-        }
-        ScriptCell cell;
-        ParseCell(cell, *cellText, database, nullptr, &basic);
-        TreeNode node;
-        node.sheet.caption = cell.Caption().trimmed();
-        if (cell.cellLogic == CallSheet) {
-            node.sheet.call = cell.argument.value_or(QByteArray());
-        }
-        node.flags = TreeOptionFlagsOf(cell);
-        nodes.push_back(node);
-    }
-    return nodes;
-}
-
-}  // namespace
-
 QList<QByteArray> TreeSheetCalls(GtexDatabase& database, const TreeOptions& options) {
     QList<QByteArray> calls;
-    for (const TreeNode& node : TreeNodes(database)) {
+    for (const TreeNode& node : ReadTreeNodes(database)) {
         if (options.ShowsNode(node.flags)) {
-            calls.push_back(node.sheet.call);
+            calls.push_back(node.call);
         }
     }
     return calls;
@@ -450,9 +414,9 @@ QList<QByteArray> TreeSheetCalls(GtexDatabase& database, const TreeOptions& opti
 
 QList<TreeSheet> AllTreeSheets(GtexDatabase& database) {
     QList<TreeSheet> sheets;
-    for (const TreeNode& node : TreeNodes(database)) {
-        if (!node.sheet.call.isEmpty()) {
-            sheets.push_back(node.sheet);
+    for (const TreeNode& node : ReadTreeNodes(database)) {
+        if (!node.call.isEmpty()) {
+            sheets.push_back(TreeSheet{node.call, node.caption});
         }
     }
     return sheets;

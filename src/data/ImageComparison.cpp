@@ -8,6 +8,7 @@
 #include "data/SheetExport.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
+#include "text/TreeScript.h"
 
 namespace {
 
@@ -21,32 +22,9 @@ QByteArray Hex(const EepromImage& image, int32_t first, int32_t last) {
     return bytes.toHex().toUpper();
 }
 
-// The text the grid paints for a cell.
-QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher) {
-    if (cell.cellLogic == CL_None) {
-        return cell.Caption();
-    }
-    CellRequest request;
-    request.cell = &cell;
-    dispatcher.Dispatch(request, false);
-    return request.text;
-}
-
 // Line breaks and runs of blanks as single spaces, none at the ends.
 QByteArray OneLine(const QByteArray& text) {
     return text.simplified();
-}
-
-bool IsCutColumn(SheetModel& sheet, int32_t column) {
-    if (sheet.ColumnWidth(column) == 0) {
-        return true;
-    }
-    for (int32_t row = 0; row < sheet.RowCount(); ++row) {
-        if (sheet.IsCutCell(sheet.CellAt(column, row))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -228,4 +206,15 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
     }
     changes.other = OtherDataRuns(before, after, shown);
     return changes;
+}
+
+std::vector<ComparedSheet> ComparedTreeSheets(GtexDatabase& database, const TreeOptions& options) {
+    const std::vector<TreeNode> nodes = ReadTreeNodes(database);
+    std::vector<ComparedSheet> sheets;
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        if (!nodes[n].call.isEmpty() && options.ShowsNode(nodes[n].flags)) {
+            sheets.push_back({nodes[n].call, TreeNodePath(nodes, n)});
+        }
+    }
+    return sheets;
 }

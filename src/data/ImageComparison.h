@@ -12,6 +12,7 @@
 #include "text/TransceiverSetup.h"
 
 class GtexDatabase;
+struct TreeOptions;
 
 /// A sheet the comparison walks: its call string and where the tree shows it, the levels
 /// below the top node joined by " / " ("Memory CH / 0 - 199").
@@ -19,6 +20,9 @@ struct ComparedSheet {
     QByteArray call;
     QString path;
 };
+
+/// The sheets of the tree's nodes that options show, in tree order, with their paths.
+std::vector<ComparedSheet> ComparedTreeSheets(GtexDatabase& database, const TreeOptions& options);
 
 /// A cell whose shown text differs between the two images.
 struct CellChange {

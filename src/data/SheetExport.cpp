@@ -36,6 +36,8 @@ QByteArray Utf8(const QByteArray& text) {
     return QString::fromLatin1(text).toUtf8();
 }
 
+}  // namespace
+
 bool IsCutColumn(SheetModel& sheet, int32_t column) {
     if (sheet.ColumnWidth(column) == 0) {
         return true;
@@ -47,8 +49,6 @@ bool IsCutColumn(SheetModel& sheet, int32_t column) {
     }
     return false;
 }
-
-}  // namespace
 
 QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher) {
     if (cell.cellLogic == CL_None) {

@@ -61,6 +61,8 @@ SheetTexts ShownTexts(SheetModel& sheet, CellDispatcher& dispatcher);
 /// The text the grid paints for cell: the dispatcher's paint text, or the caption of a cell
 /// without a cell logic.
 QByteArray PaintText(const ScriptCell& cell, CellDispatcher& dispatcher);
+/// True for a column the configured transceiver cannot use (or of width 0): not shown.
+bool IsCutColumn(SheetModel& sheet, int32_t column);
 
 /// The texts a built sheet shows, as CSV in UTF-8: one CRLF-ended line per row that shows
 /// any text. Bound cells show the dispatcher's paint text, other cells their caption; merged

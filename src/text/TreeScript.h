@@ -2,10 +2,15 @@
 // node come and go with the transceiver's option units and Maker Reserved mode.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
+class GtexDatabase;
 class ScriptCell;
 
 /// The flag (FlagN=1 in its cell) of a tree node that is shown only with an option.
@@ -35,3 +40,16 @@ struct TreeOptions {
     /// True when a node carrying flags is shown: every option it needs is there.
     bool ShowsNode(const TreeOptionFlags& flags) const;
 };
+
+/// A node of the main navigation tree as its script describes it.
+struct TreeNode {
+    QByteArray caption;  ///< trimmed
+    QByteArray call;     ///< the sheet call; empty for a node without a sheet
+    TreeOptionFlags flags{};
+    int level = 0;  ///< 0 for the top node, 1 for its children, and so on
+};
+/// The nodes of the main tree ("GI_Tree_Main_Body") in tree order, hidden ones included.
+std::vector<TreeNode> ReadTreeNodes(GtexDatabase& database);
+/// Where the tree shows node `index`: its caption after those of the nodes above it, without
+/// the top node, joined by " / " ("Memory CH / 0 - 199").
+QString TreeNodePath(const std::vector<TreeNode>& nodes, std::size_t index);
