@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 /// What the core asks of a person: the GUI answers with widgets, the command-line tool with
 /// flags and stderr, tests from a script.
@@ -32,6 +33,13 @@ public:
     /// Asks for the file to save to, confirming before an existing file is replaced; an empty
     /// path when cancelled.
     virtual QString SaveFileName(const FileDialog&) { return QString(); }
+
+    /// Asks the person to choose one of items (a list, the first one selected); the index
+    /// chosen, or -1 when cancelled or when nobody can be asked.
+    virtual int ChooseItem(const QString& /*caption*/, const QString& /*text*/,
+                           const QStringList& /*items*/) {
+        return -1;
+    }
 
     /// Shows the busy cursor until the matching EndBusy(); calls nest.
     virtual void BeginBusy() {}

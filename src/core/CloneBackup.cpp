@@ -23,21 +23,22 @@ const QRegularExpression& BackupName() {
     return pattern;
 }
 
-void RemoveOldBackups(QDir& dir) {
-    struct Backup {
-        QString name;
-        QString time;
-        int sequence;
-    };
+struct Backup {
+    QString name;
+    QString model;
+    QString time;
+    int sequence;
+};
+
+// The backups in dir, newest first.
+std::vector<Backup> BackupsNewestFirst(const QDir& dir) {
     std::vector<Backup> backups;
     for (const QString& name : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch m = BackupName().match(name);
         if (m.hasMatch()) {
-            backups.push_back({name, m.captured(1), m.captured(2).toInt()});
+            backups.push_back(
+                {name, name.section(QLatin1Char('_'), 0, 0), m.captured(1), m.captured(2).toInt()});
         }
-    }
-    if (backups.size() <= static_cast<size_t>(kKeptCloneBackups)) {
-        return;
     }
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
         if (a.time != b.time) {
@@ -45,6 +46,11 @@ void RemoveOldBackups(QDir& dir) {
         }
         return a.sequence > b.sequence;
     });
+    return backups;
+}
+
+void RemoveOldBackups(QDir& dir) {
+    const std::vector<Backup> backups = BackupsNewestFirst(dir);
     for (size_t i = kKeptCloneBackups; i < backups.size(); ++i) {
         dir.remove(backups[i].name);
     }
@@ -86,4 +92,17 @@ QString SaveCloneBackup(const QString& folder, const EepromImage& image, const Q
     }
     RemoveOldBackups(dir);
     return path;
+}
+
+std::vector<CloneBackupEntry> ListCloneBackups(const QString& folder) {
+    std::vector<CloneBackupEntry> entries;
+    if (folder.isEmpty()) {
+        return entries;
+    }
+    const QDir dir(folder);
+    for (const Backup& backup : BackupsNewestFirst(dir)) {
+        entries.push_back({dir.filePath(backup.name), backup.model,
+                           QDateTime::fromString(backup.time, QLatin1String(kTimeFormat))});
+    }
+    return entries;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 class EepromImage;
 class GtexDatabase;
@@ -21,3 +22,13 @@ QString CloneBackupFolder();
 /// path written, or an empty path when the file could not be written.
 QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
                         const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex);
+
+/// A backup in the backup folder, as its name tells it.
+struct CloneBackupEntry {
+    QString path;
+    QString model;   ///< the model name in the file name ("RT-A20")
+    QDateTime when;  ///< when it was read
+};
+/// The backups in folder, newest first; files whose names are not of the backup form are left
+/// out.
+std::vector<CloneBackupEntry> ListCloneBackups(const QString& folder);

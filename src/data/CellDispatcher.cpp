@@ -148,7 +148,7 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
 
     // A fresh answer, and the record the cell addresses.
     request.text.clear();
-    request.marks &= static_cast<uint8_t>(~(kMarkWarning | kMarkError));
+    request.marks &= static_cast<uint8_t>(~(kMarkWarning | kMarkError | kMarkChanged));
     request.out = kOutNone;
     request.itemState = 0;
     request.move = 0;
@@ -202,6 +202,10 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
     // The empty-record redirect, else the cell logic.
     if (runLogic && !(cell.category == CT_Conv && RedirectEmptyRecord(work))) {
         RunHandler(work);
+    }
+
+    if (!userAction && context_.ShowsChange(cell)) {
+        request.marks |= kMarkChanged;
     }
 
     // Repaint.

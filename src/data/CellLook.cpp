@@ -39,5 +39,6 @@ void DispatchCellLook(const std::function<void(CellRequest&)>& dispatch, CellReq
     look.text = request.text;
     look.warning = (request.marks & kMarkWarning) != 0;
     look.error = (request.marks & kMarkError) != 0;
+    look.changed = (request.marks & kMarkChanged) != 0;
     look.markPosition = request.marks & kMarkPositionMask;
 }

@@ -109,6 +109,7 @@ enum CellMark : uint8_t {
     kMarkPositionMask = 0x03,
     kMarkWarning = 0x04,
     kMarkError = 0x08,
+    kMarkChanged = 0x10,  ///< the text differs from the image the document is compared with
 };
 
 /// State bits of a menu item or toolbar button, answered by the query of its command (kKeyNone).

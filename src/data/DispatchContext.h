@@ -11,6 +11,7 @@
 #include "text/SheetEnvironment.h"
 
 class EepromImage;
+class ScriptCell;
 class ValueTextCache;
 class GtexDatabase;
 struct CellRequest;
@@ -79,6 +80,10 @@ public:
     /// request.itemState (and, with kItemCaption, its caption in request.text). Returns true
     /// when the command is known here; a context without commands knows none.
     virtual bool RunCommand(CellRequest&) { return false; }
+
+    /// True when the cell's text differs from the image the document is being compared with
+    /// (the grid marks it); a context without a comparison marks nothing.
+    virtual bool ShowsChange(const ScriptCell&) const { return false; }
 };
 
 /// A context for work away from the application controller (an import's private copy, the

@@ -160,11 +160,33 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
             return address < common && differs[address] != 0;
         });
     };
-    const auto markShown = [&](const std::vector<int32_t>& reads) {
-        for (int32_t address : reads) {
-            if (address < common && differs[address] != 0) {
+    // The differing bytes a changed cell read whose change its text shows: a single one
+    // always; of several, those whose old value alone changes the new text (a channel cell
+    // reads its whole record, but its text shows only some of the record's bytes).
+    std::vector<int32_t> candidates;
+    const auto markShown = [&](const ScriptCell& cell, const QByteArray& newText) {
+        candidates.clear();
+        for (const std::vector<int32_t>* reads : {&walk.afterReads, &walk.beforeReads}) {
+            for (int32_t address : *reads) {
+                if (address < common && differs[address] != 0 && shown[address] == 0) {
+                    candidates.push_back(address);
+                }
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        if (candidates.size() == 1) {
+            shown[candidates.front()] = 1;
+            return;
+        }
+        EepromImage& probe = walk.after.working;
+        for (int32_t address : candidates) {
+            const uint8_t value = probe.GetByte(address);
+            probe.SetByte(address, before.GetByte(address));
+            if (PaintText(cell, walk.afterDispatcher) != newText) {
                 shown[address] = 1;
             }
+            probe.SetByte(address, value);
         }
     };
 
@@ -188,8 +210,7 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
             if (oldText == newText) {
                 continue;
             }
-            markShown(walk.afterReads);
-            markShown(walk.beforeReads);
+            markShown(cell, newText);
             CellChange change;
             change.sheet = s;
             change.row = walk.RowLabel(sheet, column, row);

@@ -153,6 +153,10 @@ int32_t SheetPainter::DrawCell(QPainter& painter, int32_t column, int32_t row,
         }
     }
 
+    if (look.changed && !printing_) {
+        DrawChangeMark(painter, rect);
+    }
+
     // Warning and error marks.
     if ((look.warning || look.error) && (images_ != nullptr || printing_)) {
         // The position the cell logic names, else the side away from the text.
@@ -200,6 +204,22 @@ void SheetPainter::DrawCells(QPainter& painter, QPoint origin, const std::vector
         }
         y += height;
     }
+}
+
+void SheetPainter::DrawChangeMark(QPainter& painter, const QRect& rect) {
+    // A blue frame and a corner triangle at the top left: unlike the warning and error marks
+    // (images at the bottom) and readable without colour.
+    const QColor blue(0x00, 0x5A, 0xD2);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    const int side = std::clamp(rect.height() / 2, 5, 9);
+    painter.drawPolygon(QPolygon(
+        {rect.topLeft(), rect.topLeft() + QPoint(side, 0), rect.topLeft() + QPoint(0, side)}));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(blue, 1));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 void SheetPainter::DrawMark(QPainter& painter, const QRect& rect, bool error, int position,

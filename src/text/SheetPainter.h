@@ -34,6 +34,7 @@ struct SheetCellLook {
     QByteArray text;  ///< preset to the cell's caption
     bool warning = false;
     bool error = false;
+    bool changed = false;  ///< differs from the compared image: marked on screen, not on paper
     std::vector<Fill> fills;
     std::vector<QPolygon> polygons;      ///< filled in the text colour (a drawn tick)
     std::optional<uint32_t> textColour;  ///< replaces the font's colour
@@ -77,6 +78,7 @@ public:
 private:
     const QFont& FontOf(const ScriptFont* font);
     void DrawMark(QPainter& painter, const QRect& rect, bool error, int position, int penX);
+    static void DrawChangeMark(QPainter& painter, const QRect& rect);
 
     const SheetModel& sheet_;
     LookSource source_;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -132,6 +133,25 @@ QString WidgetInteraction::OpenFileName(const FileDialog& dialog) {
 
 QString WidgetInteraction::SaveFileName(const FileDialog& dialog) {
     return Headless() ? QString() : RunFileDialog(owner_, dialog, true);
+}
+
+int WidgetInteraction::ChooseItem(const QString& caption, const QString& text,
+                                  const QStringList& items) {
+    if (Headless() || items.isEmpty()) {
+        return -1;
+    }
+    QInputDialog dialog(owner_);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    // A list rather than a drop-down: every entry in view, Up and Down choose, Enter takes it.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setTextValue(items.front());
+    if (dialog.exec() != QDialog::Accepted) {
+        return -1;
+    }
+    return static_cast<int>(items.indexOf(dialog.textValue()));
 }
 
 void WidgetInteraction::BeginBusy() {

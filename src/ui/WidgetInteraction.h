@@ -18,6 +18,7 @@ public:
     Answer Message(const QString& caption, const QString& text, Icon icon,
                    Buttons buttons) override;
     QString OpenFileName(const FileDialog& dialog) override;
+    int ChooseItem(const QString& caption, const QString& text, const QStringList& items) override;
     QString SaveFileName(const FileDialog& dialog) override;
     void BeginBusy() override;
     void EndBusy() override;

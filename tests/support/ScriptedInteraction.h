@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -39,6 +40,16 @@ public:
     QString OpenFileName(const FileDialog& request) override { return Choose(false, request); }
     QString SaveFileName(const FileDialog& request) override { return Choose(true, request); }
 
+    int ChooseItem(const QString& caption, const QString& text, const QStringList& items) override {
+        lists.push_back({caption, text, items});
+        if (choices.empty()) {
+            return -1;  // an unexpected list is cancelled
+        }
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+
     void BeginBusy() override {
         ++busy;
         ++busyBegins;
@@ -50,6 +61,15 @@ public:
     std::function<void()> whileAsking;
     std::deque<Answer> answers;
     std::vector<Asked> asked;
+    /// One list a person was asked to choose from.
+    struct List {
+        QString caption;
+        QString text;
+        QStringList items;
+    };
+    /// The indexes chosen in the lists, in order; -1 cancels.
+    std::deque<int> choices;
+    std::vector<List> lists;
     /// Paths chosen in the file dialogs, in order; an empty path cancels the dialog.
     std::deque<QString> paths;
     std::vector<Dialog> dialogs;
