@@ -10,6 +10,7 @@
 #include "core/AboutCommands.h"
 #include "core/AppSettings.h"
 #include "core/ChannelListCommands.h"
+#include "core/CompareCommands.h"
 #include "core/ImportCommands.h"
 #include "core/MaintenanceCommands.h"
 #include "core/PrintCommands.h"
@@ -67,6 +68,9 @@ public:
     ChannelListEditor* ListEditor() override { return owner_.listEditor_.get(); }
     ContextHelp* Help() override { return owner_.helpOpener_.get(); }
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
+    bool ShowsChange(const ScriptCell& cell) const override {
+        return owner_.compare_ != nullptr && owner_.compare_->ShowsChange(cell);
+    }
 
 private:
     AppController& owner_;
@@ -82,7 +86,8 @@ AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexData
                              EventBus& bus, UserInteraction& ui)
     : AppControllerBase(gtex, helpGtex, bus, ui, kImageSize),
       settings_(settings),
-      cloneOperation_(std::make_unique<CloneOperation>(gtex, bus, settings.comPort, settings.highSpeed)) {
+      cloneOperation_(
+          std::make_unique<CloneOperation>(gtex, bus, settings.comPort, settings.highSpeed)) {
     cloneOperation_->SetInformationHook(&AppController::InformationHook, this);
     cloneOperation_->SetReadHook(&AppController::ReadHook, this);
     gtex.SetLineTable(MainGtexTable());
@@ -104,6 +109,7 @@ AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexData
     import_ = std::make_unique<ImportCommands>(*this);
     about_ = std::make_unique<AboutCommand>(*this);
     maintenance_ = std::make_unique<MaintenanceCommands>(*this);
+    compare_ = std::make_unique<CompareCommands>(*this);
     AddCommands();
     Init();
 }
@@ -148,6 +154,8 @@ void AppController::RecomputeWarnings(int* errors, int* warnings) {
     if (MainWindowView* window = Window()) {
         window->MarkTree(result.errorSheets, result.warningSheets);
     }
+    // The comparison's marks follow every change of the document as the warnings do.
+    compare_->Refresh();
 }
 
 bool AppController::MakerModeAvailable() const {

@@ -17,6 +17,7 @@
 
 class AboutCommand;
 class CellDispatcher;
+class CompareCommands;
 class ImportCommands;
 class MaintenanceCommands;
 class PrintCommands;
@@ -85,7 +86,7 @@ public:
     /// The model name shown in the top tree node.
     QString ModelName() const;
     /// What the tree shows besides its fixed nodes.
-    TreeOptions CurrentTreeOptions() const;
+    TreeOptions CurrentTreeOptions() const override;
     /// Runs the setting checks and marks the tree's nodes; the counts of sheets with errors and
     /// with warnings go to errors and warnings when given.
     void RecomputeWarnings(int* errors = nullptr, int* warnings = nullptr);
@@ -104,6 +105,9 @@ public:
     void CloneRead();
     /// Checks the settings and the transceiver, asks, and writes the prepared document.
     void CloneWrite();
+    /// Compare With > Radio: reads the transceiver into the comparison only; the document
+    /// stays as it is (a backup is kept as after every read).
+    void CompareWithRadio();
     /// Reads the transceiver's information (kMsgReadInformation).
     void CloneInformation();
     /// Switches the engine to adjust mode and writes without asking.
@@ -176,6 +180,10 @@ public:
     QString ImportCsvFile(const QString& path, const QByteArray& sheetCall,
                           int* changedCells = nullptr);
     ImportCommands& Import() { return *import_; }
+    /// File > Compare With: the comparison of the document with a file, backup or radio.
+    CompareCommands& Comparison() { return *compare_; }
+    /// The folder of the radio backups (empty: none kept).
+    const QString& BackupFolder() const { return backupFolder_; }
     /// Shows a text of ours in the status bar (in its usual colours).
     void ShowStatus(const QString& text) override;
 
@@ -312,4 +320,6 @@ private:
     std::unique_ptr<ImportCommands> import_;
     std::unique_ptr<AboutCommand> about_;
     std::unique_ptr<MaintenanceCommands> maintenance_;
+    std::unique_ptr<CompareCommands> compare_;
+    bool readForComparison_ = false;  // the running Clone Read goes into the comparison
 };

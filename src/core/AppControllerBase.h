@@ -20,6 +20,14 @@
 
 class GtexDatabase;
 
+/// What the Changes window lists: one line per change of a comparison.
+struct ChangeListing {
+    QString source;           ///< what the document is compared with ("radio.qcf")
+    QString note;             ///< a remark above the lines (only bytes compared); may be empty
+    QStringList lines;        ///< "Memory CH / 0 - 199: 17, Operating Freq: 146.5200 → 147.0000"
+    QList<EditPlace> places;  ///< the cell of each line; an empty sheet for other data
+};
+
 /// What a controller needs of its main window; the GUI's main window implements it, and a
 /// controller without a window (the command-line tool, tests) simply has none attached.
 class MainWindowView {
@@ -61,6 +69,13 @@ public:
     /// Shows the place's sheet with the cursor on its cell, as a change there is undone or
     /// redone; returns the sheet's name in the tree (empty when it has none).
     virtual QString ShowPlace(const EditPlace& /*place*/) { return {}; }
+    /// Marks the tree nodes of the listed sheets (and collapsed nodes above them) as holding
+    /// changes of the comparison; an empty list clears the marks.
+    virtual void MarkChangedSheets(const QList<QByteArray>& /*sheets*/) {}
+    /// Opens the Changes window with listing, or updates the open one.
+    virtual void ShowChanges(const ChangeListing& /*listing*/) {}
+    /// Closes the Changes window.
+    virtual void CloseChanges() {}
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
     /// True while a sheet is shown that may be printed.

@@ -1,6 +1,7 @@
 // The clone commands: Clone Read, Clone Write, Clone Information and Go Adjust Mode, each an
 // information read that goes on in the clone operation's callbacks, and the port settings.
 #include <QDateTime>
+#include <utility>
 
 #include "base/Messages.h"
 #include "comm/CloneFrames.h"
@@ -8,6 +9,7 @@
 #include "core/AppSettings.h"
 #include "core/CloneBackup.h"
 #include "core/CommandTable.h"
+#include "core/CompareCommands.h"
 #include "core/PortDiagnostics.h"
 #include "core/PortSetup.h"
 #include "data/ImageMap.h"
@@ -111,6 +113,16 @@ void AppController::CloneRead() {
     if (ConfirmSave(false) == Answer::Cancel || cloneOperation_->Busy()) {
         return;
     }
+    readForComparison_ = false;
+    StartCloneInformation(&AppController::ReadInformationEnded);
+}
+
+void AppController::CompareWithRadio() {
+    Bus().Send(kMsgCommitEdit);
+    if (cloneOperation_->Busy()) {
+        return;
+    }
+    readForComparison_ = true;
     StartCloneInformation(&AppController::ReadInformationEnded);
 }
 
@@ -128,6 +140,7 @@ void AppController::ReadInformationEnded(void* context, CloneReport& result) {
 void AppController::ReadEnded(void* context, CloneReport& result) {
     auto* self = static_cast<AppController*>(context);
     self->cloneCode_ = result.code;
+    const bool forComparison = std::exchange(self->readForComparison_, false);
     if (result.code != kCloneOk) {
         // The result is freed after this returns: a failed read never reaches the document.
         self->cloneOutcome_ = CloneOutcome::kFailed;
@@ -135,6 +148,13 @@ void AppController::ReadEnded(void* context, CloneReport& result) {
         return;
     }
     self->KeepCloneBackup(result.image);
+    if (forComparison) {
+        EepromImage image = result.image;
+        image.SetByte(kModelIndexAddress, static_cast<uint8_t>(self->information_.Model()));
+        self->compare_->CompareWithImage(image, QStringLiteral("the transceiver"));
+        self->cloneOutcome_ = CloneOutcome::kSucceeded;
+        return;
+    }
     self->Bus().Send(kMsgStoreRadioInformation);
     self->WorkingImage.CopyFrom(result.image);
     self->ImageLoaded(self->WorkingImage, kFromTransceiver);
@@ -213,8 +233,8 @@ void AppController::ContinueWrite() {
     cloneOperation_->SetImageSize(ImageSize());
     writePlan_ =
         PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
-    if (!cloneOperation_->StartWrite(writePlan_.copy, writePlan_.Ranges(), &AppController::WriteEnded,
-                               this)) {
+    if (!cloneOperation_->StartWrite(writePlan_.copy, writePlan_.Ranges(),
+                                     &AppController::WriteEnded, this)) {
         AbandonWrite(CloneOutcome::kBusy);
     }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class AppControllerBase;
+struct TreeOptions;
 class CellDispatcher;
 class DispatchContext;
 
@@ -28,4 +29,6 @@ public:
     /// Whether the transceiver's identity allows Maker Reserved mode, and whether it is on.
     virtual bool MakerModeAvailable() const = 0;
     virtual bool MakerReservedMode() const = 0;
+    /// The nodes the tree shows besides its fixed ones.
+    virtual TreeOptions CurrentTreeOptions() const = 0;
 };

@@ -71,6 +71,8 @@ struct TransceiverSetup {
     bool digitalScrambler = false;
     bool digitalUnit = false;
 
+    bool operator==(const TransceiverSetup&) const = default;
+
     /// What the band checks need of it.
     CheckContext Checks() const { return CheckContext{modelIndex, destinationCode, exp}; }
     /// What a sheet build needs of it, on database (defined with SheetEnvironment).

@@ -15,6 +15,7 @@
 
 #include "core/AppController.h"
 #include "core/AppSettings.h"
+#include "core/CompareCommands.h"
 #include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
@@ -30,6 +31,7 @@
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/ChangesWindow.h"
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/PrintDialogs.h"
@@ -95,6 +97,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
                                          &controller_.Dispatcher());
     menu_->Build();
     AddImportItem();
+    AddCompareMenu();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
     AddExportPdfMenu(*menuBar(), controller_);
@@ -251,6 +254,7 @@ void MainWindow::RefreshTree(const TreeOptions& options) {
     if (!options.Shows(kTreeFlagMakerReserved)) {
         tree_->RemoveNodesWithFlag(kTreeFlagMakerReserved);
     }
+    tree_->MarkChangedNodes(changedSheets_);
 }
 
 void MainWindow::MarkTree(const QList<QByteArray>& errorSheets,
@@ -374,6 +378,83 @@ void MainWindow::AddImportItem() {
     connect(file, &QMenu::aboutToShow, import,
             [this, import] { import->setEnabled(sheet_ != nullptr); });
     import->setEnabled(false);
+}
+
+// File > Compare With, after Import CSV: the document against a file, a backup or the radio.
+void MainWindow::AddCompareMenu() {
+    const QList<QAction*> top = menuBar()->actions();
+    QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
+    if (file == nullptr) {
+        return;
+    }
+    QAction* before = nullptr;
+    const QList<QAction*> items = file->actions();
+    for (int i = 0; i + 1 < items.size(); ++i) {
+        if (items[i]->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Import CSV"))) {
+            before = items[i + 1];
+            break;
+        }
+    }
+    auto* menu = new QMenu(QStringLiteral("Compare &With"), file);
+    file->insertMenu(before, menu);
+    QAction* withFile = menu->addAction(QStringLiteral("&File..."));
+    QAction* withBackup = menu->addAction(QStringLiteral("&Backup..."));
+    QAction* withRadio = menu->addAction(QStringLiteral("&Radio"));
+    menu->addSeparator();
+    QAction* show = menu->addAction(QStringLiteral("&Show Changes"));
+    QAction* clear = menu->addAction(QStringLiteral("&Clear"));
+    CompareCommands& compare = controller_.Comparison();
+    connect(withFile, &QAction::triggered, this, [&compare] { compare.CompareWithFile(); });
+    connect(withBackup, &QAction::triggered, this,
+            [this, &compare] { compare.CompareWithBackup(controller_.BackupFolder()); });
+    connect(withRadio, &QAction::triggered, this, [this] { controller_.CompareWithRadio(); });
+    connect(show, &QAction::triggered, this, [this, &compare] { ShowChanges(compare.Listing()); });
+    connect(clear, &QAction::triggered, this, [&compare] { compare.Clear(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, &compare, withRadio, show, clear] {
+        withRadio->setEnabled(!controller_.CloneCommandRunning());
+        show->setEnabled(compare.Active());
+        clear->setEnabled(compare.Active());
+    });
+}
+
+void MainWindow::MarkChangedSheets(const QList<QByteArray>& sheets) {
+    changedSheets_ = sheets;
+    if (tree_) {
+        tree_->MarkChangedNodes(sheets);
+    }
+}
+
+void MainWindow::ShowChanges(const ChangeListing& listing) {
+    if (changes_ == nullptr) {
+        changes_ = new ChangesWindow(this, [this](const EditPlace& place) {
+            ShowPlace(place);
+            // The sheet takes the keyboard, as after a click on the cell.
+            activateWindow();
+            QTimer::singleShot(0, this, [this] {
+                if (grid_) {
+                    grid_->setFocus(Qt::OtherFocusReason);
+                }
+            });
+        });
+        changes_->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the main window, on its right where the screen has room.
+        const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect();
+        QRect placed(frameGeometry().topRight() + QPoint(8, 0), changes_->size());
+        if (work.isValid() && !work.contains(placed)) {
+            placed = QRect(CentreInWorkArea(changes_->size(), frameGeometry(), work));
+        }
+        changes_->move(placed.topLeft());
+    }
+    changes_->SetListing(listing);
+    if (!changes_->isVisible()) {
+        changes_->show();
+    }
+}
+
+void MainWindow::CloseChanges() {
+    if (changes_ != nullptr) {
+        changes_->close();
+    }
 }
 
 QByteArray MainWindow::ShownSheetCall() const {

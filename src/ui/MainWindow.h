@@ -11,6 +11,7 @@
 #include "core/SheetHistory.h"
 #include "text/SheetEnvironment.h"
 #include "ui/SheetGrid.h"
+#include "ui/dialogs/ChangesWindow.h"
 
 class HelpViewer;
 class PrintDialogs;
@@ -62,6 +63,11 @@ public:
     void ShowMakerPanel(const QString& text) override;
     void ShowInformation(const QString& caption, const QByteArray& sheetKey) override;
     void ShowAbout(const AboutBoxContent& content) override;
+    void MarkChangedSheets(const QList<QByteArray>& sheets) override;
+    void ShowChanges(const ChangeListing& listing) override;
+    void CloseChanges() override;
+    /// The open Changes window, or nullptr.
+    ChangesWindow* Changes() const { return changes_; }
     void OpenTraceWindow() override;
     void OpenEepromWindow() override;
 
@@ -86,6 +92,8 @@ protected:
 
 private:
     void AddImportItem();
+    /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.
+    void AddCompareMenu();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
     void TreeSelectionRested();
     /// Executes a tree node's command (opening its sheet).
@@ -119,4 +127,6 @@ private:
     QPointer<QWidget> lastFocus_;  // the last control of this window with the keyboard
     HelpViewer* help_ = nullptr;   // created on first use, owned by the window
     std::unique_ptr<PrintDialogs> printDialogs_;
+    QList<QByteArray> changedSheets_;  // the tree nodes marked as holding changes
+    QPointer<ChangesWindow> changes_;
 };

@@ -1,11 +1,15 @@
 #include "ui/NavigationTree.h"
 #include "base/Messages.h"
 
+#include <QBrush>
+#include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 #include "base/EventBus.h"
 #include "text/GtexDatabase.h"
@@ -16,6 +20,7 @@
 namespace {
 
 constexpr int kOverlayRole = Qt::UserRole + 1;
+constexpr int kChangedRole = Qt::UserRole + 2;
 constexpr size_t kErrorImage = 5;
 constexpr size_t kWarningImage = 4;
 
@@ -310,6 +315,38 @@ int NavigationTree::MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& te
         ++count;
     }
     return count;
+}
+
+void NavigationTree::MarkChangedNodes(const QList<QByteArray>& sheets) {
+    if (tree_ == nullptr) {
+        return;
+    }
+    // Children first: a collapsed node shows the mark of a child it hides.
+    const std::function<bool(QTreeWidgetItem*)> mark = [&](QTreeWidgetItem* node) {
+        bool below = false;
+        for (int i = 0; i < node->childCount(); ++i) {
+            below = mark(node->child(i)) || below;
+        }
+        const ScriptCell* cell = CellOf(node);
+        const bool listed =
+            cell != nullptr && cell->argument.has_value() && sheets.contains(*cell->argument);
+        const bool changed = listed || (below && !node->isExpanded());
+        node->setData(0, kChangedRole, changed);
+        QFont font = node->font(0);
+        font.setBold(changed);
+        node->setFont(0, font);
+        node->setForeground(0, changed ? QBrush(QColor(0x00, 0x5A, 0xD2)) : QBrush());
+        node->setToolTip(0,
+                         changed ? QStringLiteral("Holds changes of the comparison") : QString());
+        return listed || below;
+    };
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        mark(tree_->topLevelItem(i));
+    }
+}
+
+bool NavigationTree::IsMarkedChanged(const QTreeWidgetItem* node) {
+    return node != nullptr && node->data(0, kChangedRole).toBool();
 }
 
 void NavigationTree::OnMessage(void* context, const EventMessage& message) {

@@ -68,6 +68,11 @@ public:
     /// Gives the overlay to every node below node whose argument is in texts, and to
     /// collapsed nodes with a marked descendant; returns the number of marked nodes.
     int MarkNodes(QTreeWidgetItem* node, const QList<QByteArray>& texts, Overlay overlay);
+    /// Shows the nodes whose argument is in sheets, and collapsed nodes above them, as holding
+    /// changes of a comparison (bold, in blue); every other node plain.
+    void MarkChangedNodes(const QList<QByteArray>& sheets);
+    /// True when the node shows the change mark.
+    static bool IsMarkedChanged(const QTreeWidgetItem* node);
     /// The overlay of a node, or -1.
     int OverlayOf(const QTreeWidgetItem* node) const;
     QTreeWidget* Control() const { return tree_; }
