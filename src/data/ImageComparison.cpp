@@ -161,10 +161,21 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
         });
     };
     // The differing bytes a changed cell read whose change its text shows: a single one
-    // always; of several, those whose old value alone changes the new text (a channel cell
-    // reads its whole record, but its text shows only some of the record's bytes).
+    // always; of several, those whose change alone changes the text on either side (a channel
+    // cell reads its whole record, but its text shows only some of the record's bytes; an
+    // emptied channel shows its old frequency only on the old side).
     std::vector<int32_t> candidates;
-    const auto markShown = [&](const ScriptCell& cell, const QByteArray& newText) {
+    const auto changesText = [](EepromImage& probe, int32_t address, uint8_t value,
+                                const ScriptCell& cell, CellDispatcher& dispatcher,
+                                const QByteArray& text) {
+        const uint8_t kept = probe.GetByte(address);
+        probe.SetByte(address, value);
+        const bool changes = PaintText(cell, dispatcher) != text;
+        probe.SetByte(address, kept);
+        return changes;
+    };
+    const auto markShown = [&](const ScriptCell& cell, const QByteArray& oldText,
+                               const QByteArray& newText) {
         candidates.clear();
         for (const std::vector<int32_t>* reads : {&walk.afterReads, &walk.beforeReads}) {
             for (int32_t address : *reads) {
@@ -179,14 +190,13 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
             shown[candidates.front()] = 1;
             return;
         }
-        EepromImage& probe = walk.after.working;
         for (int32_t address : candidates) {
-            const uint8_t value = probe.GetByte(address);
-            probe.SetByte(address, before.GetByte(address));
-            if (PaintText(cell, walk.afterDispatcher) != newText) {
+            if (changesText(walk.after.working, address, before.GetByte(address), cell,
+                            walk.afterDispatcher, newText) ||
+                changesText(walk.before.working, address, after.GetByte(address), cell,
+                            walk.beforeDispatcher, oldText)) {
                 shown[address] = 1;
             }
-            probe.SetByte(address, value);
         }
     };
 
@@ -210,7 +220,7 @@ ImageChanges ImageComparer::Compare(const EepromImage& before, const EepromImage
             if (oldText == newText) {
                 continue;
             }
-            markShown(cell, newText);
+            markShown(cell, oldText, newText);
             CellChange change;
             change.sheet = s;
             change.row = walk.RowLabel(sheet, column, row);
