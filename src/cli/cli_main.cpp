@@ -417,7 +417,7 @@ QByteArray Utf8(const QByteArray& text) {
 }
 
 // The changes as diff prints them: one line each, the cells first, then the other data.
-// Plain lines keep every line break inside a text as a space, so that each change stays on
+// Plain lines show every line break inside a text as a space, so that each change stays on
 // its own line; CSV keeps the texts exactly, under a heading that is always there.
 QByteArray DiffLines(const ImageChanges& changes, const std::vector<ComparedSheet>& sheets,
                      bool csv) {
@@ -476,7 +476,7 @@ int DiffCommand(const QCommandLineParser& parser, const QStringList& arguments) 
         changes.other = OtherDataRuns(before, after);
     } else {
         // Both shown as the window shows them for the setup: normalised as Open leaves them,
-        // in every sheet of the tree, Maker Reserved included.
+        // in the sheets the tree shows for the options, Maker Reserved included.
         const TransceiverSetup& t = setup.transceiver;
         const EepromImage defaults = DefaultImageOf(t);
         PrepareForOutput(before, defaults, t.modelIndex, t.destinationCode);
