@@ -17,6 +17,7 @@
 #include "data/CellDispatcher.h"
 #include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
+#include "data/ImageComparison.h"
 #include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "data/ImagePrep.h"
@@ -26,6 +27,7 @@
 #include "text/GtexTables.h"
 #include "text/SheetEnvironment.h"
 #include "text/SheetModel.h"
+#include "text/TreeScript.h"
 
 namespace {
 
@@ -36,6 +38,10 @@ constexpr int kCsvUnreadable = 10;
 constexpr int kCsvRefused = 11;
 // print: no page to print (the sheets asked for are not printable).
 constexpr int kNothingToPrint = 12;
+
+// diff: the files show no difference, or some.
+constexpr int kDiffEqual = 0;
+constexpr int kDiffDifferent = 1;
 
 constexpr char kDefaultExportSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
 
@@ -70,6 +76,23 @@ const char kHelpText[] =
     "      cell shows change nothing, and cells that cannot be edited are only compared.\n"
     "      Use the sheet and options of the export. Any error names the line and the\n"
     "      column; then nothing is written.\n"
+    "  diff OLD NEW [--csv] [--model M] [--destination D] [--option-code N]\n"
+    "       [--flags LIST]\n"
+    "      Compares two data files in the texts the window shows; prints one line per\n"
+    "      change and nothing else. Each cell whose text differs, in the order of the\n"
+    "      navigation tree, then rows, then columns:\n"
+    "        SHEET: ROW, COLUMN: OLD -> NEW    (SHEET: ROW: OLD -> NEW without a caption)\n"
+    "      e.g. \"Memory CH / 0 - 199: 17, Operating Freq: 146.5200 -> 147.0000\"; the\n"
+    "      texts are those of export, padding included, a line break inside one printed\n"
+    "      as a space. Then each run of differing bytes that no cell shows (a run ends at\n"
+    "      a 16-byte row of the image):\n"
+    "        Other data: 0x1A30-0x1A37: OLDHEX -> NEWHEX\n"
+    "      The sheets are those the tree shows for the option code and flags, and Maker\n"
+    "      Reserved, whose bytes the command line shows nowhere else. Model, destination,\n"
+    "      option code and flags as for export. Files of different models (without\n"
+    "      --model) are compared byte by byte: every difference is other data. --csv\n"
+    "      prints CSV (RFC 4180, UTF-8) under the heading Sheet,Row,Column,Old,New (alone\n"
+    "      when the files are equal); other data has its range as the row.\n"
     "\n"
     "Exit status:\n"
     "  0   success\n"
@@ -80,6 +103,8 @@ const char kHelpText[] =
     "  10  import: the CSV file cannot be read (missing, unreadable, over 1 MB)\n"
     "  11  import: the CSV text was refused (the reason, with line and column, on stderr)\n"
     "  12  print: nothing to print (the sheet is not printable)\n"
+    "  diff: 0 the files are equal, 1 they differ, 21-29 a data-file error (20 + the\n"
+    "       code above) reading OLD or NEW, or 22 when the output cannot be written\n"
     "  64  wrong command line\n"
     "A file error prints one line on stderr: the file, the reason and, where the system\n"
     "tells it, why (\"dir.qcf: cannot open the file: it is a directory\"). A sheet\n"
@@ -210,6 +235,20 @@ QString SheetCallOf(const QCommandLineParser& parser, GtexDatabase& gtex, QByteA
     return problem;
 }
 
+// The model of a data file's image. Its model byte is outside data: anything but 1 reads as
+// model 0.
+int FileModel(const EepromImage& image) {
+    return image.GetByte(kModelIndexAddress) == 1 ? 1 : 0;
+}
+
+// The default image the window holds beside a file opened for setup: that of its model and
+// destination.
+EepromImage DefaultImageOf(const TransceiverSetup& setup) {
+    EepromImage defaults(kImageSize);
+    FillDefaultImage(defaults, setup.modelIndex, setup.destinationCode);
+    return defaults;
+}
+
 // A data file loaded as the Open command loads it, with the sheet it is shown in: the file's
 // model (or --model), the default image for it and the destination, and the normalisation
 // Open applies, so that the tool shows what the window shows.
@@ -237,16 +276,13 @@ LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, 
     }
     // The window keeps the gateway marks of the opened file beside its image.
     context.gateways = DeriveGatewayMarks(context.working);
-    // The file's model byte is outside data: anything but 1 reads as model 0.
-    const int fileModel = context.working.GetByte(kModelIndexAddress) == 1 ? 1 : 0;
-    const ExportSetup setup = ReadExportSetup(parser, fileModel, command);
+    const ExportSetup setup = ReadExportSetup(parser, FileModel(context.working), command);
     if (!setup.problem.isEmpty()) {
         loaded.status = Usage(qPrintable(setup.problem));
         return loaded;
     }
     context.setup = setup.transceiver;
-    context.defaults = EepromImage(kImageSize);
-    FillDefaultImage(context.defaults, context.setup.modelIndex, context.setup.destinationCode);
+    context.defaults = DefaultImageOf(context.setup);
     PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
                      context.setup.destinationCode);
 
@@ -375,6 +411,89 @@ int PrintCommand(const QCommandLineParser& parser, const QStringList& arguments)
     return 0;
 }
 
+// Image and script texts are 8-bit; the tool writes UTF-8, as the export does.
+QByteArray Utf8(const QByteArray& text) {
+    return QString::fromLatin1(text).toUtf8();
+}
+
+// The changes as diff prints them: one line each, the cells first, then the other data.
+// Plain lines show every line break inside a text as a space, so that each change stays on
+// its own line; CSV keeps the texts exactly, under a heading that is always there.
+QByteArray DiffLines(const ImageChanges& changes, const std::vector<ComparedSheet>& sheets,
+                     bool csv) {
+    const auto oneLine = [](QByteArray text) { return text.replace('\r', ' ').replace('\n', ' '); };
+    QByteArray lines = csv ? QByteArray("Sheet,Row,Column,Old,New\r\n") : QByteArray();
+    const auto add = [&](const QByteArray& sheet, const QByteArray& row, const QByteArray& column,
+                         const QByteArray& oldText, const QByteArray& newText) {
+        if (csv) {
+            lines += CsvField(sheet) + ',' + CsvField(row) + ',' + CsvField(column) + ',' +
+                     CsvField(oldText) + ',' + CsvField(newText) + "\r\n";
+            return;
+        }
+        lines += sheet + ": " + oneLine(row) + (column.isEmpty() ? "" : ", " + oneLine(column)) +
+                 ": " + oneLine(oldText) + " -> " + oneLine(newText) + '\n';
+    };
+    for (const CellChange& cell : changes.cells) {
+        add(sheets[cell.sheet].path.toUtf8(), Utf8(cell.row), Utf8(cell.column), Utf8(cell.oldText),
+            Utf8(cell.newText));
+    }
+    for (const OtherDataChange& run : changes.other) {
+        char range[32];
+        std::snprintf(range, sizeof range, "0x%04X-0x%04X", run.first, run.last);
+        add("Other data", range, {}, run.oldHex, run.newHex);
+    }
+    return lines;
+}
+
+int DiffCommand(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (arguments.size() != 2) {
+        return Usage("diff takes two files, OLD and NEW");
+    }
+    // Both files as the Open command reads them.
+    EepromImage before(kImageSize);
+    EepromImage after(kImageSize);
+    GtexDatabase gtex;
+    gtex.SetLineTable(MainGtexTable());
+    for (const auto& [path, image] : {std::pair{arguments[0], &before}, {arguments[1], &after}}) {
+        const int status = ReadDataFile(path, *image, gtex);
+        if (status != kFileOk) {
+            return kCliFileErrorBase + status;
+        }
+    }
+    const ExportSetup setup = ReadExportSetup(parser, FileModel(before), QStringLiteral("diff"));
+    if (!setup.problem.isEmpty()) {
+        return Usage(qPrintable(setup.problem));
+    }
+
+    ImageChanges changes;
+    std::vector<ComparedSheet> sheets;
+    if (!parser.isSet(QStringLiteral("model")) && FileModel(before) != FileModel(after)) {
+        // No sheet shows one model's bytes in the other's words.
+        std::fprintf(stderr,
+                     "tlr55-cli: %s and %s are of different models; only their bytes are "
+                     "compared\n",
+                     qPrintable(arguments[0]), qPrintable(arguments[1]));
+        changes.other = OtherDataRuns(before, after);
+    } else {
+        // Both shown as the window shows them for the setup: normalised as Open leaves them,
+        // in the sheets the tree shows for the options, Maker Reserved included.
+        const TransceiverSetup& t = setup.transceiver;
+        const EepromImage defaults = DefaultImageOf(t);
+        PrepareForOutput(before, defaults, t.modelIndex, t.destinationCode);
+        PrepareForOutput(after, defaults, t.modelIndex, t.destinationCode);
+        ImageComparer comparer(
+            gtex, t, ComparedTreeSheets(gtex, TreeOptions{t.optionCode, t.digital, true}));
+        changes = comparer.Compare(before, after, defaults);
+        sheets = comparer.Sheets();
+    }
+    const QByteArray lines = DiffLines(changes, sheets, parser.isSet(QStringLiteral("csv")));
+    std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stdout);
+    if (std::fflush(stdout) != 0) {
+        return kCliFileErrorBase + static_cast<int>(kFileErrAccess);
+    }
+    return changes.Empty() ? kDiffEqual : kDiffDifferent;
+}
+
 // Printing draws text, which needs a GUI application; it runs on the offscreen platform, so
 // that no display is needed. The other commands make do with a core application.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
@@ -412,30 +531,32 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("model"),
-                      QStringLiteral("Model index (new, export, import, print)."),
+                      QStringLiteral("Model index (new, export, import, print, diff)."),
                       QStringLiteral("M")});
     parser.addOption({QStringLiteral("destination"),
-                      QStringLiteral("Destination code (new, export, import, print)."),
+                      QStringLiteral("Destination code (new, export, import, print, diff)."),
                       QStringLiteral("D")});
     parser.addOption({QStringLiteral("sheet"),
                       QStringLiteral("Sheet call (export, import, print)."),
                       QStringLiteral("CALL")});
     parser.addOption({QStringLiteral("option-code"),
-                      QStringLiteral("Option code (export, import, print)."), QStringLiteral("N")});
+                      QStringLiteral("Option code (export, import, print, diff)."),
+                      QStringLiteral("N")});
     parser.addOption({QStringLiteral("flags"),
-                      QStringLiteral("Option flags (export, import, print)."),
+                      QStringLiteral("Option flags (export, import, print, diff)."),
                       QStringLiteral("LIST")});
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write (print)."),
                       QStringLiteral("OUT")});
     parser.addOption({QStringLiteral("all"), QStringLiteral("Every sheet of the tree (print).")});
+    parser.addOption({QStringLiteral("csv"), QStringLiteral("Print the changes as CSV (diff).")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The data file to write (import)."),
                       QStringLiteral("OUT")});
     AddCloneOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("check, new, export, import, print, setup, info, read or write (see "
-                       "above)."));
+        QStringLiteral("check, new, export, import, print, diff, setup, info, read or write "
+                       "(see above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }
@@ -464,6 +585,9 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("print")) {
         return PrintCommand(parser, arguments);
+    }
+    if (command == QLatin1String("diff")) {
+        return DiffCommand(parser, arguments);
     }
     if (IsCloneCommand(command)) {
         return RunCloneCommand(command, parser, arguments);
