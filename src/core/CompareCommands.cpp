@@ -148,7 +148,11 @@ void CompareCommands::Refresh() {
             comparerSetup_ = setup;
             comparerOptions_ = options;
         }
-        changes_ = comparer_->Compare(other_, document.WorkingImage, document.DefaultImage);
+        // Both sides as a file holds them: the document prepared as Save prepares it, so that
+        // the bytes Save fills in (empty channels, reset bytes) are no difference.
+        EepromImage current = document.WorkingImage;
+        PrepareForOutput(current, document.DefaultImage, setup.modelIndex, setup.destinationCode);
+        changes_ = comparer_->Compare(other_, current, document.DefaultImage);
     }
     changedCells_.clear();
     for (const CellChange& change : changes_.cells) {
@@ -175,14 +179,18 @@ ChangeListing CompareCommands::Listing() const {
                      QString::fromLatin1(database.GetLine("GI_AppInd_Model", setup.modelIndex)));
     }
     const QString arrow = QStringLiteral(" \u2192 ");
+    // A cell that shows nothing on one side says so: "(empty) -> 146.5200".
+    const auto shown = [](const QByteArray& text) {
+        const QString trimmed = QString::fromLatin1(text).simplified();
+        return trimmed.isEmpty() ? QStringLiteral("(empty)") : trimmed;
+    };
     for (const CellChange& change : changes_.cells) {
         const ComparedSheet& sheet = comparer_->Sheets()[change.sheet];
         QString line = sheet.path + QStringLiteral(": ") + QString::fromLatin1(change.row);
         if (!change.column.isEmpty()) {
             line += QStringLiteral(", ") + QString::fromLatin1(change.column);
         }
-        line += QStringLiteral(": ") + QString::fromLatin1(change.oldText).trimmed() + arrow +
-                QString::fromLatin1(change.newText).trimmed();
+        line += QStringLiteral(": ") + shown(change.oldText) + arrow + shown(change.newText);
         listing.lines += line;
         listing.places += EditPlace{sheet.call, change.category, change.logic, change.index};
     }

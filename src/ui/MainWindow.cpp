@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -437,13 +438,18 @@ void MainWindow::ShowChanges(const ChangeListing& listing) {
             });
         });
         changes_->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the main window, on its right where the screen has room.
+        // Beside the main window on its right, as far as the screen has room (then over the
+        // window's right edge, leaving the tree and the sheet's first columns in view).
         const QRect work = screen() != nullptr ? screen()->availableGeometry() : QRect();
-        QRect placed(frameGeometry().topRight() + QPoint(8, 0), changes_->size());
-        if (work.isValid() && !work.contains(placed)) {
-            placed = QRect(CentreInWorkArea(changes_->size(), frameGeometry(), work));
+        QPoint place = frameGeometry().topRight() + QPoint(8, 0);
+        if (work.isValid()) {
+            place.setX(
+                std::max(work.left(), std::min(place.x(), work.right() + 1 - changes_->width())));
+            place.setY(
+                std::max(work.top(), std::min(frameGeometry().bottom() + 1 - changes_->height(),
+                                              work.bottom() + 1 - changes_->height())));
         }
-        changes_->move(placed.topLeft());
+        changes_->move(place);
     }
     changes_->SetListing(listing);
     if (!changes_->isVisible()) {
