@@ -359,22 +359,28 @@ void MainWindow::ReopenSheet() {
 
 // File > Import CSV..., after Save As: it reads a spreadsheet's text into the shown sheet, so it
 // is enabled while a sheet is shown.
-void MainWindow::AddImportItem() {
+QMenu* MainWindow::FileMenu() const {
     const QList<QAction*> top = menuBar()->actions();
-    QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
+    return top.isEmpty() ? nullptr : top.first()->menu();
+}
+
+QAction* MainWindow::FileItemAfter(const QString& caption) const {
+    const QList<QAction*> items = FileMenu()->actions();
+    for (int i = 0; i + 1 < items.size(); ++i) {
+        if (items[i]->text().remove(QLatin1Char('&')).startsWith(caption)) {
+            return items[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::AddImportItem() {
+    QMenu* file = FileMenu();
     if (file == nullptr) {
         return;
     }
     auto* import = new QAction(QStringLiteral("&Import CSV..."), file);
-    QAction* before = nullptr;
-    const QList<QAction*> items = file->actions();
-    for (int i = 0; i + 1 < items.size(); ++i) {
-        if (items[i]->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Save As"))) {
-            before = items[i + 1];
-            break;
-        }
-    }
-    file->insertAction(before, import);
+    file->insertAction(FileItemAfter(QStringLiteral("Save As")), import);
     connect(import, &QAction::triggered, this, [this] { controller_.ImportCsv(); });
     connect(file, &QMenu::aboutToShow, import,
             [this, import] { import->setEnabled(sheet_ != nullptr); });
@@ -383,21 +389,12 @@ void MainWindow::AddImportItem() {
 
 // File > Compare With, after Import CSV: the document against a file, a backup or the radio.
 void MainWindow::AddCompareMenu() {
-    const QList<QAction*> top = menuBar()->actions();
-    QMenu* file = top.isEmpty() ? nullptr : top.first()->menu();
+    QMenu* file = FileMenu();
     if (file == nullptr) {
         return;
     }
-    QAction* before = nullptr;
-    const QList<QAction*> items = file->actions();
-    for (int i = 0; i + 1 < items.size(); ++i) {
-        if (items[i]->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Import CSV"))) {
-            before = items[i + 1];
-            break;
-        }
-    }
     auto* menu = new QMenu(QStringLiteral("Compare &With"), file);
-    file->insertMenu(before, menu);
+    file->insertMenu(FileItemAfter(QStringLiteral("Import CSV")), menu);
     QAction* withFile = menu->addAction(QStringLiteral("&File..."));
     QAction* withBackup = menu->addAction(QStringLiteral("&Backup..."));
     QAction* withRadio = menu->addAction(QStringLiteral("&Radio"));

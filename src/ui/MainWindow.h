@@ -91,6 +91,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    /// The script-built File menu, or nullptr; the item that follows the first one whose
+    /// caption starts with caption (nullptr: the end), where the items of ours go.
+    QMenu* FileMenu() const;
+    QAction* FileItemAfter(const QString& caption) const;
     void AddImportItem();
     /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.
     void AddCompareMenu();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MainDatabase.h"
+#include "SheetCells.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageComparison.h"
@@ -34,16 +35,6 @@ std::vector<std::string> Lines(const ImageComparer& comparer, const ImageChanges
         lines.push_back(range + o.oldHex.toStdString() + " -> " + o.newHex.toStdString());
     }
     return lines;
-}
-
-void PutChannel(EepromImage& image, int index, uint32_t frequency) {
-    ChannelRecord r;
-    r.kind = ChannelKindForModel(0);
-    r.index = index;
-    r.inUse = 1;
-    r.rxFrequency = frequency;
-    r.bank = kBankNone;
-    EncodeRecord(image, r);
 }
 
 class ImageComparisonTest : public ::testing::Test {

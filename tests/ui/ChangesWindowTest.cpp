@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "SheetCells.h"
 #include "core/AppController.h"
 #include "core/CompareCommands.h"
 #include "data/CellDispatcher.h"
@@ -35,17 +36,7 @@ protected:
     }
 
     QPoint FrequencyCell(int32_t channel) {
-        SheetModel& sheet = *window_->Sheet();
-        for (int32_t row = 0; row < sheet.RowCount(); ++row) {
-            for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-                const ScriptCell& cell = sheet.CellAt(column, row);
-                if (cell.cellLogic == CL_Mch_Freq && cell.index == channel && cell.IsSelectable()) {
-                    return {column, row};
-                }
-            }
-        }
-        ADD_FAILURE() << "no frequency cell of channel " << channel;
-        return {-1, -1};
+        return SelectableCellOf(*window_->Sheet(), CL_Mch_Freq, channel);
     }
     // Types a frequency into the channel's cell as a user does.
     void TypeFrequency(int32_t channel, const QString& text) {

@@ -23,6 +23,7 @@
 #include "ImageAssertions.h"
 #include "MainWindowFixture.h"
 #include "RunEvents.h"
+#include "SheetCells.h"
 #include "base/EventBus.h"
 #include "base/Messages.h"
 #include "core/AppController.h"
@@ -89,23 +90,10 @@ protected:
     QTreeWidgetItem* Node(const char* callString) { return Tree().FindNodeByArgument(callString); }
     // The grid cell of a channel's column.
     QPoint CellOf(int32_t logic, int32_t index) {
-        SheetModel& sheet = *window_->Sheet();
-        for (int32_t row = 0; row < sheet.RowCount(); ++row) {
-            for (int32_t column = 0; column < sheet.ColCount(); ++column) {
-                const ScriptCell& cell = sheet.CellAt(column, row);
-                if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
-                    return {column, row};
-                }
-            }
-        }
-        return {-1, -1};
+        return SelectableCellOf(*window_->Sheet(), logic, index);
     }
     void PutChannel(int index, uint32_t frequency) {
-        ChannelRecord r;
-        DecodeRecord(main_->WorkingImage, r, ChannelKindForModel(0), index);
-        r.inUse = 1;
-        r.rxFrequency = frequency;
-        EncodeRecord(main_->WorkingImage, r);
+        ::PutChannel(main_->WorkingImage, index, frequency);
     }
 };
 

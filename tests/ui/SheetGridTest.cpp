@@ -8,6 +8,7 @@
 
 #include "MainDatabase.h"
 #include "MessageLog.h"
+#include "SheetCells.h"
 #include "base/EventBus.h"
 #include "data/CellDispatcher.h"
 #include "data/ChannelRecord.h"
@@ -57,13 +58,7 @@ protected:
     }
 
     void PutChannel(int index, uint32_t frequency) {
-        ChannelRecord r;
-        r.kind = ChannelKindForModel(0);
-        r.index = index;
-        r.inUse = 1;
-        r.rxFrequency = frequency;
-        r.bank = kBankNone;
-        EncodeRecord(context_.working, r);
+        ::PutChannel(context_.working, index, frequency);
     }
     ChannelRecord Channel(int index) {
         ChannelRecord r;
@@ -72,16 +67,9 @@ protected:
     }
     // The cell of the channel's line bound to logic.
     QPoint CellOf(int32_t logic, int32_t index) {
-        for (int32_t row = 0; row < sheet_->RowCount(); ++row) {
-            for (int32_t column = 0; column < sheet_->ColCount(); ++column) {
-                const ScriptCell& cell = sheet_->CellAt(column, row);
-                if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
-                    return {column, row};
-                }
-            }
-        }
-        ADD_FAILURE() << "no cell of logic " << logic << " index " << index;
-        return {-1, -1};
+        const QPoint cell = SelectableCellOf(*sheet_, logic, index);
+        EXPECT_GE(cell.x(), 0) << "no cell of logic " << logic << " index " << index;
+        return cell;
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = grid_->EditorVisible() ? static_cast<QWidget*>(grid_->Editor())

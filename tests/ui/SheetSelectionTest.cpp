@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "MainDatabase.h"
+#include "SheetCells.h"
 #include "text/NameTable.h"
 #include "text/SheetModel.h"
 #include "ui/GridGeometry.h"
@@ -29,18 +30,8 @@ protected:
             [this] { allChanged_ = true; });
     }
 
-    // The selectable cell of a channel's line bound to logic.
     QPoint CellOf(int32_t logic, int32_t index) const {
-        for (int32_t row = 0; row < sheet_->RowCount(); ++row) {
-            for (int32_t column = 0; column < sheet_->ColCount(); ++column) {
-                const ScriptCell& cell = sheet_->CellAt(column, row);
-                if (cell.cellLogic == logic && cell.index == index && cell.IsSelectable()) {
-                    return {column, row};
-                }
-            }
-        }
-        ADD_FAILURE() << "no cell of logic " << logic << " index " << index;
-        return {-1, -1};
+        return SelectableCellOf(*sheet_, logic, index);
     }
     // The channel numbers whose lines are highlighted.
     std::set<int32_t> HighlightedChannels() const {
