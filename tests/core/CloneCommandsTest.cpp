@@ -16,6 +16,7 @@
 #include "comm/CloneFrames.h"
 #include "core/AppController.h"
 #include "core/AppSettings.h"
+#include "core/CompareCommands.h"
 #include "data/ChannelRecord.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageFile.h"
@@ -295,6 +296,37 @@ TEST_F(CloneCommandsTest, AnAdjustAttemptThatEndsEarlyLeavesTheNextWriteAsking) 
         EXPECT_EQ(radio_.Count("ADJUST"), 0) << "no adjust-mode frame";
         EXPECT_EQ(radio_.Count("REQUEST E3"), 0) << "nothing was written";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CloneCommandsTest, CompareWithRadioReadsIntoTheComparisonOnly) {
+    // The radio holds channel 5; the document does not, and has a comment of its own.
+    EepromImage memory = RadioMemory(0, kDestination);
+    ChannelRecord r;
+    DecodeRecord(memory, r, ChannelKindForModel(0), 5);
+    r.inUse = 1;
+    r.rxFrequency = 145500000;
+    r.bank = kBankNone;
+    EncodeRecord(memory, r);
+    ASSERT_TRUE(radio_.Start(memory, {"--model", "0", "--destination", "17"}));
+    main_->SetDocumentFileName("/data/mine.qcf");
+    const EepromImage before = main_->WorkingImage;
+
+    RunCloneCommand(&AppController::CompareWithRadio);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    EXPECT_TRUE(main_->WorkingImage.SameAs(before)) << "the document stays as it is";
+    EXPECT_FALSE(main_->IsModified());
+    EXPECT_EQ(main_->DocumentFileName(), "/data/mine.qcf");
+    ASSERT_TRUE(main_->Comparison().Active());
+    const ChangeListing listing = main_->Comparison().Listing();
+    EXPECT_EQ(listing.source, "the transceiver");
+    ASSERT_FALSE(listing.lines.isEmpty());
+    EXPECT_EQ(listing.lines.front(),
+              QString::fromUtf8("Memory CH / 0 - 199: 5, Operating Freq: 145.5000 \u2192 (empty)"));
+    EXPECT_EQ(listing.places.front().index, 5);
 }
 
 }  // namespace
