@@ -10,7 +10,8 @@
 class UserInteraction {
 public:
     enum class Icon { Information, Warning, Error };
-    enum class Buttons { Ok, OkCancel, YesNoCancel };
+    /// WriteCancel: "Write" (answers Ok) and Cancel, Cancel the default.
+    enum class Buttons { Ok, OkCancel, YesNoCancel, YesNo, WriteCancel };
     enum class Answer { Ok, Cancel, Yes, No };
 
     /// What a file-open or file-save dialog offers.

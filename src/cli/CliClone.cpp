@@ -133,6 +133,10 @@ public:
         SetPortChooser(PortChooser::CommandLine);
     }
 
+    // The command line writes as it always did: no read before, none after.
+    bool PreviewBeforeWrite() const override { return false; }
+    bool VerifyAfterWrite() const override { return false; }
+
     bool ConfirmCloneWrite(int warnings) override {
         if (warnings < 1 || yes_) {
             return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "core/AppControllerBase.h"
 #include "core/CloneOperation.h"
@@ -41,14 +42,16 @@ public:
 
     /// How the last clone command ended.
     enum class CloneOutcome {
-        kNone,           // no clone command yet
-        kRunning,        // an operation of it is under way
-        kSucceeded,      // done: read into the document, written, or the information read
-        kFailed,         // an operation failed; LastCloneCode() tells why (message shown)
-        kBusy,           // refused: the engine was busy
-        kSettingErrors,  // write refused: the setting checks found errors
-        kWrongModel,     // write refused: the transceiver is of the other model
-        kNotConfirmed,   // write not confirmed (warnings, or the user said no)
+        kNone,                // no clone command yet
+        kRunning,             // an operation of it is under way
+        kSucceeded,           // done: read into the document, written, or the information read
+        kFailed,              // an operation failed; LastCloneCode() tells why (message shown)
+        kBusy,                // refused: the engine was busy
+        kSettingErrors,       // write refused: the setting checks found errors
+        kWrongModel,          // write refused: the transceiver is of the other model
+        kNotConfirmed,        // write not confirmed (warnings, or the user said no)
+        kWrittenNotVerified,  // written, but the read-back got no (good) answer
+        kVerifyFailed,        // written, but the read-back differs from what was sent
     };
 
     /// Attaches the two text tables, sets up the document (images zero-filled, untitled, the
@@ -115,6 +118,25 @@ public:
     /// Asked before a write goes on; warnings: the number of checked record groups with a
     /// warning. The default asks through the user interaction.
     virtual bool ConfirmCloneWrite(int warnings);
+    /// Asked instead when the write was previewed: changes lists what the write will change
+    /// in the transceiver (empty: nothing). The default shows the list under the question,
+    /// with Write and Cancel.
+    virtual bool ConfirmWriteChanges(const ChangeListing& changes, int warnings);
+    /// Whether Clone Write first reads the transceiver and shows the changes it will make, and
+    /// reads it back afterwards to check it (the settings; the command line has its options).
+    virtual bool PreviewBeforeWrite() const;
+    virtual bool VerifyAfterWrite() const;
+    /// What the last previewed write was to change, and what differed in its read-back.
+    const ChangeListing& LastWritePreview() const { return writePreview_; }
+    const ChangeListing& LastVerifyDifferences() const { return verifyDifferences_; }
+    /// The backup the last previewed write took before it sent anything (empty: none).
+    const QString& BeforeWriteBackup() const { return beforeWriteBackup_; }
+    /// Clone > Restore From Backup...: lists the backups of this model, newest first, and
+    /// writes the one chosen as Clone Write writes the document.
+    void RestoreFromBackup();
+    /// Writes the data file at path to the transceiver (preview, checks and verify as for the
+    /// document); the document stays as it is.
+    void RestoreBackupFile(const QString& path);
     /// True while the Initial Setup runs: a window is attached but not shown yet. Then a
     /// transceiver of any destination is accepted.
     bool InitialSetupRunning() const;
@@ -283,6 +305,17 @@ private:
     /// Ends the command on a failed (or refused) operation; true when it failed.
     bool CloneStepFailed(const CloneReport& result);
     void ContinueWrite();
+    /// Prepares what goes out (the document, or the backup being restored) and sends it.
+    void SendWrite();
+    static void PreviewReadEnded(void* context, CloneReport& result);
+    static void VerifyReadEnded(void* context, CloneReport& result);
+    /// The changes from before to after, in the words of the tree's sheets.
+    ChangeListing WriteChanges(const EepromImage& before, const EepromImage& after) const;
+    /// After a failed write: offers the backup taken before it.
+    void OfferRestore(const QString& problem);
+    /// The write's image from the transceiver's: the bytes of the write's ranges replaced by
+    /// what was (or is to be) sent, within what covered (none: everywhere).
+    EepromImage AsWritten(const EepromImage& radio, std::span<const AddressRange> covered) const;
     /// Ends a write that sends nothing, with outcome.
     void AbandonWrite(CloneOutcome outcome);
     void ShowCloneMessage(const char* key, UserInteraction::Icon icon);
@@ -321,5 +354,13 @@ private:
     std::unique_ptr<AboutCommand> about_;
     std::unique_ptr<MaintenanceCommands> maintenance_;
     std::unique_ptr<CompareCommands> compare_;
+    // The write's safety steps: the backup being restored, the preview and the read-back.
+    bool restoring_ = false;
+    EepromImage restoreImage_;
+    int writeWarnings_ = 0;
+    bool previewed_ = false;
+    QString beforeWriteBackup_;
+    ChangeListing writePreview_;
+    ChangeListing verifyDifferences_;
     bool readForComparison_ = false;  // the running Clone Read goes into the comparison
 };

@@ -10,6 +10,10 @@ namespace {
 
 const char* const kLockName = "Arvi TL-R55 APP Exclusive Mutex.lock";
 const char* const kPortDevicesGroup = "Port Devices";
+// The writes' safety steps; missing values (settings of older versions) mean on.
+const char* const kWriteOptionGroup = "Write Option";
+const char* const kPreviewValue = "Preview Before Writing";
+const char* const kVerifyValue = "Verify After Writing";
 constexpr int kMaxComPort = 256;
 
 // Reads an integer value; false when it is missing or not a number.
@@ -135,6 +139,11 @@ bool AppSettings::LoadSequence() {
     }
     store->endGroup();
 
+    store->beginGroup(QLatin1String(kWriteOptionGroup));
+    previewWrites = store->value(QLatin1String(kPreviewValue), 1).toInt() != 0;
+    verifyWrites = store->value(QLatin1String(kVerifyValue), 1).toInt() != 0;
+    store->endGroup();
+
     if (!HasGroup(*store, "Recent File List")) {
         return false;
     }
@@ -220,6 +229,8 @@ void AppSettings::Defaults() {
     recent.Clear();
     fontPercentage = 100;
     toolbarVisible = true;
+    previewWrites = true;
+    verifyWrites = true;
     comPort = 1;
     highSpeed = 0;
     // Products truncate toward zero; the halving is an integer division.
@@ -286,6 +297,11 @@ void AppSettings::Save() {
             store->setValue(QStringLiteral("Com%1").arg(number), path);
         }
     }
+    store->endGroup();
+
+    store->beginGroup(QLatin1String(kWriteOptionGroup));
+    store->setValue(QLatin1String(kPreviewValue), previewWrites ? 1 : 0);
+    store->setValue(QLatin1String(kVerifyValue), verifyWrites ? 1 : 0);
     store->endGroup();
 
     store->beginGroup(QStringLiteral("Recent File List"));

@@ -67,6 +67,8 @@ public:
     RecentFiles recent;
     int32_t fontPercentage = 100;
     bool toolbarVisible = true;
+    bool previewWrites = true;  ///< Clone Write reads first and shows the changes it will make
+    bool verifyWrites = true;   ///< Clone Write reads back what it wrote
     int32_t left = 0, top = 0, width = 800, height = 600;
     int32_t splitterV = 200;
     bool setupDone = false;

@@ -15,11 +15,13 @@ const char kOrganization[] = "Arvi";
 const char kApplication[] = "TL-R55";
 const char kTimeFormat[] = "yyyy-MM-dd_HH-mm-ss";
 
-// "<model>_<date>_<time>.qcf", with "-<n>" before the extension for a second backup within
-// the same second. The time is what orders the backups.
+// "<model>_<date>_<time>.qcf", "_before-write" before the extension for the read a write
+// starts with, and "-<n>" before the extension for a second backup within the same second.
+// The time is what orders the backups.
+const char kBeforeWrite[] = "_before-write";
 const QRegularExpression& BackupName() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^[A-Za-z0-9-]+_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(?:-(\d+))?\.qcf$)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[A-Za-z0-9-]+_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)(_before-write)?(?:-(\d+))?\.qcf$)"));
     return pattern;
 }
 
@@ -28,6 +30,7 @@ struct Backup {
     QString model;
     QString time;
     int sequence;
+    bool beforeWrite;
 };
 
 // The backups in dir, newest first.
@@ -36,8 +39,8 @@ std::vector<Backup> BackupsNewestFirst(const QDir& dir) {
     for (const QString& name : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch m = BackupName().match(name);
         if (m.hasMatch()) {
-            backups.push_back(
-                {name, name.section(QLatin1Char('_'), 0, 0), m.captured(1), m.captured(2).toInt()});
+            backups.push_back({name, name.section(QLatin1Char('_'), 0, 0), m.captured(1),
+                               m.captured(3).toInt(), m.hasCaptured(2)});
         }
     }
     std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
@@ -72,14 +75,16 @@ QString CloneBackupFolder() {
 }
 
 QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
-                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex) {
+                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex,
+                        bool beforeWrite) {
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         return {};
     }
     QDir dir(folder);
     QString model = modelName;
     model.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
-    const QString stem = model + QLatin1Char('_') + when.toString(QLatin1String(kTimeFormat));
+    const QString stem = model + QLatin1Char('_') + when.toString(QLatin1String(kTimeFormat)) +
+                         (beforeWrite ? QLatin1String(kBeforeWrite) : QLatin1String());
     QString name = stem + QStringLiteral(".qcf");
     for (int n = 2; dir.exists(name); ++n) {
         name = stem + QStringLiteral("-%1.qcf").arg(n);
@@ -102,7 +107,8 @@ std::vector<CloneBackupEntry> ListCloneBackups(const QString& folder) {
     const QDir dir(folder);
     for (const Backup& backup : BackupsNewestFirst(dir)) {
         entries.push_back({dir.filePath(backup.name), backup.model,
-                           QDateTime::fromString(backup.time, QLatin1String(kTimeFormat))});
+                           QDateTime::fromString(backup.time, QLatin1String(kTimeFormat)),
+                           backup.beforeWrite});
     }
     return entries;
 }

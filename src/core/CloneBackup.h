@@ -17,17 +17,20 @@ constexpr int kKeptCloneBackups = 50;
 QString CloneBackupFolder();
 
 /// Keeps the image just read from a transceiver as a data file "<model>_<date>_<time>.qcf"
-/// in folder (created when missing), then removes the oldest backups beyond
-/// kKeptCloneBackups. Files whose names are not of that form are never touched. Returns the
-/// path written, or an empty path when the file could not be written.
+/// ("<model>_<date>_<time>_before-write.qcf" for the read a write starts with) in folder
+/// (created when missing), then removes the oldest backups beyond kKeptCloneBackups. Files
+/// whose names are not of that form are never touched. Returns the path written, or an empty
+/// path when the file could not be written.
 QString SaveCloneBackup(const QString& folder, const EepromImage& image, const QString& modelName,
-                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex);
+                        const QDateTime& when, int modelNumber, int subNumber, GtexDatabase& gtex,
+                        bool beforeWrite = false);
 
 /// A backup in the backup folder, as its name tells it.
 struct CloneBackupEntry {
     QString path;
     QString model;   ///< the model name in the file name ("RT-A20")
     QDateTime when;  ///< when it was read
+    bool beforeWrite = false;  ///< taken by the read a write starts with
 };
 /// The backups in folder, newest first; files whose names are not of the backup form are left
 /// out.

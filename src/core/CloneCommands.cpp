@@ -1,6 +1,7 @@
 // The clone commands: Clone Read, Clone Write, Clone Information and Go Adjust Mode, each an
 // information read that goes on in the clone operation's callbacks, and the port settings.
 #include <QDateTime>
+#include <QFileInfo>
 #include <utility>
 
 #include "base/Messages.h"
@@ -12,6 +13,8 @@
 #include "core/CompareCommands.h"
 #include "core/PortDiagnostics.h"
 #include "core/PortSetup.h"
+#include "data/CloneRanges.h"
+#include "data/ImageFile.h"
 #include "data/ImageMap.h"
 #include "text/GtexDatabase.h"
 #include "text/NameTable.h"
@@ -168,6 +171,7 @@ void AppController::ReadEnded(void* context, CloneReport& result) {
 
 void AppController::CloneWrite() {
     writeConfirmed_ = false;
+    previewed_ = false;
     Bus().Send(kMsgCommitEdit);
     if (cloneOperation_->Busy()) {
         return;
@@ -181,6 +185,7 @@ void AppController::CloneWrite() {
 
 void AppController::AbandonWrite(CloneOutcome outcome) {
     cloneOutcome_ = outcome;
+    restoring_ = false;
     // An adjust-mode write that ends before it was sent leaves no adjust mode behind: the
     // next write asks before it sends anything, as every ordinary write does.
     cloneOperation_->ClearAdjustFlag();
@@ -220,8 +225,21 @@ void AppController::ContinueWrite() {
         return;
     }
     if (!writeConfirmed_ && !cloneOperation_->AdjustFlag()) {
+        if (PreviewBeforeWrite()) {
+            // The transceiver's memory first: the changes the write will make are the answer's
+            // question, and the memory is kept as the backup to restore.
+            writeWarnings_ = problems.warnings;
+            cloneOperation_->SetImageSize(ImageSize());
+            cloneOperation_->SetProgressText(
+                QStringLiteral("Reading the transceiver before writing"));
+            if (!cloneOperation_->StartRead(kCloneReadList, &AppController::PreviewReadEnded,
+                                            this)) {
+                AbandonWrite(CloneOutcome::kBusy);
+            }
+            return;
+        }
         if (!ConfirmCloneWrite(problems.warnings)) {
-            cloneOutcome_ = CloneOutcome::kNotConfirmed;
+            AbandonWrite(CloneOutcome::kNotConfirmed);
             return;
         }
         // The transceiver may have been changed while the question was open: ask it again.
@@ -230,12 +248,228 @@ void AppController::ContinueWrite() {
         return;
     }
     writeConfirmed_ = false;
+    SendWrite();
+}
+
+void AppController::SendWrite() {
     cloneOperation_->SetImageSize(ImageSize());
-    writePlan_ =
-        PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_, &gatewayMarks_);
+    // The document stays normalised after a write; a restored backup is prepared on its copy.
+    writePlan_ = restoring_
+                     ? PrepareCloneWrite(restoreImage_, DefaultImage, Context(), information_)
+                     : PrepareCloneWrite(WorkingImage, DefaultImage, Context(), information_,
+                                         &gatewayMarks_);
+    cloneOperation_->SetProgressText(VerifyAfterWrite() && !cloneOperation_->AdjustFlag()
+                                         ? QStringLiteral("Writing")
+                                         : QString());
     if (!cloneOperation_->StartWrite(writePlan_.copy, writePlan_.Ranges(),
                                      &AppController::WriteEnded, this)) {
         AbandonWrite(CloneOutcome::kBusy);
+    }
+}
+
+bool AppController::PreviewBeforeWrite() const {
+    return settings_.previewWrites;
+}
+
+bool AppController::VerifyAfterWrite() const {
+    return settings_.verifyWrites;
+}
+
+EepromImage AppController::AsWritten(const EepromImage& radio,
+                                     std::span<const AddressRange> covered) const {
+    EepromImage written = radio;
+    const auto inside = [&](int32_t address) {
+        if (covered.empty()) {
+            return true;
+        }
+        for (const AddressRange& range : covered) {
+            if (IsRangeListEnd(range)) {
+                break;
+            }
+            if (address >= range.first && address <= range.last) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const AddressRange& range : writePlan_.Ranges()) {
+        if (IsRangeListEnd(range)) {
+            break;
+        }
+        for (int32_t address = range.first; address <= range.last; ++address) {
+            if (written.InRange(address) && writePlan_.copy.InRange(address) && inside(address)) {
+                written.SetByte(address, writePlan_.copy.GetByte(address));
+            }
+        }
+    }
+    return written;
+}
+
+ChangeListing AppController::WriteChanges(const EepromImage& before,
+                                          const EepromImage& after) const {
+    ImageComparer comparer(MainGtex(), settings_.Transceiver(),
+                           ComparedTreeSheets(MainGtex(), CurrentTreeOptions()));
+    return ListChanges(comparer.Compare(before, after, DefaultImage), comparer.Sheets());
+}
+
+bool AppController::ConfirmWriteChanges(const ChangeListing& changes, int warnings) {
+    constexpr int kShownLines = 30;
+    QString text = QString::fromLatin1(
+        MainGtex().GetText(warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn"));
+    const qsizetype count = changes.lines.size();
+    if (count == 0) {
+        text = QStringLiteral(
+            "No changes: the transceiver already holds this data, so the "
+            "write would change nothing.\n\nWrite anyway?");
+    } else {
+        text = (count == 1 ? QStringLiteral("The write makes 1 change:")
+                           : QStringLiteral("The write makes %1 changes:").arg(count)) +
+               QLatin1Char('\n') + changes.lines.mid(0, kShownLines).join(QLatin1Char('\n')) +
+               (count > kShownLines ? QStringLiteral("\n... and %1 more.").arg(count - kShownLines)
+                                    : QString()) +
+               QStringLiteral("\n\n") + text;
+    }
+    return Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
+                        UserInteraction::Buttons::WriteCancel) == UserInteraction::Answer::Ok;
+}
+
+void AppController::PreviewReadEnded(void* context, CloneReport& result) {
+    auto* self = static_cast<AppController*>(context);
+    self->cloneOperation_->SetProgressText(QString());
+    if (self->CloneStepFailed(result)) {
+        self->AbandonWrite(self->cloneOutcome_);
+        return;
+    }
+    EepromImage radio = result.image;
+    radio.SetByte(kModelIndexAddress, static_cast<uint8_t>(self->information_.Model()));
+    self->beforeWriteBackup_.clear();
+    if (!self->backupFolder_.isEmpty()) {
+        self->beforeWriteBackup_ =
+            SaveCloneBackup(self->backupFolder_, radio,
+                            QString::fromLatin1(self->MainGtex().GetLine(
+                                "GI_AppInd_Model", self->information_.Model())),
+                            QDateTime::currentDateTime(), self->ModelNumber(), self->SubNumber(),
+                            self->MainGtex(), true);
+    }
+    // What the write will send, prepared on a copy (the write prepares the real thing).
+    EepromImage source = self->restoring_ ? self->restoreImage_ : self->WorkingImage;
+    self->writePlan_ =
+        PrepareCloneWrite(source, self->DefaultImage, self->Context(), self->information_);
+    self->writePreview_ = self->WriteChanges(radio, self->AsWritten(radio, {}));
+    if (!self->ConfirmWriteChanges(self->writePreview_, self->writeWarnings_)) {
+        self->AbandonWrite(CloneOutcome::kNotConfirmed);
+        return;
+    }
+    // The transceiver may have been changed while the question was open: ask it again.
+    self->previewed_ = true;
+    self->writeConfirmed_ = true;
+    self->StartCloneInformation(&AppController::WriteInformationEnded);
+}
+
+void AppController::VerifyReadEnded(void* context, CloneReport& result) {
+    auto* self = static_cast<AppController*>(context);
+    self->cloneOperation_->SetProgressText(QString());
+    self->cloneCode_ = result.code;
+    self->restoring_ = false;
+    if (result.code != kCloneOk) {
+        self->cloneOutcome_ = CloneOutcome::kWrittenNotVerified;
+        const QString reason =
+            self->cloneOperation_->ErrorText(result.code).section(QStringLiteral("\n\n"), 0, 0);
+        self->Ui().Message(
+            self->AppTitle(),
+            QStringLiteral("The data was written, but it could not be verified: reading it back "
+                           "failed (%1)\n\nSome transceivers must be switched off and on after "
+                           "a write. Then File > Compare With > Radio compares the transceiver "
+                           "with this data.")
+                .arg(reason),
+            UserInteraction::Icon::Warning, UserInteraction::Buttons::Ok);
+        return;
+    }
+    EepromImage readBack = result.image;
+    readBack.SetByte(kModelIndexAddress, static_cast<uint8_t>(self->information_.Model()));
+    // Only what was written and what a read covers can be compared.
+    self->verifyDifferences_ =
+        self->WriteChanges(self->AsWritten(readBack, kCloneReadList), readBack);
+    if (self->verifyDifferences_.lines.isEmpty()) {
+        self->cloneOutcome_ = CloneOutcome::kSucceeded;
+        self->CloseSheet();
+        self->Ui().Message(self->AppTitle(), QStringLiteral("Written and verified."),
+                           UserInteraction::Icon::Information, UserInteraction::Buttons::Ok);
+        return;
+    }
+    self->cloneOutcome_ = CloneOutcome::kVerifyFailed;
+    self->OfferRestore(
+        QStringLiteral("The data was written, but the transceiver now holds something else "
+                       "(what was sent \u2192 what it holds):\n%1")
+            .arg(self->verifyDifferences_.lines.mid(0, 30).join(QLatin1Char('\n'))));
+}
+
+void AppController::OfferRestore(const QString& problem) {
+    if (beforeWriteBackup_.isEmpty()) {
+        Ui().Message(AppTitle(), problem, UserInteraction::Icon::Error,
+                     UserInteraction::Buttons::Ok);
+        return;
+    }
+    const QString question =
+        problem + QStringLiteral("\n\nRestore the backup taken before this write (%1)?")
+                      .arg(QFileInfo(beforeWriteBackup_).fileName());
+    if (Ui().Message(AppTitle(), question, UserInteraction::Icon::Error,
+                     UserInteraction::Buttons::YesNo) == UserInteraction::Answer::Yes) {
+        RestoreBackupFile(beforeWriteBackup_);
+    }
+}
+
+void AppController::RestoreFromBackup() {
+    Bus().Send(kMsgCommitEdit);
+    const QString model =
+        QString::fromLatin1(MainGtex().GetLine("GI_AppInd_Model", settings_.modelIndex));
+    std::vector<CloneBackupEntry> backups;
+    for (const CloneBackupEntry& backup : ListCloneBackups(backupFolder_)) {
+        if (backup.model == model) {
+            backups.push_back(backup);
+        }
+    }
+    if (backups.empty()) {
+        Ui().Message(AppTitle(),
+                     QStringLiteral("There are no backups of an %1 yet. Every Clone Read and "
+                                    "every previewed write keeps one.")
+                         .arg(model),
+                     UserInteraction::Icon::Information, UserInteraction::Buttons::Ok);
+        return;
+    }
+    QStringList items;
+    for (const CloneBackupEntry& backup : backups) {
+        items += backup.when.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) +
+                 (backup.beforeWrite ? QStringLiteral("   taken before a write") : QString());
+    }
+    const int chosen =
+        Ui().ChooseItem(QStringLiteral("Restore From Backup"),
+                        QStringLiteral("Backups of the %1, newest first:").arg(model), items);
+    if (chosen >= 0 && chosen < static_cast<int>(backups.size())) {
+        RestoreBackupFile(backups[static_cast<std::size_t>(chosen)].path);
+    }
+}
+
+void AppController::RestoreBackupFile(const QString& path) {
+    EepromImage loaded(ImageSize());
+    if (const int code = ReadDocumentFile(path, loaded, ModelNumber(), SubNumber(), MainGtex());
+        code != kFileOk) {
+        ShowFileError(code);
+        return;
+    }
+    if (loaded.GetByte(kModelIndexAddress) != settings_.modelIndex) {
+        Ui().Message(AppTitle(),
+                     QStringLiteral("%1 holds the data of the other model: it cannot be "
+                                    "written to this transceiver.")
+                         .arg(QFileInfo(path).fileName()),
+                     UserInteraction::Icon::Error, UserInteraction::Buttons::Ok);
+        return;
+    }
+    restoreImage_ = loaded;
+    restoring_ = true;
+    CloneWrite();
+    if (cloneOutcome_ != CloneOutcome::kRunning) {
+        restoring_ = false;
     }
 }
 
@@ -246,9 +480,23 @@ void AppController::WriteEnded(void* context, CloneReport& result) {
     self->cloneOperation_->ClearAdjustFlag();
     if (result.code != kCloneOk) {
         self->cloneOutcome_ = CloneOutcome::kFailed;
-        self->ShowCloneFailure(result);
+        self->restoring_ = false;
+        if (self->previewed_ && !self->beforeWriteBackup_.isEmpty()) {
+            // The transceiver may hold half of the new data: the backup can put it back.
+            self->OfferRestore(self->CloneFailureText(result.code, result.mode));
+        } else {
+            self->ShowCloneFailure(result);
+        }
         return;
     }
+    if (!adjust && self->VerifyAfterWrite()) {
+        self->cloneOperation_->SetProgressText(QStringLiteral("Reading back to verify the write"));
+        if (self->cloneOperation_->StartRead(kCloneReadList, &AppController::VerifyReadEnded,
+                                             self)) {
+            return;
+        }
+    }
+    self->restoring_ = false;
     self->cloneOutcome_ = CloneOutcome::kSucceeded;
     if (!adjust) {
         self->CloseSheet();

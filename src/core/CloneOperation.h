@@ -32,6 +32,9 @@ public:
     virtual void PaintProgress(int lit) = 0;
     /// The operation ended: the view disappears.
     virtual void HideProgress() = 0;
+    /// What the next operations do, shown with the bar ("Reading the transceiver before
+    /// writing"); empty: nothing more than the bar.
+    virtual void SetProgressText(const QString& /*text*/) {}
 };
 
 /// A check of the controller on a successful result; it may change the result's code.
@@ -59,6 +62,12 @@ public:
     void SetReadHook(CloneHook hook, void* context);
     /// The view of the progress (not owned; none: the progress is only kept).
     void SetProgressView(CloneProgressView* view);
+    /// What the next operations do, for the progress view; empty: nothing but the bar.
+    void SetProgressText(const QString& text) {
+        if (progressView_ != nullptr) {
+            progressView_->SetProgressText(text);
+        }
+    }
 
     /// Each returns false, and changes nothing, while an operation runs.
     bool StartInformation(CloneCallback callback, void* context);

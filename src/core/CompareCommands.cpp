@@ -165,8 +165,38 @@ bool CompareCommands::ShowsChange(const ScriptCell& cell) const {
     return active_ && changedCells_.count({cell.category, cell.cellLogic, cell.index}) != 0;
 }
 
-ChangeListing CompareCommands::Listing() const {
+ChangeListing ListChanges(const ImageChanges& changes, const std::vector<ComparedSheet>& sheets) {
     ChangeListing listing;
+    const QString arrow = QStringLiteral(" \u2192 ");
+    // A cell that shows nothing on one side says so: "(empty) -> 146.5200".
+    const auto shown = [](const QByteArray& text) {
+        const QString trimmed = QString::fromLatin1(text).simplified();
+        return trimmed.isEmpty() ? QStringLiteral("(empty)") : trimmed;
+    };
+    for (const CellChange& change : changes.cells) {
+        const ComparedSheet& sheet = sheets[change.sheet];
+        QString line = sheet.path + QStringLiteral(": ") + QString::fromLatin1(change.row);
+        if (!change.column.isEmpty()) {
+            line += QStringLiteral(", ") + QString::fromLatin1(change.column);
+        }
+        line += QStringLiteral(": ") + shown(change.oldText) + arrow + shown(change.newText);
+        listing.lines += line;
+        listing.places += EditPlace{sheet.call, change.category, change.logic, change.index};
+    }
+    for (const OtherDataChange& other : changes.other) {
+        listing.lines +=
+            QStringLiteral("Other data: %1-%2: %3%4%5")
+                .arg(Hex(other.first), Hex(other.last), QString::fromLatin1(other.oldHex), arrow,
+                     QString::fromLatin1(other.newHex));
+        listing.places += EditPlace{};
+    }
+    return listing;
+}
+
+ChangeListing CompareCommands::Listing() const {
+    static const std::vector<ComparedSheet> kNoSheets;
+    ChangeListing listing =
+        ListChanges(changes_, comparer_ != nullptr ? comparer_->Sheets() : kNoSheets);
     listing.source = source_;
     const TransceiverSetup setup = host_.DispatchTarget().Setup();
     if (otherModel_ != setup.modelIndex) {
@@ -177,29 +207,6 @@ ChangeListing CompareCommands::Listing() const {
                 "are compared.")
                 .arg(source_, QString::fromLatin1(database.GetLine("GI_AppInd_Model", otherModel_)),
                      QString::fromLatin1(database.GetLine("GI_AppInd_Model", setup.modelIndex)));
-    }
-    const QString arrow = QStringLiteral(" \u2192 ");
-    // A cell that shows nothing on one side says so: "(empty) -> 146.5200".
-    const auto shown = [](const QByteArray& text) {
-        const QString trimmed = QString::fromLatin1(text).simplified();
-        return trimmed.isEmpty() ? QStringLiteral("(empty)") : trimmed;
-    };
-    for (const CellChange& change : changes_.cells) {
-        const ComparedSheet& sheet = comparer_->Sheets()[change.sheet];
-        QString line = sheet.path + QStringLiteral(": ") + QString::fromLatin1(change.row);
-        if (!change.column.isEmpty()) {
-            line += QStringLiteral(", ") + QString::fromLatin1(change.column);
-        }
-        line += QStringLiteral(": ") + shown(change.oldText) + arrow + shown(change.newText);
-        listing.lines += line;
-        listing.places += EditPlace{sheet.call, change.category, change.logic, change.index};
-    }
-    for (const OtherDataChange& other : changes_.other) {
-        listing.lines +=
-            QStringLiteral("Other data: %1-%2: %3%4%5")
-                .arg(Hex(other.first), Hex(other.last), QString::fromLatin1(other.oldHex), arrow,
-                     QString::fromLatin1(other.newHex));
-        listing.places += EditPlace{};
     }
     return listing;
 }

@@ -16,6 +16,11 @@ class CommandHost;
 class ScriptCell;
 struct ChangeListing;
 
+/// The lines of changes as the Changes window and the write's preview list them
+/// ("Memory CH / 0 - 199: 17, Operating Freq: 146.5200 → 147.0000"), with the place of each;
+/// sheets is the list the changes index.
+ChangeListing ListChanges(const ImageChanges& changes, const std::vector<ComparedSheet>& sheets);
+
 /// The comparison of the document with another image. It is read-only: the document and its
 /// modified state never change. The document is the new side ("old -> new" reads "the file
 /// had old, the document has new").

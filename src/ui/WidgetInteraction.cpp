@@ -1,5 +1,6 @@
 #include "ui/WidgetInteraction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -28,7 +29,9 @@ UserInteraction::Answer WidgetInteraction::Message(const QString& caption, const
     if (Headless()) {
         std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
                      text.toLocal8Bit().constData());
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        return buttons == Buttons::Ok ? Answer::Ok
+               : buttons == Buttons::YesNo ? Answer::No
+                                           : Answer::Cancel;
     }
     // A box raised from a modal dialog belongs to that dialog; while the main window is still
     // hidden (the Initial Setup) it belongs to the window the user is looking at.
@@ -72,6 +75,14 @@ QMessageBox* WidgetInteraction::MessageBox(QWidget* owner, const QString& captio
             break;
         case Buttons::YesNoCancel:
             box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case Buttons::WriteCancel:
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->button(QMessageBox::Ok)->setText(QStringLiteral("&Write"));
+            box->setDefaultButton(QMessageBox::Cancel);
             break;
     }
     // A short text ("File error. Illegal data.") would make a box narrower than its title bar

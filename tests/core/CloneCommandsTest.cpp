@@ -40,6 +40,9 @@ protected:
         NewSettings();
         env_->comPort = kCom;
         env_->destinationCode = kDestination;
+        // The writes as they are without their safety steps; SafeWriteTest has them on.
+        env_->previewWrites = false;
+        env_->verifyWrites = false;
         StartController().BuildDocument();
         LogMessages();
     }
@@ -327,6 +330,123 @@ TEST_F(CloneCommandsTest, CompareWithRadioReadsIntoTheComparisonOnly) {
     EXPECT_EQ(listing.lines.front(),
               QString::fromUtf8("Memory CH / 0 - 199: 5, Operating Freq: 145.5000 \u2192 (empty)"));
     EXPECT_EQ(listing.places.front().index, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Clone Write with its preview, its read-back and the backups to restore.
+class SafeWriteTest : public CloneCommandsTest {
+protected:
+    void SetUp() override {
+        CloneCommandsTest::SetUp();
+        env_->previewWrites = true;
+        env_->verifyWrites = true;
+        main_->SetBackupFolder(dir_.filePath("backups"));
+        // A radio this program wrote before: its empty channels as a write leaves them.
+        radioMemory_ = RadioMemory(0, kDestination);
+        EepromImage defaults(kImageSize);
+        FillDefaultImage(defaults, 0, kDestination);
+        PrepareForOutput(radioMemory_, defaults, 0, kDestination);
+        // The document: what the radio holds, with channel 9 moved and channel 3 new.
+        main_->WorkingImage = radioMemory_;
+        PutChannel(main_->WorkingImage, 0, 9, 145500000);
+        PutChannel(main_->WorkingImage, 0, 3, 145000000);
+    }
+    // The changes the preview must list: those two channels, nothing else.
+    static void ExpectTheTwoChannels(const ChangeListing& listing) {
+        ASSERT_GE(listing.lines.size(), 2) << listing.lines.join('\n').toStdString();
+        EXPECT_EQ(
+            listing.lines[0],
+            QString::fromUtf8("Memory CH / 0 - 199: 3, Operating Freq: (empty) \u2192 145.0000"));
+        for (const QString& line : listing.lines) {
+            EXPECT_TRUE(line.startsWith("Memory CH / 0 - 199: 3, ") ||
+                        line.startsWith("Memory CH / 0 - 199: 9, "))
+                << line.toStdString();
+        }
+        EXPECT_TRUE(listing.lines.contains(
+            QString::fromUtf8("Memory CH / 0 - 199: 9, Operating Freq: 146.0000 \u2192 145.5000")));
+    }
+
+    EepromImage radioMemory_;
+};
+
+TEST_F(SafeWriteTest, ThePreviewListsTheChangesAndCancelSendsNothing) {
+    ASSERT_TRUE(radio_.Start(radioMemory_, {"--model", "0", "--destination", "17"}));
+    ui_.answers = {Answer::Cancel};
+    RunCloneCommand(&AppController::CloneWrite);
+    EXPECT_EQ(main_->LastCloneOutcome(), Outcome::kNotConfirmed);
+    ExpectTheTwoChannels(main_->LastWritePreview());
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::WriteCancel);
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("The write makes "))
+        << ui_.asked[0].text.toStdString();
+    EXPECT_EQ(radio_.Count("WRITTEN"), 0) << "nothing was sent";
+    EXPECT_TRUE(main_->BeforeWriteBackup().endsWith("_before-write.qcf"));
+    EXPECT_TRUE(QFileInfo::exists(main_->BeforeWriteBackup()));
+}
+
+TEST_F(SafeWriteTest, AWriteIsReadBackAndVerified) {
+    ASSERT_TRUE(radio_.Start(radioMemory_, {"--model", "0", "--destination", "17"}));
+    ui_.answers = {Answer::Ok, Answer::Ok};
+    RunCloneCommand(&AppController::CloneWrite);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    ASSERT_EQ(ui_.asked.size(), 2u);
+    EXPECT_EQ(ui_.asked[1].text, "Written and verified.");
+    EXPECT_TRUE(main_->LastVerifyDifferences().lines.isEmpty());
+    ChannelRecord r;
+    DecodeRecord(radio_.Saved(), r, ChannelKindForModel(0), 3);
+    EXPECT_EQ(r.rxFrequency, 145000000u);
+}
+
+TEST_F(SafeWriteTest, AReadBackThatDiffersNamesTheCellAndOffersTheBackup) {
+    // The first byte written is channel 0's frequency; the radio keeps it flipped.
+    ASSERT_TRUE(radio_.Start(
+        radioMemory_, {"--model", "0", "--destination", "17", "--fault", "corrupt-write:1"}));
+    ui_.answers = {Answer::Ok, Answer::No};
+    RunCloneCommand(&AppController::CloneWrite);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kVerifyFailed);
+    const QStringList& lines = main_->LastVerifyDifferences().lines;
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith("Memory CH / 0 - 199: 0, ")) << lines[0].toStdString();
+    ASSERT_EQ(ui_.asked.size(), 2u);
+    EXPECT_EQ(ui_.asked[1].buttons, UserInteraction::Buttons::YesNo);
+    EXPECT_TRUE(ui_.asked[1].text.contains(lines[0]));
+    EXPECT_TRUE(ui_.asked[1].text.contains("Restore the backup taken before this write"));
+}
+
+TEST_F(SafeWriteTest, ASilentReadBackSaysWrittenButNotVerified) {
+    ASSERT_TRUE(radio_.Start(
+        radioMemory_, {"--model", "0", "--destination", "17", "--fault", "silent-after-write"}));
+    ui_.answers = {Answer::Ok, Answer::Ok};
+    RunCloneCommand(&AppController::CloneWrite);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kWrittenNotVerified);
+    ASSERT_EQ(ui_.asked.size(), 2u);
+    EXPECT_TRUE(ui_.asked[1].text.startsWith("The data was written, but it could not be verified"));
+    EXPECT_TRUE(ui_.asked[1].text.contains("Compare With > Radio"));
+}
+
+TEST_F(SafeWriteTest, RestoreWritesTheChosenBackupAndLeavesTheDocument) {
+    ASSERT_TRUE(radio_.Start(radioMemory_, {"--model", "0", "--destination", "17"}));
+    ui_.answers = {Answer::Ok, Answer::Ok};
+    RunCloneCommand(&AppController::CloneWrite);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    const EepromImage document = main_->WorkingImage;
+
+    // The backup taken before that write is the newest: restoring it undoes the write.
+    ui_.choices = {0};
+    ui_.answers = {Answer::Ok, Answer::Ok};
+    RunCloneCommand(&AppController::RestoreFromBackup);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kSucceeded);
+    ASSERT_EQ(ui_.lists.size(), 1u);
+    EXPECT_TRUE(ui_.lists[0].items[0].endsWith("taken before a write"));
+    EXPECT_TRUE(main_->LastWritePreview().lines.contains(
+        QString::fromUtf8("Memory CH / 0 - 199: 3, Operating Freq: 145.0000 \u2192 (empty)")));
+    ChannelRecord r;
+    DecodeRecord(radio_.Saved(), r, ChannelKindForModel(0), 3);
+    EXPECT_EQ(r.inUse, 0) << "channel 3 is empty again in the radio";
+    EXPECT_TRUE(main_->WorkingImage.SameAs(document)) << "the document stays as it is";
 }
 
 }  // namespace

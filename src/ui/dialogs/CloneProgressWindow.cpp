@@ -1,6 +1,7 @@
 #include "ui/dialogs/CloneProgressWindow.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -57,6 +58,14 @@ void CloneProgressWindow::ShowProgress() {
     auto* bar = new ProgressBar(panel, lit_);
     bar->setGeometry(kBevel, kBevel, kBarWidth, kBarHeight);
     form->setFixedSize(panel->width() + kGrow, panel->height() + kGrow);
+    if (!text_.isEmpty()) {
+        // What this step of a longer command does, below the bar.
+        auto* label = new QLabel(text_, form);
+        label->setGeometry(kMarginX, panel->geometry().bottom() + 4, panel->width(),
+                           label->sizeHint().height());
+        form->setFixedSize(form->width(), label->geometry().bottom() + kMarginY + 1);
+        form->setAccessibleDescription(text_);
+    }
 
     // Centred over the main window, then moved inside the work area.
     QRect frame(QPoint(0, 0), form->size());

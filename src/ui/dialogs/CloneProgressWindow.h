@@ -21,6 +21,7 @@ public:
     void ShowProgress() override;
     void PaintProgress(int lit) override;
     void HideProgress() override;
+    void SetProgressText(const QString& text) override { text_ = text; }
 
     /// The window while it is shown (closing it by any other path clears this).
     QWidget* Window() const { return form_; }
@@ -31,4 +32,5 @@ private:
     QPointer<QWidget> form_;
     QPointer<QWidget> bar_;
     int lit_ = 0;
+    QString text_;
 };
