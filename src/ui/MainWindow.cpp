@@ -99,6 +99,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     menu_->Build();
     AddImportItem();
     AddCompareMenu();
+    AddWriteSafetyItems();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
     AddExportPdfMenu(*menuBar(), controller_);
@@ -413,6 +414,37 @@ void MainWindow::AddCompareMenu() {
         show->setEnabled(compare.Active());
         clear->setEnabled(compare.Active());
     });
+}
+
+void MainWindow::AddWriteSafetyItems() {
+    QMenu* clone = nullptr;
+    for (QAction* top : menuBar()->actions()) {
+        if (top->menu() != nullptr &&
+            top->text().remove(QLatin1Char('&')) == QLatin1String("Clone")) {
+            clone = top->menu();
+        }
+    }
+    if (clone == nullptr) {
+        return;
+    }
+    clone->addSeparator();
+    QAction* restore = clone->addAction(QStringLiteral("Restore From &Backup..."));
+    connect(restore, &QAction::triggered, this, [this] { controller_.RestoreFromBackup(); });
+    clone->addSeparator();
+    QAction* preview = clone->addAction(QStringLiteral("&Preview Changes Before Writing"));
+    QAction* verify = clone->addAction(QStringLiteral("&Verify After Writing"));
+    for (QAction* item : {preview, verify}) {
+        item->setCheckable(true);
+    }
+    connect(preview, &QAction::toggled, this, [this](bool on) { settings_.previewWrites = on; });
+    connect(verify, &QAction::toggled, this, [this](bool on) { settings_.verifyWrites = on; });
+    connect(clone, &QMenu::aboutToShow, this, [this, restore, preview, verify] {
+        restore->setEnabled(!controller_.CloneCommandRunning());
+        preview->setChecked(settings_.previewWrites);
+        verify->setChecked(settings_.verifyWrites);
+    });
+    preview->setChecked(settings_.previewWrites);
+    verify->setChecked(settings_.verifyWrites);
 }
 
 void MainWindow::MarkChangedSheets(const QList<QByteArray>& sheets) {

@@ -98,6 +98,8 @@ private:
     void AddImportItem();
     /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.
     void AddCompareMenu();
+    /// Clone > Restore From Backup..., and the write's two safety steps as check items.
+    void AddWriteSafetyItems();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
     void TreeSelectionRested();
     /// Executes a tree node's command (opening its sheet).
