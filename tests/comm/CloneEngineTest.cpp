@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ const auto& kWriteListA = kCloneWriteListA;
 
 // A short write that still ends with the model code, for the fault cases.
 const AddressRange kShortWriteList[] = {{0x1368, 0x136A}, {0x1938, 0x193F}, {1, 0}};
+
+// Four whole frames, a range of its own and the model code, for the read-back cases.
+const AddressRange kReadBackWriteList[] = {
+    {0x0000, 0x007F}, {0x0100, 0x011F}, {0x1938, 0x193F}, {1, 0}};
 
 // What the completion callback was handed.
 struct Outcome {
@@ -100,6 +105,22 @@ EepromImage PatternImage(uint8_t seed) {
         image.SetByte(a, static_cast<uint8_t>(a * 7 + (a >> 8) + seed));
     }
     return image;
+}
+
+// The address of the n-th byte (1-based) a write of ranges sends: the engine sends the list in
+// order, each range from its first address up.
+int32_t NthWrittenAddress(std::span<const AddressRange> ranges, int n) {
+    for (const AddressRange& r : ranges) {
+        if (IsRangeListEnd(r)) {
+            break;
+        }
+        if (n <= r.last - r.first + 1) {
+            return r.first + n - 1;
+        }
+        n -= r.last - r.first + 1;
+    }
+    ADD_FAILURE() << "the list names fewer bytes";
+    return -1;
 }
 
 // --- The sequencer against a device under the test's control --------------------------------
@@ -361,6 +382,78 @@ TEST_F(CloneEngineSimTest, EveryMisbehaviourEndsWithItsResultCode) {
         } else if (c.op == Read && c.code == kCloneOk) {
             EXPECT_TRUE(SameBytes(memory, result.image, 0x0000, 0x193F));
         }
+    }
+}
+
+TEST_F(CloneEngineSimTest, ReadsAfterAWriteAnswerWhatTheWriteStored) {
+    struct Case {
+        const char* fault;  // nullptr: none
+        int readCode;       // of every read and information read after the write
+        int corruptByte;    // 1-based in the order written; 0: every byte stored as sent
+        bool askAgain;      // a second read and an information read follow the first read
+        const char* what;
+    } cases[] = {
+        {nullptr, kCloneOk, 0, true, "the written memory, as often as asked"},
+        {"corrupt-write", kCloneOk, 1, false, "the first written byte, N left out"},
+        {"corrupt-write:64", kCloneOk, 64, false, "the last byte of the second frame"},
+        {"corrupt-write:129", kCloneOk, 129, false, "the first byte of the second range"},
+        {"corrupt-write:160", kCloneOk, 160, false, "the last byte before the model code"},
+        {"silent-after-write", kCloneErrNoAnswer, 0, true, "the write answered, nothing after"},
+    };
+    const EepromImage written = PatternImage(0x5A);
+    EepromImage stored;  // a faultless write: the listed ranges from written, the rest untouched
+    stored.CopyFrom(memory);
+    for (const AddressRange& r : kReadBackWriteList) {
+        if (IsRangeListEnd(r)) {
+            break;
+        }
+        for (int32_t a = r.first; a <= r.last; ++a) {
+            stored.SetByte(a, written.GetByte(a));
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault != nullptr ? c.fault : "no fault") + ": " + c.what);
+        sim.Stop();
+        QFile::remove(savedFile);
+        StartSim(c.fault != nullptr ? QStringList{"--fault", c.fault} : QStringList{});
+        ConfigureNormalSpeed(engine, kCom);
+        Outcome write;
+        ASSERT_TRUE(engine.StartWrite(written, kReadBackWriteList, &Outcome::Capture, &write));
+        Await(write);
+        ASSERT_EQ(write.code, kCloneOk) << "the write itself is acknowledged";
+
+        EepromImage expected;
+        expected.CopyFrom(stored);
+        QString corrupted;
+        if (c.corruptByte > 0) {
+            const int32_t a = NthWrittenAddress(kReadBackWriteList, c.corruptByte);
+            expected.SetByte(a, static_cast<uint8_t>(written.GetByte(a) ^ 0xFF));
+            corrupted = QString::asprintf("CORRUPTED address=0x%04X", a);
+        }
+        for (int pass = 1; pass <= (c.askAgain ? 2 : 1); ++pass) {
+            SCOPED_TRACE("read " + std::to_string(pass));
+            ConfigureNormalSpeed(engine, kCom);
+            Outcome read;
+            ASSERT_TRUE(engine.StartRead(kReadList, &Outcome::Capture, &read));
+            Await(read, 10000);
+            EXPECT_EQ(read.code, c.readCode);
+            if (read.code == kCloneOk) {
+                EXPECT_TRUE(SameBytes(expected, read.image, 0x0000, 0x193F));
+            }
+        }
+        if (c.askAgain) {
+            ConfigureNormalSpeed(engine, kCom);
+            Outcome information;
+            ASSERT_TRUE(engine.StartInformation(&Outcome::Capture, &information));
+            Await(information, 10000);
+            EXPECT_EQ(information.code, c.readCode) << "information after the write";
+        }
+
+        EXPECT_FALSE(sim.FindStatus("REQUEST E2").isEmpty()) << "the same process heard the read";
+        EXPECT_EQ(sim.FindStatus("SENT").isEmpty(), c.readCode != kCloneOk);
+        EXPECT_EQ(sim.FindStatus("CORRUPTED"), corrupted);
+        EXPECT_TRUE(SameBytes(expected, SavedMemory(), 0x0000, 0x193F))
+            << "--save keeps what the write stored";
     }
 }
 

@@ -77,6 +77,8 @@ const std::map<std::string, SimFault>& FaultNames() {
         {"stray", SimFault::Stray},
         {"extra-fe", SimFault::ExtraFe},
         {"hangup", SimFault::Hangup},
+        {"corrupt-write", SimFault::CorruptWrite},
+        {"silent-after-write", SimFault::SilentAfterWrite},
     };
     return names;
 }
@@ -403,7 +405,7 @@ void RadioSim::HandleFrame() {
         char name[8];
         std::snprintf(name, sizeof name, "%02X", command);
         Status(std::string("REQUEST E") + name[1] + " " + line);
-        if (Has(SimFault::Silent)) {
+        if (Has(SimFault::Silent) || (written_ && Has(SimFault::SilentAfterWrite))) {
             return;
         }
         if (command == 0xE0) {
@@ -507,12 +509,23 @@ void RadioSim::AcceptData(const std::vector<uint8_t>& text) {
         writeBad_ = true;
         return;
     }
+    int corrupt = 0;
+    if (Has(SimFault::CorruptWrite, &corrupt) && corrupt > writeBytes_ &&
+        corrupt <= writeBytes_ + n) {
+        // The frame arrived intact; the memory keeps a wrong byte, which only a read shows.
+        const int offset = corrupt - writeBytes_ - 1;
+        bytes[3 + offset] ^= 0xFF;
+        char line[40];
+        std::snprintf(line, sizeof line, "CORRUPTED address=0x%04X", address + offset);
+        Status(line);
+    }
     memory_.WriteBlock(address, bytes.data() + 3, n);
     writeBytes_ += n;
 }
 
 void RadioSim::FinishWrite(const std::vector<uint8_t>& body) {
     writing_ = false;
+    written_ = true;
     std::vector<uint8_t> expected(kMaker, kMaker + 9);
     PutHex(expected, static_cast<uint8_t>(writeFrames_), false);
     const bool ok = !writeBad_ && body == expected;

@@ -10,26 +10,29 @@
 
 // The transceiver's end of the cloning cable, on a pseudo-terminal. It knows the wire format
 // on its own (frames, data text, checksum) and shares no frame code with the clone engine,
-// so that a mistake on one side is not mirrored on the other.
+// so that a mistake on one side is not mirrored on the other. A write changes the memory it
+// serves: later reads in the same process answer what the write left, as often as asked.
 
 /// Ways to misbehave on purpose; N (1-based, default 1) picks the frame or byte it hits.
 enum class SimFault {
-    NoEcho,        // no-echo: never echo
-    WrongEcho,     // wrong-echo[:N]: the N-th echoed byte differs
-    Silent,        // silent: echo, but never answer
-    BadChecksum,   // bad-checksum[:N]: data frame N of a read has a wrong checksum
-    LowerHex,      // lower-hex[:N]: data frame N of a read is written in lower case
-    MissingFrame,  // missing-frame[:N]: data frame N of a read is left out
-    ExtraAddress,  // extra-address: a read sends one more frame, at 1940
-    WrongCount,    // wrong-count: the end frame's count is one too high
-    NoAck,         // no-ack: a write is never acknowledged
-    WrongAck,      // wrong-ack: a write is acknowledged with FE EF EE E6 00 00
-    WrongSub,      // wrong-sub: the identification says 5170/0002
-    BadId,         // bad-id: the identification is not packed BCD (517A/0001)
-    ShortInfo,     // short-info: 27 information bytes instead of 28
-    Stray,         // stray: stray bytes between the echo and every reply
-    ExtraFe,       // extra-fe: five more 0xFE in front of every reply
-    Hangup,        // hangup[:N]: hang up after data frame N of a read
+    NoEcho,            // no-echo: never echo
+    WrongEcho,         // wrong-echo[:N]: the N-th echoed byte differs
+    Silent,            // silent: echo, but never answer
+    BadChecksum,       // bad-checksum[:N]: data frame N of a read has a wrong checksum
+    LowerHex,          // lower-hex[:N]: data frame N of a read is written in lower case
+    MissingFrame,      // missing-frame[:N]: data frame N of a read is left out
+    ExtraAddress,      // extra-address: a read sends one more frame, at 1940
+    WrongCount,        // wrong-count: the end frame's count is one too high
+    NoAck,             // no-ack: a write is never acknowledged
+    WrongAck,          // wrong-ack: a write is acknowledged with FE EF EE E6 00 00
+    WrongSub,          // wrong-sub: the identification says 5170/0002
+    BadId,             // bad-id: the identification is not packed BCD (517A/0001)
+    ShortInfo,         // short-info: 27 information bytes instead of 28
+    Stray,             // stray: stray bytes between the echo and every reply
+    ExtraFe,           // extra-fe: five more 0xFE in front of every reply
+    Hangup,            // hangup[:N]: hang up after data frame N of a read
+    CorruptWrite,      // corrupt-write[:N]: byte N of every write is stored inverted (XOR 0xFF)
+    SilentAfterWrite,  // silent-after-write: once a write ended, echo but never answer
 };
 
 struct SimFaultSpec {
@@ -108,5 +111,6 @@ private:
     int writeFrames_ = 0;
     int writeBytes_ = 0;
     bool writeBad_ = false;
+    bool written_ = false;  // a write has ended (with or without errors)
     bool hangupPending_ = false;
 };

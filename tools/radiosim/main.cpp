@@ -6,7 +6,8 @@
 //                  [--fault KIND[:N]]...
 //
 // Prints "READY <device>" once it listens, then one status line per event (REQUEST, SWITCH,
-// SENT, WRITTEN, SAVED, HANGUP). Ends on SIGINT or SIGTERM, or on end of input (Ctrl-D) when
+// SENT, WRITTEN, CORRUPTED, SAVED, HANGUP). A write changes the memory it serves, so a read
+// after it answers what was written. Ends on SIGINT or SIGTERM, or on end of input (Ctrl-D) when
 // it runs in the foreground of a terminal; in the background it keeps running.
 
 #include <sys/prctl.h>
@@ -30,7 +31,7 @@ const char kUsage[] =
     "flags: ani scrambler exp digital-unit digital alc digital-scrambler\n"
     "faults: no-echo wrong-echo[:N] silent bad-checksum[:N] lower-hex[:N] missing-frame[:N]\n"
     "        extra-address wrong-count no-ack wrong-ack wrong-sub bad-id short-info stray\n"
-    "        extra-fe hangup[:N]\n";
+    "        extra-fe hangup[:N] corrupt-write[:N] silent-after-write\n";
 
 bool ParseFlags(const std::string& text, SimOptions& options) {
     if (text.rfind("0x", 0) == 0) {
