@@ -316,18 +316,40 @@ bool AppController::ConfirmWriteChanges(const ChangeListing& changes, int warnin
     constexpr int kShownLines = 30;
     QString text = QString::fromLatin1(
         MainGtex().GetText(warnings < 1 ? "GI_Mess_Confirm_CloneWrite" : "GI_Mess_DataWarn"));
-    const qsizetype count = changes.lines.size();
-    if (count == 0) {
+    // The cells first, one line each; the bytes no sheet shows (an empty channel's stored
+    // values, say) in one line, so that they do not hide the cells.
+    QStringList cells;
+    qsizetype other = 0;
+    for (qsizetype i = 0; i < changes.lines.size(); ++i) {
+        if (i < changes.places.size() && changes.places[i].sheet.isEmpty()) {
+            ++other;
+        } else {
+            cells += changes.lines[i];
+        }
+    }
+    if (changes.lines.isEmpty()) {
         text = QStringLiteral(
             "No changes: the transceiver already holds this data, so the "
             "write would change nothing.\n\nWrite anyway?");
     } else {
-        text = (count == 1 ? QStringLiteral("The write makes 1 change:")
-                           : QStringLiteral("The write makes %1 changes:").arg(count)) +
-               QLatin1Char('\n') + changes.lines.mid(0, kShownLines).join(QLatin1Char('\n')) +
-               (count > kShownLines ? QStringLiteral("\n... and %1 more.").arg(count - kShownLines)
-                                    : QString()) +
-               QStringLiteral("\n\n") + text;
+        QString list = cells.isEmpty() ? QStringLiteral("The write changes no cell.")
+                       : cells.size() == 1
+                           ? QStringLiteral("The write changes 1 cell:")
+                           : QStringLiteral("The write changes %1 cells:").arg(cells.size());
+        if (!cells.isEmpty()) {
+            list += QLatin1Char('\n') + cells.mid(0, kShownLines).join(QLatin1Char('\n'));
+        }
+        if (cells.size() > kShownLines) {
+            list += QStringLiteral("\n... and %1 more.").arg(cells.size() - kShownLines);
+        }
+        if (other > 0) {
+            list += QStringLiteral(
+                        "\nIt also changes data that no sheet shows, in %1 place%2 "
+                        "(such as the stored values of empty channels).")
+                        .arg(other)
+                        .arg(other == 1 ? QString() : QStringLiteral("s"));
+        }
+        text = list + QStringLiteral("\n\n") + text;
     }
     return Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
                         UserInteraction::Buttons::WriteCancel) == UserInteraction::Answer::Ok;

@@ -436,8 +436,10 @@ void MainWindow::AddWriteSafetyItems() {
     for (QAction* item : {preview, verify}) {
         item->setCheckable(true);
     }
-    connect(preview, &QAction::toggled, this, [this](bool on) { settings_.previewWrites = on; });
-    connect(verify, &QAction::toggled, this, [this](bool on) { settings_.verifyWrites = on; });
+    // Only the user's choice changes the settings: the script-built menu's refresh unchecks
+    // the items it does not know, and the menu's opening checks them again.
+    connect(preview, &QAction::triggered, this, [this](bool on) { settings_.previewWrites = on; });
+    connect(verify, &QAction::triggered, this, [this](bool on) { settings_.verifyWrites = on; });
     connect(clone, &QMenu::aboutToShow, this, [this, restore, preview, verify] {
         restore->setEnabled(!controller_.CloneCommandRunning());
         preview->setChecked(settings_.previewWrites);

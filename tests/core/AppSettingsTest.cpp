@@ -283,3 +283,36 @@ TEST_F(AppSettingsTest, PortDevicesAreOptionalAndWrittenOnlyWhereChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppSettingsTest, TheWritesSafetyStepsAreOnUnlessStoredOff) {
+    struct Case {
+        std::function<void(QSettings&)> store;
+        bool preview;
+        bool verify;
+        const char* what;
+    } cases[] = {
+        {[](QSettings&) {}, true, true, "settings of a version without them"},
+        {[](QSettings& s) { s.setValue("Write Option/Preview Before Writing", 0); }, false, true,
+         "preview off"},
+        {[](QSettings& s) { s.setValue("Write Option/Verify After Writing", 0); }, true, false,
+         "verify off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStore([&](QSettings& s) {
+            s.remove("Write Option");
+            c.store(s);
+        });
+        {
+            AppSettings env({"tlr55"}, kScreen, Location());
+            EXPECT_EQ(env.previewWrites, c.preview);
+            EXPECT_EQ(env.verifyWrites, c.verify);
+        }
+        EXPECT_EQ(Stored("Write Option/Preview Before Writing").toInt(), c.preview ? 1 : 0);
+        EXPECT_EQ(Stored("Write Option/Verify After Writing").toInt(), c.verify ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -380,7 +380,7 @@ TEST_F(SafeWriteTest, ThePreviewListsTheChangesAndCancelSendsNothing) {
     ExpectTheTwoChannels(main_->LastWritePreview());
     ASSERT_EQ(ui_.asked.size(), 1u);
     EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::WriteCancel);
-    EXPECT_TRUE(ui_.asked[0].text.startsWith("The write makes "))
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("The write changes "))
         << ui_.asked[0].text.toStdString();
     EXPECT_EQ(radio_.Count("WRITTEN"), 0) << "nothing was sent";
     EXPECT_TRUE(main_->BeforeWriteBackup().endsWith("_before-write.qcf"));

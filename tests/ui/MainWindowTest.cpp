@@ -723,3 +723,46 @@ TEST_F(ChannelKeysTest, UndoAndRedoShowTheSheetAndCellOfTheirStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheCloneMenuSwitchesTheWritesSafetyStepsOnlyWhenTheUserDoes) {
+    Open();
+    QMenu* clone = nullptr;
+    for (QAction* top : window_->menuBar()->actions()) {
+        if (top->text().remove('&') == "Clone") {
+            clone = top->menu();
+        }
+    }
+    ASSERT_NE(clone, nullptr);
+    const auto item = [clone](const QString& caption) -> QAction* {
+        for (QAction* action : clone->actions()) {
+            if (action->text().remove('&') == caption) {
+                return action;
+            }
+        }
+        ADD_FAILURE() << "no Clone > " << caption.toStdString();
+        return nullptr;
+    };
+    QAction* preview = item("Preview Changes Before Writing");
+    QAction* verify = item("Verify After Writing");
+    ASSERT_NE(item("Restore From Backup..."), nullptr);
+    ASSERT_TRUE(preview != nullptr && verify != nullptr);
+    emit clone->aboutToShow();
+    EXPECT_TRUE(preview->isChecked()) << "on by default";
+    EXPECT_TRUE(verify->isChecked());
+
+    preview->trigger();
+    EXPECT_FALSE(env_->previewWrites);
+    EXPECT_TRUE(env_->verifyWrites);
+    // The script-built menu's refresh unchecks items it does not know: the setting stays.
+    bus_.Send(kMsgRefreshMenus);
+    QApplication::processEvents();
+    EXPECT_FALSE(env_->previewWrites);
+    EXPECT_TRUE(env_->verifyWrites);
+    emit clone->aboutToShow();
+    EXPECT_FALSE(preview->isChecked());
+    EXPECT_TRUE(verify->isChecked());
+}
+
+}  // namespace
