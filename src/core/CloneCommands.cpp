@@ -349,7 +349,8 @@ bool AppController::ConfirmWriteChanges(const ChangeListing& changes, int warnin
                         .arg(other)
                         .arg(other == 1 ? QString() : QStringLiteral("s"));
         }
-        text = list + QStringLiteral("\n\n") + text;
+        // The question heads the box, the changes follow: the user answers once.
+        text += QStringLiteral("\n\n") + list;
     }
     return Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
                         UserInteraction::Buttons::WriteCancel) == UserInteraction::Answer::Ok;

@@ -380,7 +380,8 @@ TEST_F(SafeWriteTest, ThePreviewListsTheChangesAndCancelSendsNothing) {
     ExpectTheTwoChannels(main_->LastWritePreview());
     ASSERT_EQ(ui_.asked.size(), 1u);
     EXPECT_EQ(ui_.asked[0].buttons, UserInteraction::Buttons::WriteCancel);
-    EXPECT_TRUE(ui_.asked[0].text.startsWith("The write changes "))
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("Write to transceiver. Are you sure?"));
+    EXPECT_TRUE(ui_.asked[0].text.contains("\n\nThe write changes "))
         << ui_.asked[0].text.toStdString();
     EXPECT_EQ(radio_.Count("WRITTEN"), 0) << "nothing was sent";
     EXPECT_TRUE(main_->BeforeWriteBackup().endsWith("_before-write.qcf"));
@@ -447,6 +448,23 @@ TEST_F(SafeWriteTest, RestoreWritesTheChosenBackupAndLeavesTheDocument) {
     DecodeRecord(radio_.Saved(), r, ChannelKindForModel(0), 3);
     EXPECT_EQ(r.inUse, 0) << "channel 3 is empty again in the radio";
     EXPECT_TRUE(main_->WorkingImage.SameAs(document)) << "the document stays as it is";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SafeWriteTest, AFailedWriteOffersTheBackupTakenBeforeIt) {
+    ASSERT_TRUE(
+        radio_.Start(radioMemory_, {"--model", "0", "--destination", "17", "--fault", "no-ack"}));
+    ui_.answers = {Answer::Ok, Answer::No};
+    RunCloneCommand(&AppController::CloneWrite);
+    ASSERT_EQ(main_->LastCloneOutcome(), Outcome::kFailed);
+    ASSERT_EQ(ui_.asked.size(), 2u);
+    EXPECT_EQ(ui_.asked[1].buttons, UserInteraction::Buttons::YesNo);
+    EXPECT_TRUE(ui_.asked[1].text.startsWith(main_->Cloning().ErrorText(main_->LastCloneCode())))
+        << ui_.asked[1].text.toStdString();
+    EXPECT_TRUE(ui_.asked[1].text.contains(QFileInfo(main_->BeforeWriteBackup()).fileName()));
 }
 
 }  // namespace
