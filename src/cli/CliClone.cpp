@@ -9,9 +9,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "base/EventBus.h"
 #include "base/UserInteraction.h"
+#include "cli/CliChanges.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
 #include "comm/CloneFrames.h"
@@ -53,15 +56,33 @@ const char kCloneHelp[] =
     "  read (--port N | --device PATH) [--high-speed] [--destination D] OUT\n"
     "      Reads the transceiver as Clone Read does and saves the image as Save does. OUT\n"
     "      is replaced only after a successful read and write.\n"
-    "  write (--port N | --device PATH) [--high-speed] [--yes] [--destination D] IN\n"
+    "  write (--port N | --device PATH) [--high-speed] [--yes] [--dry-run [--csv]]\n"
+    "        [--no-verify] [--destination D] IN\n"
     "      Writes the data file IN as Clone Write does: the transceiver must be of the\n"
     "      file's model and of the stored destination; a setting error refuses the write;\n"
     "      setting warnings refuse it unless --yes is given. Nothing is sent before the\n"
-    "      checks pass.\n"
-    "  The destination code read and write require is the stored one (set by setup or the\n"
-    "  window's Initial Setup; TLR55_SETTINGS names an INI file instead); --destination D\n"
-    "  (0-31) replaces it for one run. --device PATH opens PATH as COM N (COM 1 without\n"
-    "  --port); messages name the COM number. Only setup writes the settings.\n"
+    "      checks pass. Then the transceiver is read, its memory kept as\n"
+    "      <data folder>/backups/<model>_<date>_<time>_before-write.qcf, and the changes\n"
+    "      the write will make (to what it sends) are printed on stderr, one line each as\n"
+    "      diff prints them (\"SHEET: ROW, COLUMN: OLD -> NEW\", the transceiver's text as\n"
+    "      OLD). With --yes the write goes on; without it the question \"Write these N\n"
+    "      changes? [y/N]\" is asked when stdin is a terminal, and otherwise nothing is\n"
+    "      written (status 33). When nothing would change, nothing is written (status 0)\n"
+    "      unless --yes is given, which writes all the same. After the write the\n"
+    "      transceiver is read back and compared with what was sent (what a read covers);\n"
+    "      --no-verify leaves that out. Status 18 lists the differing cells on stderr.\n"
+    "      --dry-run reads, prints the changes on stdout (--csv: as diff --csv prints\n"
+    "      them, heading included) and writes nothing (status 0; setting warnings are\n"
+    "      told on stderr, setting errors still refuse).\n"
+    "  restore (--port N | --device PATH) [options of write] BACKUP\n"
+    "      Writes the data file BACKUP (a backup kept by read or write) as it is, as\n"
+    "      Clone > Restore From Backup does: the same checks, changes, question and\n"
+    "      read-back as write.\n"
+    "  The destination code read, write and restore require is the stored one (set by\n"
+    "  setup or the window's Initial Setup; TLR55_SETTINGS names an INI file instead);\n"
+    "  --destination D (0-31) replaces it for one run. --device PATH opens PATH as COM N\n"
+    "  (COM 1 without --port); messages name the COM number. Only setup writes the\n"
+    "  settings.\n"
     "\n"
     "Exit status of the clone commands:\n"
     "  0   success\n"
@@ -72,10 +93,14 @@ const char kCloneHelp[] =
     "  11  illegal information              13  the transceiver's destination differs\n"
     "  14  not a compatible model           15  illegal data (model code)\n"
     "  17  the driver refused output\n"
+    "  18  written, but the read-back differs (the differing cells on stderr)\n"
+    "  19  written, not verified: no answer to the read-back\n"
     "  21-29  a data-file error (20 + the file error code above) reading IN or saving OUT\n"
     "  30  write refused: a setting error   31  write refused: setting warnings, no --yes\n"
     "  32  write refused: the transceiver is of the other model\n"
-    "  33  setup refused: TL-R55 is running (it would undo the setup when it ends)\n"
+    "  33  setup refused: TL-R55 is running (it would undo the setup when it ends);\n"
+    "      write, restore: not confirmed (no terminal to ask on and no --yes, or the\n"
+    "      answer was not y)\n"
     "  40  the port's device does not exist\n"
     "  41  permission denied on the device (on Linux: join the group that owns it, e.g.\n"
     "      dialout, and log in again)\n"
@@ -87,7 +112,8 @@ const char kCloneHelp[] =
     "\n"
     "Every successful read also keeps the transceiver's memory as it came in\n"
     "<data folder>/backups/<model>_<date>_<time>.qcf (the last 50 are kept); the path is\n"
-    "printed on stderr.\n";
+    "printed on stderr, as is the backup a write keeps and, after a write that failed or\n"
+    "differs, the restore command that writes it back.\n";
 
 // Messages go to stderr as their text alone; questions are answered with their default.
 class CliCloneInteraction : public UserInteraction {
@@ -123,33 +149,164 @@ private:
     int lit_ = -1;
 };
 
-// The controller with the command line's answer to the write confirmation: a write without
-// warnings goes on; warnings need --yes.
+// A word of a command line as a shell reads it back.
+QString ShellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+-]+$"));
+    if (plain.match(word).hasMatch()) {
+        return word;
+    }
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// How a write of the command line goes: what it was told besides its files.
+struct WriteOptions {
+    bool yes = false;        // write without asking, even with setting warnings or no change
+    bool dryRun = false;     // list the changes on stdout and write nothing
+    bool csv = false;        // ... as CSV
+    bool verify = true;      // read the transceiver back after the write and compare
+    QString restoreCommand;  // "tlr55-cli restore --port N": the hint that restores a backup
+};
+
+// The controller with the command line's answers: the write is previewed and its changes are
+// listed in diff's words; --yes, the terminal or nothing says yes to them, and the read-back
+// is told on stderr.
 class CliController : public AppController {
 public:
+    // Why a write was not confirmed: each ends with a status of its own.
+    enum class Refusal { kNone, kWarnings, kNoChanges, kDryRun, kNotConfirmed };
+
     CliController(AppSettings& settings, GtexDatabase& gtex, GtexDatabase& helpGtex, EventBus& bus,
-                  UserInteraction& ui, bool yes)
-        : AppController(settings, gtex, helpGtex, bus, ui), yes_(yes) {
+                  UserInteraction& ui, WriteOptions options)
+        : AppController(settings, gtex, helpGtex, bus, ui), options_(std::move(options)) {
         SetPortChooser(PortChooser::CommandLine);
     }
 
-    // The command line writes as it always did: no read before, none after.
-    bool PreviewBeforeWrite() const override { return false; }
-    bool VerifyAfterWrite() const override { return false; }
+    bool PreviewBeforeWrite() const override { return true; }
+    bool VerifyAfterWrite() const override { return options_.verify && !options_.dryRun; }
 
-    bool ConfirmCloneWrite(int warnings) override {
-        if (warnings < 1 || yes_) {
+    bool ConfirmWriteChanges(const ChangeListing&, int warnings) override {
+        const QByteArray warning = MainGtex().GetFirstLine("GI_Mess_DataWarn");
+        if (warnings >= 1 && !options_.yes) {
+            if (!options_.dryRun) {
+                std::fprintf(stderr,
+                             "%s\ntlr55-cli: channels lie outside the transceiver's bands; "
+                             "nothing was written (--yes writes anyway).\n",
+                             warning.constData());
+                return Refuse(Refusal::kWarnings);
+            }
+            std::fprintf(stderr,
+                         "%s\ntlr55-cli: channels lie outside the transceiver's bands; the "
+                         "write needs --yes.\n",
+                         warning.constData());
+        }
+        const WriteComparison& preview = LastWriteComparison();
+        const std::size_t count = preview.changes.cells.size() + preview.changes.other.size();
+        if (options_.dryRun) {
+            const QByteArray lines = ChangeLines(preview.changes, preview.sheets, options_.csv);
+            std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stdout);
+            std::fprintf(stderr, "tlr55-cli: %s; nothing was written (--dry-run).\n",
+                         qPrintable(ChangeCount(count)));
+            return Refuse(Refusal::kDryRun);
+        }
+        if (!BeforeWriteBackup().isEmpty()) {
+            std::fprintf(stderr,
+                         "tlr55-cli: the transceiver's memory before the write is kept as %s\n",
+                         qPrintable(QDir::toNativeSeparators(BeforeWriteBackup())));
+        }
+        if (count == 0) {
+            if (!options_.yes) {
+                std::fprintf(stderr,
+                             "tlr55-cli: no changes: the transceiver already holds this data; "
+                             "nothing was written (--yes writes anyway).\n");
+                return Refuse(Refusal::kNoChanges);
+            }
+            std::fprintf(stderr,
+                         "tlr55-cli: no changes: the transceiver already holds this data; "
+                         "writing it all the same (--yes).\n");
             return true;
         }
+        const QByteArray lines = ChangeLines(preview.changes, preview.sheets, false);
+        std::fprintf(stderr, "tlr55-cli: the write makes %s:\n", qPrintable(ChangeCount(count)));
+        std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stderr);
+        if (options_.yes) {
+            return true;
+        }
+        if (::isatty(STDIN_FILENO) == 0) {
+            std::fprintf(stderr,
+                         "tlr55-cli: no terminal to ask on; nothing was written (--yes writes "
+                         "without asking).\n");
+            return Refuse(Refusal::kNotConfirmed);
+        }
         std::fprintf(stderr,
-                     "%s\ntlr55-cli: channels lie outside the transceiver's bands; nothing was "
-                     "written (--yes writes anyway).\n",
-                     MainGtex().GetFirstLine("GI_Mess_DataWarn").constData());
-        return false;
+                     count == 1 ? "Write this change? [y/N] " : "Write these %zu changes? [y/N] ",
+                     count);
+        std::fflush(stderr);
+        char answer[16] = {};
+        const QByteArray word =
+            std::fgets(answer, sizeof answer, stdin) != nullptr ? QByteArray(answer).trimmed() : "";
+        if (word.compare("y", Qt::CaseInsensitive) == 0 ||
+            word.compare("yes", Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+        std::fprintf(stderr, "tlr55-cli: nothing was written.\n");
+        return Refuse(Refusal::kNotConfirmed);
+    }
+
+    Refusal LastRefusal() const { return refusal_; }
+
+    // After a write went wrong: where the memory before it is, and how to put it back.
+    void PrintRestoreHint() const {
+        if (!BeforeWriteBackup().isEmpty()) {
+            std::fprintf(stderr,
+                         "tlr55-cli: '%s %s' writes back what the transceiver held before.\n",
+                         qPrintable(options_.restoreCommand),
+                         qPrintable(ShellWord(QDir::toNativeSeparators(BeforeWriteBackup()))));
+        }
+    }
+
+protected:
+    void ReportVerification(const QString& readProblem) override {
+        switch (LastCloneOutcome()) {
+            case CloneOutcome::kSucceeded:
+                std::fprintf(stderr,
+                             "%s\ntlr55-cli: verified: the read-back matches what was written.\n",
+                             MainGtex().GetText("GI_Mess_CloneWrite_Succeeded").constData());
+                return;
+            case CloneOutcome::kWrittenNotVerified:
+                std::fprintf(stderr,
+                             "tlr55-cli: written, not verified: no answer to the read-back (%s). "
+                             "Some transceivers must be switched off and on after a write; then "
+                             "'tlr55-cli read' and 'tlr55-cli diff' compare.\n",
+                             qPrintable(readProblem));
+                break;
+            default: {
+                const WriteComparison& differences = LastVerifyComparison();
+                const QByteArray lines =
+                    ChangeLines(differences.changes, differences.sheets, false);
+                std::fprintf(stderr,
+                             "tlr55-cli: written, but the read-back differs (what was sent -> what "
+                             "the transceiver holds):\n");
+                std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stderr);
+                break;
+            }
+        }
+        PrintRestoreHint();
     }
 
 private:
-    bool yes_;
+    bool Refuse(Refusal why) {
+        refusal_ = why;
+        return false;
+    }
+
+    static QString ChangeCount(std::size_t count) {
+        return count == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(count);
+    }
+
+    WriteOptions options_;
+    Refusal refusal_ = Refusal::kNone;
 };
 
 int Usage(const QString& problem) {
@@ -214,25 +371,19 @@ void PrintSetup(GtexDatabase& gtex, const AppSettings& settings) {
                 settings.highSpeed != 0 ? "high (38400 baud)" : "normal (9600 baud)");
 }
 
-// A word of a command line as a shell reads it back.
-QString ShellWord(const QString& word) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+-]+$"));
-    if (plain.match(word).hasMatch()) {
-        return word;
-    }
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-// The setup command for the port of this command line.
-QString SetupCommandFor(const QCommandLineParser& parser) {
-    QString command = QStringLiteral("tlr55-cli setup");
-    for (const char* option : {"port", "device"}) {
-        if (parser.isSet(QLatin1String(option))) {
-            command +=
-                QStringLiteral(" --%1 %2")
-                    .arg(QLatin1String(option), ShellWord(parser.value(QLatin1String(option))));
+// The command name with the options of this command line in options, e.g. the setup command
+// for the same port.
+QString CommandFor(const QCommandLineParser& parser, const QString& name,
+                   std::initializer_list<const char*> options) {
+    QString command = QStringLiteral("tlr55-cli ") + name;
+    for (const char* option : options) {
+        const QString key = QLatin1String(option);
+        if (!parser.isSet(key)) {
+            continue;
+        }
+        command += QStringLiteral(" --") + key;
+        if (key != QLatin1String("high-speed")) {
+            command += QLatin1Char(' ') + ShellWord(parser.value(key));
         }
     }
     return command;
@@ -241,8 +392,8 @@ QString SetupCommandFor(const QCommandLineParser& parser) {
 // What a clone command was told besides its files.
 struct CloneRun {
     QString command;
-    bool yes = false;      // write even with setting warnings
     QString setupCommand;  // the setup command for the same port, for the hints
+    WriteOptions write;    // write and restore
 };
 
 // Runs the event loop until the controller's clone command has ended.
@@ -295,7 +446,20 @@ void PrintDestinationHint(AppController& controller, const CloneRun& run) {
                  radio.destinationCode);
 }
 
-int StatusOf(AppController& controller) {
+// A write that was not confirmed: a dry run and a write with nothing to change end well.
+int RefusalStatus(CliController::Refusal why) {
+    switch (why) {
+        case CliController::Refusal::kNoChanges:
+        case CliController::Refusal::kDryRun:
+            return 0;
+        case CliController::Refusal::kNotConfirmed:
+            return kCliWriteNotConfirmed;
+        default:
+            return kCliWriteWarnings;
+    }
+}
+
+int StatusOf(CliController& controller) {
     switch (controller.LastCloneOutcome()) {
         case AppController::CloneOutcome::kSucceeded:
             return 0;
@@ -304,7 +468,11 @@ int StatusOf(AppController& controller) {
         case AppController::CloneOutcome::kWrongModel:
             return kCliWriteWrongModel;
         case AppController::CloneOutcome::kNotConfirmed:
-            return kCliWriteWarnings;
+            return RefusalStatus(controller.LastRefusal());
+        case AppController::CloneOutcome::kVerifyFailed:
+            return kCliWrittenDiffers;
+        case AppController::CloneOutcome::kWrittenNotVerified:
+            return kCliWrittenNotVerified;
         default:
             break;
     }
@@ -362,9 +530,12 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, AppSett
     GtexDatabase helpGtex;
     EventBus bus;
     CliCloneInteraction ui;
-    CliController controller(settings, gtex, helpGtex, bus, ui, run.yes);
+    CliController controller(settings, gtex, helpGtex, bus, ui, run.write);
     controller.BuildDocument();
-    controller.SetBackupFolder(CloneBackupFolder());
+    // A dry run writes nothing, so it keeps no backup from before a write.
+    if (!run.write.dryRun) {
+        controller.SetBackupFolder(CloneBackupFolder());
+    }
     TextProgress progress;
     if (::isatty(STDERR_FILENO)) {
         controller.Cloning().SetProgressView(&progress);
@@ -415,7 +586,8 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, AppSett
         return saved == kFileOk ? 0 : kCliFileErrorBase + saved;
     }
 
-    // write: the Open command's reading, then Clone Write.
+    // write and restore: the Open command's reading (its checks see the file's settings),
+    // then Clone Write of the file as Open leaves it, or of the backup's bytes as they are.
     const int opened = ReadDataFile(arguments[0], controller.WorkingImage, gtex);
     if (opened != kFileOk) {
         return kCliFileErrorBase + opened;
@@ -423,11 +595,20 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, AppSett
     controller.ImageLoaded(controller.WorkingImage, AppController::kFromFile);
     controller.SetDocumentFileName(arguments[0]);
     controller.ResetModified();
-    controller.CloneWrite();
+    if (run.command == QLatin1String("restore")) {
+        controller.RestoreBackupFile(arguments[0]);
+    } else {
+        controller.CloneWrite();
+    }
     AwaitCloneCommand(controller);
     const int status = StatusOf(controller);
     if (status == kCloneErrVersion) {
         PrintDestinationHint(controller, run);
+    }
+    if (controller.LastCloneOutcome() == AppController::CloneOutcome::kFailed &&
+        controller.LastRefusal() == CliController::Refusal::kNone) {
+        // Confirmed, then failed: the transceiver may hold half of the new data.
+        controller.PrintRestoreHint();
     }
     return status;
 }
@@ -485,8 +666,7 @@ int SetupCommand(const QCommandLineParser& parser, const QStringList& arguments)
         // list makes it.
         ApplyPortChoice(settings,
                         PortChoice{settings.comPort, parser.value(QStringLiteral("device"))});
-        status =
-            RunWithController(CloneRun{QStringLiteral("setup"), false, {}}, arguments, settings);
+        status = RunWithController(CloneRun{QStringLiteral("setup"), {}, {}}, arguments, settings);
     }
     if (status != 0) {
         settings.marker = 0;  // not valid: a failed setup stores nothing
@@ -498,7 +678,8 @@ int SetupCommand(const QCommandLineParser& parser, const QStringList& arguments)
 
 bool IsCloneCommand(const QString& command) {
     return command == QLatin1String("info") || command == QLatin1String("read") ||
-           command == QLatin1String("write") || command == QLatin1String("setup");
+           command == QLatin1String("write") || command == QLatin1String("restore") ||
+           command == QLatin1String("setup");
 }
 
 void AddCloneOptions(QCommandLineParser& parser) {
@@ -511,8 +692,15 @@ void AddCloneOptions(QCommandLineParser& parser) {
                       QStringLiteral("Read or write at 38400 baud (read, write); the line speed "
                                      "to store (setup).")});
     parser.addOption({QStringLiteral("show"), QStringLiteral("Print the stored setup (setup).")});
-    parser.addOption(
-        {QStringLiteral("yes"), QStringLiteral("Write even with setting warnings (write).")});
+    parser.addOption({QStringLiteral("yes"),
+                      QStringLiteral("Write without asking, even with setting warnings or no "
+                                     "change (write, restore).")});
+    parser.addOption({QStringLiteral("dry-run"),
+                      QStringLiteral("Print the changes a write would make; write nothing "
+                                     "(write, restore).")});
+    parser.addOption({QStringLiteral("no-verify"),
+                      QStringLiteral("Do not read the transceiver back after the write (write, "
+                                     "restore).")});
 }
 
 QString CloneHelpText() {
@@ -529,11 +717,26 @@ int RunCloneCommand(const QString& command, QCommandLineParser& parser,
         return Usage(files == 0 ? QStringLiteral("info takes no file")
                                 : QStringLiteral("%1 takes one file").arg(command));
     }
+    const bool writes = command == QLatin1String("write") || command == QLatin1String("restore");
+    for (const char* option : {"dry-run", "no-verify"}) {
+        if (!writes && parser.isSet(QLatin1String(option))) {
+            return Usage(QStringLiteral("%1 takes no --%2").arg(command, QLatin1String(option)));
+        }
+    }
+    if (writes && parser.isSet(QStringLiteral("csv")) && !parser.isSet(QStringLiteral("dry-run"))) {
+        return Usage(QStringLiteral("%1 takes --csv only with --dry-run").arg(command));
+    }
     CliStoredSettings stored;
     const QString problem = ApplyOptions(parser, stored.Settings());
     if (!problem.isEmpty()) {
         return Usage(QStringLiteral("%1 %2").arg(command, problem));
     }
-    const CloneRun run{command, parser.isSet(QStringLiteral("yes")), SetupCommandFor(parser)};
+    CloneRun run{command, CommandFor(parser, QStringLiteral("setup"), {"port", "device"}), {}};
+    run.write.yes = parser.isSet(QStringLiteral("yes"));
+    run.write.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    run.write.csv = parser.isSet(QStringLiteral("csv"));
+    run.write.verify = !parser.isSet(QStringLiteral("no-verify"));
+    run.write.restoreCommand = CommandFor(parser, QStringLiteral("restore"),
+                                          {"port", "device", "high-speed", "destination"});
     return RunWithController(run, arguments, stored.Settings());
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/UserInteraction.h"
+#include "cli/CliChanges.h"
 #include "cli/CliClone.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSettings.h"
@@ -411,40 +412,6 @@ int PrintCommand(const QCommandLineParser& parser, const QStringList& arguments)
     return 0;
 }
 
-// Image and script texts are 8-bit; the tool writes UTF-8, as the export does.
-QByteArray Utf8(const QByteArray& text) {
-    return QString::fromLatin1(text).toUtf8();
-}
-
-// The changes as diff prints them: one line each, the cells first, then the other data.
-// Plain lines show every line break inside a text as a space, so that each change stays on
-// its own line; CSV keeps the texts exactly, under a heading that is always there.
-QByteArray DiffLines(const ImageChanges& changes, const std::vector<ComparedSheet>& sheets,
-                     bool csv) {
-    const auto oneLine = [](QByteArray text) { return text.replace('\r', ' ').replace('\n', ' '); };
-    QByteArray lines = csv ? QByteArray("Sheet,Row,Column,Old,New\r\n") : QByteArray();
-    const auto add = [&](const QByteArray& sheet, const QByteArray& row, const QByteArray& column,
-                         const QByteArray& oldText, const QByteArray& newText) {
-        if (csv) {
-            lines += CsvField(sheet) + ',' + CsvField(row) + ',' + CsvField(column) + ',' +
-                     CsvField(oldText) + ',' + CsvField(newText) + "\r\n";
-            return;
-        }
-        lines += sheet + ": " + oneLine(row) + (column.isEmpty() ? "" : ", " + oneLine(column)) +
-                 ": " + oneLine(oldText) + " -> " + oneLine(newText) + '\n';
-    };
-    for (const CellChange& cell : changes.cells) {
-        add(sheets[cell.sheet].path.toUtf8(), Utf8(cell.row), Utf8(cell.column), Utf8(cell.oldText),
-            Utf8(cell.newText));
-    }
-    for (const OtherDataChange& run : changes.other) {
-        char range[32];
-        std::snprintf(range, sizeof range, "0x%04X-0x%04X", run.first, run.last);
-        add("Other data", range, {}, run.oldHex, run.newHex);
-    }
-    return lines;
-}
-
 int DiffCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     if (arguments.size() != 2) {
         return Usage("diff takes two files, OLD and NEW");
@@ -486,7 +453,7 @@ int DiffCommand(const QCommandLineParser& parser, const QStringList& arguments) 
         changes = comparer.Compare(before, after, defaults);
         sheets = comparer.Sheets();
     }
-    const QByteArray lines = DiffLines(changes, sheets, parser.isSet(QStringLiteral("csv")));
+    const QByteArray lines = ChangeLines(changes, sheets, parser.isSet(QStringLiteral("csv")));
     std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), stdout);
     if (std::fflush(stdout) != 0) {
         return kCliFileErrorBase + static_cast<int>(kFileErrAccess);
@@ -548,15 +515,17 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("pdf"), QStringLiteral("The PDF file to write (print)."),
                       QStringLiteral("OUT")});
     parser.addOption({QStringLiteral("all"), QStringLiteral("Every sheet of the tree (print).")});
-    parser.addOption({QStringLiteral("csv"), QStringLiteral("Print the changes as CSV (diff).")});
+    parser.addOption({QStringLiteral("csv"),
+                      QStringLiteral("Print the changes as CSV (diff, write --dry-run).")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The data file to write (import)."),
                       QStringLiteral("OUT")});
     AddCloneOptions(parser);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("check, new, export, import, print, diff, setup, info, read or write "
-                       "(see above)."));
+        QStringLiteral(
+            "check, new, export, import, print, diff, setup, info, read, write or restore "
+            "(see above)."));
     if (!parser.parse(app.arguments())) {
         return Usage(qPrintable(parser.errorText()));
     }

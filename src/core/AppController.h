@@ -12,6 +12,7 @@
 #include "core/CommandTable.h"
 #include "core/PortDiagnostics.h"
 #include "core/UndoHistory.h"
+#include "data/ImageComparison.h"
 #include "data/ImagePrep.h"
 #include "data/RadioInformation.h"
 #include "data/SettingChecks.h"
@@ -35,6 +36,13 @@ struct CellRequest;
 /// image that goes with them, the messages of the transceiver's identity and the clone
 /// commands. Printing, the CSV import, About and the maintenance commands have owners of their
 /// own that reach the controller as their CommandHost.
+/// A comparison the write made (its preview, or its read-back): the changes with the sheets
+/// they index, for a front end that lists them in words of its own.
+struct WriteComparison {
+    ImageChanges changes;
+    std::vector<ComparedSheet> sheets;
+};
+
 class AppController : public AppControllerBase, public CommandHost {
 public:
     /// Where an image came from, for ImageLoaded().
@@ -129,6 +137,9 @@ public:
     /// What the last previewed write was to change, and what differed in its read-back.
     const ChangeListing& LastWritePreview() const { return writePreview_; }
     const ChangeListing& LastVerifyDifferences() const { return verifyDifferences_; }
+    /// The same two as changes with their sheets.
+    const WriteComparison& LastWriteComparison() const { return writeComparison_; }
+    const WriteComparison& LastVerifyComparison() const { return verifyComparison_; }
     /// The backup the last previewed write took before it sent anything (empty: none).
     const QString& BeforeWriteBackup() const { return beforeWriteBackup_; }
     /// Clone > Restore From Backup...: lists the backups of this model, newest first, and
@@ -269,6 +280,11 @@ public:
 protected:
     void OnMessage(const EventMessage& message) override;
     void RecomputeWarningsNow() override { RecomputeWarnings(); }
+    /// Tells how the read-back after a write ended, as LastCloneOutcome() says: verified,
+    /// differing (LastVerifyDifferences()), or not verified because the read failed
+    /// (readProblem says why). The default shows a message and, for a difference, offers the
+    /// backup taken before the write.
+    virtual void ReportVerification(const QString& readProblem);
 
 private:
     class DocumentContext;
@@ -309,8 +325,10 @@ private:
     void SendWrite();
     static void PreviewReadEnded(void* context, CloneReport& result);
     static void VerifyReadEnded(void* context, CloneReport& result);
-    /// The changes from before to after, in the words of the tree's sheets.
-    ChangeListing WriteChanges(const EepromImage& before, const EepromImage& after) const;
+    /// The changes from before to after, in the words of the tree's sheets; comparison keeps
+    /// them as changes too.
+    ChangeListing WriteChanges(const EepromImage& before, const EepromImage& after,
+                               WriteComparison& comparison) const;
     /// After a failed write: offers the backup taken before it.
     void OfferRestore(const QString& problem);
     /// The write's image from the transceiver's: the bytes of the write's ranges replaced by
@@ -362,5 +380,7 @@ private:
     QString beforeWriteBackup_;
     ChangeListing writePreview_;
     ChangeListing verifyDifferences_;
+    WriteComparison writeComparison_;
+    WriteComparison verifyComparison_;
     bool readForComparison_ = false;  // the running Clone Read goes into the comparison
 };

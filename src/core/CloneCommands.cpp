@@ -305,11 +305,13 @@ EepromImage AppController::AsWritten(const EepromImage& radio,
     return written;
 }
 
-ChangeListing AppController::WriteChanges(const EepromImage& before,
-                                          const EepromImage& after) const {
+ChangeListing AppController::WriteChanges(const EepromImage& before, const EepromImage& after,
+                                          WriteComparison& comparison) const {
     ImageComparer comparer(MainGtex(), settings_.Transceiver(),
                            ComparedTreeSheets(MainGtex(), CurrentTreeOptions()));
-    return ListChanges(comparer.Compare(before, after, DefaultImage), comparer.Sheets());
+    comparison.changes = comparer.Compare(before, after, DefaultImage);
+    comparison.sheets = comparer.Sheets();
+    return ListChanges(comparison.changes, comparison.sheets);
 }
 
 bool AppController::ConfirmWriteChanges(const ChangeListing& changes, int warnings) {
@@ -378,7 +380,8 @@ void AppController::PreviewReadEnded(void* context, CloneReport& result) {
     EepromImage source = self->restoring_ ? self->restoreImage_ : self->WorkingImage;
     self->writePlan_ =
         PrepareCloneWrite(source, self->DefaultImage, self->Context(), self->information_);
-    self->writePreview_ = self->WriteChanges(radio, self->AsWritten(radio, {}));
+    self->writePreview_ =
+        self->WriteChanges(radio, self->AsWritten(radio, {}), self->writeComparison_);
     if (!self->ConfirmWriteChanges(self->writePreview_, self->writeWarnings_)) {
         self->AbandonWrite(CloneOutcome::kNotConfirmed);
         return;
@@ -396,35 +399,47 @@ void AppController::VerifyReadEnded(void* context, CloneReport& result) {
     self->restoring_ = false;
     if (result.code != kCloneOk) {
         self->cloneOutcome_ = CloneOutcome::kWrittenNotVerified;
-        const QString reason =
-            self->cloneOperation_->ErrorText(result.code).section(QStringLiteral("\n\n"), 0, 0);
-        self->Ui().Message(
-            self->AppTitle(),
-            QStringLiteral("The data was written, but it could not be verified: reading it back "
-                           "failed (%1)\n\nSome transceivers must be switched off and on after "
-                           "a write. Then File > Compare With > Radio compares the transceiver "
-                           "with this data.")
-                .arg(reason),
-            UserInteraction::Icon::Warning, UserInteraction::Buttons::Ok);
+        self->ReportVerification(
+            self->cloneOperation_->ErrorText(result.code).section(QStringLiteral("\n\n"), 0, 0));
         return;
     }
     EepromImage readBack = result.image;
     readBack.SetByte(kModelIndexAddress, static_cast<uint8_t>(self->information_.Model()));
     // Only what was written and what a read covers can be compared.
-    self->verifyDifferences_ =
-        self->WriteChanges(self->AsWritten(readBack, kCloneReadList), readBack);
+    self->verifyDifferences_ = self->WriteChanges(self->AsWritten(readBack, kCloneReadList),
+                                                  readBack, self->verifyComparison_);
     if (self->verifyDifferences_.lines.isEmpty()) {
         self->cloneOutcome_ = CloneOutcome::kSucceeded;
         self->CloseSheet();
-        self->Ui().Message(self->AppTitle(), QStringLiteral("Written and verified."),
-                           UserInteraction::Icon::Information, UserInteraction::Buttons::Ok);
-        return;
+    } else {
+        self->cloneOutcome_ = CloneOutcome::kVerifyFailed;
     }
-    self->cloneOutcome_ = CloneOutcome::kVerifyFailed;
-    self->OfferRestore(
-        QStringLiteral("The data was written, but the transceiver now holds something else "
-                       "(what was sent \u2192 what it holds):\n%1")
-            .arg(self->verifyDifferences_.lines.mid(0, 30).join(QLatin1Char('\n'))));
+    self->ReportVerification({});
+}
+
+void AppController::ReportVerification(const QString& readProblem) {
+    switch (cloneOutcome_) {
+        case CloneOutcome::kWrittenNotVerified:
+            Ui().Message(AppTitle(),
+                         QStringLiteral(
+                             "The data was written, but it could not be verified: reading it back "
+                             "failed (%1)\n\nSome transceivers must be switched off and on after "
+                             "a write. Then File > Compare With > Radio compares the transceiver "
+                             "with this data.")
+                             .arg(readProblem),
+                         UserInteraction::Icon::Warning, UserInteraction::Buttons::Ok);
+            return;
+        case CloneOutcome::kSucceeded:
+            Ui().Message(AppTitle(), QStringLiteral("Written and verified."),
+                         UserInteraction::Icon::Information, UserInteraction::Buttons::Ok);
+            return;
+        default:
+            OfferRestore(
+                QStringLiteral("The data was written, but the transceiver now holds something else "
+                               "(what was sent \u2192 what it holds):\n%1")
+                    .arg(verifyDifferences_.lines.mid(0, 30).join(QLatin1Char('\n'))));
+            return;
+    }
 }
 
 void AppController::OfferRestore(const QString& problem) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,6 +60,38 @@ protected:
         return path;
     }
 
+    // The transceiver's memory as the window saves it (normalised, channel 9 in use), so
+    // that a data file made from it differs only where a test changes it.
+    static EepromImage SavedMemory() {
+        EepromImage image = RadioMemory(0, kDestination);
+        EepromImage defaults(kImageSize);
+        FillDefaultImage(defaults, 0, kDestination);
+        PrepareForOutput(image, defaults, 0, kDestination);
+        return image;
+    }
+
+    // SavedMemory() as a data file, with channel 3 at hz when hz is not 0.
+    QString FileOfMemory(const QString& name, uint32_t hz) {
+        EepromImage image = SavedMemory();
+        if (hz != 0) {
+            PutChannel(image, 0, 3, hz);
+        }
+        const QString path = dir_.filePath(name);
+        EXPECT_EQ(WriteDocumentFile(path, image, kModelNumber, 1, gtex_), kFileOk);
+        return path;
+    }
+
+    // The backups a write kept of the transceiver's memory before it.
+    QStringList BeforeWriteBackups() {
+        QStringList found;
+        QDirIterator it(dir_.filePath("data"), {"*_before-write.qcf"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            found << it.next();
+        }
+        return found;
+    }
+
     QTemporaryDir dir_;
     GtexDatabase gtex_;
     SimulatedRadio radio_{dir_, kCom};
@@ -87,7 +120,8 @@ TEST_F(CliCloneTest, InfoReadAndWrite) {
     PrepareForOutput(expected, defaults, 1, kDestination);
     EXPECT_TRUE(SameBytes(expected, file, 0x0000, 0x2FFF));
 
-    const CliRun write = Cli(QStringList{"write"} + At({out}));
+    // What was read is what the transceiver holds: only --yes writes it all the same.
+    const CliRun write = Cli(QStringList{"write"} + At({"--yes", out}));
     EXPECT_EQ(write.exitCode, 0) << write.err.toStdString();
     EXPECT_TRUE(radio_.Find("WRITTEN").endsWith("ok=1"));
     EXPECT_TRUE(SameBytes(expected, radio_.Saved(), 0x0000, 0x193F));
@@ -166,6 +200,179 @@ TEST_F(CliCloneTest, RefusalsAndFailuresEndWithTheirStatus) {
     const CliRun usage = Cli({"info"});
     EXPECT_EQ(usage.exitCode, 64);
     EXPECT_TRUE(usage.err.contains("--port N or --device PATH")) << usage.err.toStdString();
+}
+
+// The line of the change that every safe-write case below makes: channel 3 comes into use.
+constexpr char kChannel3Line[] = "Memory CH / 0 - 199: 3, Operating Freq:  -> 145.5000\n";
+
+TEST_F(CliCloneTest, DryRunListsWhatTheWriteWouldChangeAndWritesNothing) {
+    // A byte the write does not send (0x1440-0x145F lie outside its ranges) differs as well:
+    // diff of the two files shows it, the dry run must not.
+    EepromImage memory = SavedMemory();
+    memory.SetByte(0x1450, 0x5A);
+    const QString radioFile = dir_.filePath("memory.qcf");
+    ASSERT_EQ(WriteDocumentFile(radioFile, memory, kModelNumber, 1, gtex_), kFileOk);
+    const QString file = FileOfMemory("new.qcf", 145500000);
+    struct Case {
+        QStringList options;
+        const char* unsent;  // diff's line of the byte the write does not send
+        const char* sent;    // ... and of a byte it sends
+        const char* what;
+    } cases[] = {
+        {{},
+         "Other data: 0x1450-0x1450: 5A -> 00\n",
+         kChannel3Line,
+         "plain lines, as diff prints them"},
+        {{"--csv"},
+         "Other data,0x1450-0x1450,,5A,00\r\n",
+         "Memory CH / 0 - 199,3,Operating Freq,,145.5000\r\n",
+         "CSV, as diff --csv prints it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(radio_.Start(memory, {"--destination", "17"}));
+        const CliRun diff =
+            Cli(QStringList{"diff", "--destination", "17", radioFile, file} + c.options);
+        ASSERT_EQ(diff.exitCode, 1) << diff.err.toStdString();
+        ASSERT_TRUE(diff.out.contains(c.unsent)) << diff.out.toStdString();
+        QString expected = diff.out;
+        expected.remove(c.unsent);
+
+        const CliRun dry = Cli(QStringList{"write"} +
+                               At(QStringList{"--dry-run"} + c.options + QStringList{file}));
+        EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+        EXPECT_EQ(dry.out, expected);
+        EXPECT_TRUE(dry.out.contains(c.sent)) << dry.out.toStdString();
+        EXPECT_TRUE(dry.err.contains("11 changes; nothing was written")) << dry.err.toStdString();
+        EXPECT_EQ(radio_.Find("WRITTEN"), "");
+        EXPECT_EQ(radio_.Find("REQUEST E3"), "");
+    }
+    EXPECT_TRUE(BeforeWriteBackups().isEmpty()) << "a dry run keeps no backup before a write";
+}
+
+TEST_F(CliCloneTest, WriteListsAsksVerifiesAndTellsWhatWentWrong) {
+    const QString changed = FileOfMemory("changed.qcf", 145500000);
+    const QString same = FileOfMemory("same.qcf", 0);
+    // corrupt-write counts the bytes sent from 0x0000: byte 73 is the first of channel 3.
+    struct Case {
+        QStringList fault;
+        QStringList options;
+        QString file;
+        int exitCode;
+        const char* message;  // on stderr
+        bool written;
+        int reads;  // the preview's, and the read-back's
+        const char* what;
+    } cases[] = {
+        {{},
+         {},
+         changed,
+         33,
+         "no terminal to ask on; nothing was written",
+         false,
+         1,
+         "no terminal and no --yes: nothing is written"},
+        {{},
+         {"--yes"},
+         changed,
+         0,
+         "verified: the read-back matches",
+         true,
+         2,
+         "--yes writes, then reads back and compares"},
+        {{},
+         {},
+         same,
+         0,
+         "no changes: the transceiver already holds this data; nothing",
+         false,
+         1,
+         "nothing to change: nothing is written"},
+        {{},
+         {"--yes"},
+         same,
+         0,
+         "writing it all the same (--yes)",
+         true,
+         2,
+         "--yes writes even when nothing changes"},
+        {{"--fault", "corrupt-write:73"},
+         {"--yes"},
+         changed,
+         18,
+         "the read-back differs (what was sent -> what the transceiver holds):\n"
+         "Memory CH / 0 - 199: 3, Operating Freq: 145.5000 -> ",
+         true,
+         2,
+         "a byte stored wrong names its cell"},
+        {{"--fault", "silent-after-write"},
+         {"--yes"},
+         changed,
+         19,
+         "written, not verified: no answer to the read-back",
+         true,
+         2,
+         "no answer to the read-back"},
+        {{"--fault", "silent-after-write"},
+         {"--yes", "--no-verify"},
+         changed,
+         0,
+         "Cloning is succeeded.",
+         true,
+         1,
+         "--no-verify does not read back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(radio_.Start(SavedMemory(), QStringList{"--destination", "17"} + c.fault));
+        const CliRun r = Cli(QStringList{"write"} + At(c.options + QStringList{c.file}));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(!radio_.Find("WRITTEN").isEmpty(), c.written);
+        EXPECT_EQ(radio_.Count("REQUEST E2"), c.reads);
+        if (c.file == changed) {
+            EXPECT_TRUE(
+                r.err.contains(QStringLiteral("the write makes 11 changes:\n") + kChannel3Line))
+                << r.err.toStdString();
+        }
+    }
+}
+
+TEST_F(CliCloneTest, RestoreWritesTheBackupTakenBeforeAWrite) {
+    ASSERT_TRUE(radio_.Start(SavedMemory(), {"--destination", "17"}));
+    const CliRun write =
+        Cli(QStringList{"write"} + At({"--yes", FileOfMemory("changed.qcf", 145500000)}));
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    const QStringList backups = BeforeWriteBackups();
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(write.err.contains(backups[0])) << write.err.toStdString();
+
+    const CliRun restore = Cli(QStringList{"restore"} + At({"--yes", backups[0]}));
+    EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains("Memory CH / 0 - 199: 3, Operating Freq: 145.5000 -> \n"))
+        << restore.err.toStdString();
+    EXPECT_TRUE(restore.err.contains("verified: the read-back matches"))
+        << restore.err.toStdString();
+    EXPECT_EQ(radio_.Count("WRITTEN"), 2);
+    EXPECT_TRUE(SameBytes(SavedMemory(), radio_.Saved(), 0x0000, 0x193F));
+}
+
+TEST_F(CliCloneTest, WriteOptionsOnlyWhereTheyMeanSomething) {
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{"read", "--dry-run", "out.qcf"}, "read takes no --dry-run"},
+        {{"info", "--no-verify"}, "info takes no --no-verify"},
+        {{"write", "--csv", "in.qcf"}, "write takes --csv only with --dry-run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun r = Cli(c.arguments);
+        EXPECT_EQ(r.exitCode, 64);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
 }
 
 }  // namespace
