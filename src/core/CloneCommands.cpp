@@ -211,9 +211,14 @@ void AppController::WriteInformationEnded(void* context, CloneReport& result) {
 }
 
 void AppController::ContinueWrite() {
-    // The checks of the tree marks: the user sees which sheets hold what is refused.
+    // The checks of the tree marks: the user sees which sheets hold what is refused. They check
+    // the document: a backup being restored is what a transceiver held, and the document's
+    // problems are no reason to refuse it.
     SettingProblems problems;
     RecomputeWarnings(&problems.errors, &problems.warnings);
+    if (restoring_) {
+        problems = SettingProblems();
+    }
     if (problems.errors >= 1) {
         ShowCloneMessage("GI_Mess_DataError", UserInteraction::Icon::Error);
         AbandonWrite(CloneOutcome::kSettingErrors);
