@@ -185,6 +185,7 @@ public:
 
     bool PreviewBeforeWrite() const override { return true; }
     bool VerifyAfterWrite() const override { return options_.verify && !options_.dryRun; }
+    bool DryRun() const override { return options_.dryRun; }
 
     bool ConfirmWriteChanges(const ChangeListing&, int warnings) override {
         const QByteArray warning = MainGtex().GetFirstLine("GI_Mess_DataWarn");
@@ -532,10 +533,8 @@ int RunWithController(const CloneRun& run, const QStringList& arguments, AppSett
     CliCloneInteraction ui;
     CliController controller(settings, gtex, helpGtex, bus, ui, run.write);
     controller.BuildDocument();
-    // A dry run writes nothing, so it keeps no backup from before a write.
-    if (!run.write.dryRun) {
-        controller.SetBackupFolder(CloneBackupFolder());
-    }
+    // Every read is kept; a dry run's as an ordinary backup (it writes nothing).
+    controller.SetBackupFolder(CloneBackupFolder());
     TextProgress progress;
     if (::isatty(STDERR_FILENO)) {
         controller.Cloning().SetProgressView(&progress);

@@ -134,6 +134,9 @@ public:
     /// reads it back afterwards to check it (the settings; the command line has its options).
     virtual bool PreviewBeforeWrite() const;
     virtual bool VerifyAfterWrite() const;
+    /// A write that only lists its changes (the command line's --dry-run): its read is kept as
+    /// an ordinary backup, not as one taken before a write.
+    virtual bool DryRun() const { return false; }
     /// What the last previewed write was to change, and what differed in its read-back.
     const ChangeListing& LastWritePreview() const { return writePreview_; }
     const ChangeListing& LastVerifyDifferences() const { return verifyDifferences_; }

@@ -379,7 +379,7 @@ void AppController::PreviewReadEnded(void* context, CloneReport& result) {
                             QString::fromLatin1(self->MainGtex().GetLine(
                                 "GI_AppInd_Model", self->information_.Model())),
                             QDateTime::currentDateTime(), self->ModelNumber(), self->SubNumber(),
-                            self->MainGtex(), true);
+                            self->MainGtex(), !self->DryRun());
     }
     // What the write will send, prepared on a copy (the write prepares the real thing).
     EepromImage source = self->restoring_ ? self->restoreImage_ : self->WorkingImage;

@@ -81,10 +81,10 @@ protected:
         return path;
     }
 
-    // The backups a write kept of the transceiver's memory before it.
-    QStringList BeforeWriteBackups() {
+    // The backups a write kept of the transceiver's memory before it (with pattern, any).
+    QStringList BeforeWriteBackups(const QString& pattern = "*_before-write.qcf") {
         QStringList found;
-        QDirIterator it(dir_.filePath("data"), {"*_before-write.qcf"}, QDir::Files,
+        QDirIterator it(dir_.filePath("data"), {pattern}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             found << it.next();
@@ -248,6 +248,7 @@ TEST_F(CliCloneTest, DryRunListsWhatTheWriteWouldChangeAndWritesNothing) {
         EXPECT_EQ(radio_.Find("REQUEST E3"), "");
     }
     EXPECT_TRUE(BeforeWriteBackups().isEmpty()) << "a dry run keeps no backup before a write";
+    EXPECT_FALSE(BeforeWriteBackups("*.qcf").isEmpty()) << "... but its read, as every read";
 }
 
 TEST_F(CliCloneTest, WriteListsAsksVerifiesAndTellsWhatWentWrong) {
