@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
@@ -56,6 +57,15 @@ QHash<QByteArray, QString> ScanTopicAnchors() {
 }
 
 }  // namespace
+
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the help, as it closes every other window of ours.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     EnsureHelpResources();

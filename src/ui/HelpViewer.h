@@ -38,6 +38,9 @@ public:
     /// The address of a bundled page, with an optional anchor.
     static QUrl PageUrl(const QString& pageName, const QString& anchor = {});
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Open(const QUrl& url);
     void Present();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -269,6 +270,18 @@ TEST(HelpViewerTest, OpensOverItsOwnerAndWhollyOnTheScreen) {
         viewer.ShowContents();
         EXPECT_EQ(viewer.pos(), work.topLeft() + QPoint(5, 5)) << "shown again where it was";
     }
+}
+
+TEST(HelpViewerTest, EscapeClosesTheHelp) {
+    QWidget owner;
+    owner.show();
+    HelpViewer viewer(&owner);
+    viewer.ShowContents();
+    viewer.activateWindow();
+    viewer.Browser()->setFocus();
+    ASSERT_TRUE(viewer.isVisible());
+    QTest::keyClick(viewer.Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
 }
 
 }  // namespace
