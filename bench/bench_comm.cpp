@@ -91,7 +91,7 @@ void BM_CloneThroughPacedSimulator(benchmark::State& state) {
     double wall = 0;
     double bound = 0;
     for (auto _ : state) {
-        engine.SetModel(0x5170, 0);
+        engine.SetModel(kModelNumber, 0);
         engine.SetImageSize(kImageSize);
         engine.SetPauseAfterScript(200);
         engine.SetPauseAfterWriteRequest(200);

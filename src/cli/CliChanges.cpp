@@ -1,7 +1,5 @@
 #include "cli/CliChanges.h"
 
-#include <cstdio>
-
 #include "data/SheetExport.h"
 
 namespace {
@@ -32,9 +30,7 @@ QByteArray ChangeLines(const ImageChanges& changes, const std::vector<ComparedSh
             Utf8(cell.newText));
     }
     for (const OtherDataChange& run : changes.other) {
-        char range[32];
-        std::snprintf(range, sizeof range, "0x%04X-0x%04X", run.first, run.last);
-        add("Other data", range, {}, run.oldHex, run.newHex);
+        add("Other data", AddressRangeText(run), {}, run.oldHex, run.newHex);
     }
     return lines;
 }

@@ -99,6 +99,11 @@ QString SaveCloneBackup(const QString& folder, const EepromImage& image, const Q
     return path;
 }
 
+QString CloneBackupEntry::Caption() const {
+    return when.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) + QStringLiteral("   ") + model +
+           (beforeWrite ? QStringLiteral("   taken before a write") : QString());
+}
+
 std::vector<CloneBackupEntry> ListCloneBackups(const QString& folder) {
     std::vector<CloneBackupEntry> entries;
     if (folder.isEmpty()) {

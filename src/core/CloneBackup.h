@@ -28,9 +28,12 @@ QString SaveCloneBackup(const QString& folder, const EepromImage& image, const Q
 /// A backup in the backup folder, as its name tells it.
 struct CloneBackupEntry {
     QString path;
-    QString model;   ///< the model name in the file name ("RT-A20")
-    QDateTime when;  ///< when it was read
+    QString model;             ///< the model name in the file name ("RT-A20")
+    QDateTime when;            ///< when it was read
     bool beforeWrite = false;  ///< taken by the read a write starts with
+
+    /// How a list of backups shows it: "2026-12-13  13:05:26   RT-A20   taken before a write".
+    QString Caption() const;
 };
 /// The backups in folder, newest first; files whose names are not of the backup form are left
 /// out.

@@ -482,8 +482,7 @@ void AppController::RestoreFromBackup() {
     }
     QStringList items;
     for (const CloneBackupEntry& backup : backups) {
-        items += backup.when.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")) +
-                 (backup.beforeWrite ? QStringLiteral("   taken before a write") : QString());
+        items += backup.Caption();
     }
     const int chosen =
         Ui().ChooseItem(QStringLiteral("Restore From Backup"),

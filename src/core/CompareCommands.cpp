@@ -22,13 +22,6 @@ int ModelOf(const EepromImage& image) {
     return model == 1 ? 1 : 0;
 }
 
-QString Hex(int32_t address) {
-    return QStringLiteral("0x%1")
-        .arg(address, 4, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QStringLiteral("0X"), QStringLiteral("0x"));
-}
-
 }  // namespace
 
 CompareCommands::CompareCommands(CommandHost& host) : host_(host) {}
@@ -82,8 +75,7 @@ void CompareCommands::CompareWithBackup(const QString& folder) {
     }
     QStringList items;
     for (const CloneBackupEntry& backup : backups) {
-        items += QStringLiteral("%1   %2").arg(
-            backup.when.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")), backup.model);
+        items += backup.Caption();
     }
     const int chosen = document.Ui().ChooseItem(QStringLiteral("Compare With Backup"),
                                                 QStringLiteral("Backups, newest first:"), items);
@@ -139,10 +131,7 @@ void CompareCommands::Refresh() {
         changes_.other = OtherDataRuns(other_, document.WorkingImage);
     } else {
         // The sheets are built once per setup and tree: an edit only compares again.
-        if (comparer_ == nullptr || !(comparerSetup_ == setup) ||
-            comparerOptions_.optionCode != options.optionCode ||
-            comparerOptions_.digital != options.digital ||
-            comparerOptions_.makerReserved != options.makerReserved) {
+        if (comparer_ == nullptr || !(comparerSetup_ == setup) || !(comparerOptions_ == options)) {
             comparer_ = std::make_unique<ImageComparer>(
                 document.MainGtex(), setup, ComparedTreeSheets(document.MainGtex(), options));
             comparerSetup_ = setup;
@@ -185,9 +174,9 @@ ChangeListing ListChanges(const ImageChanges& changes, const std::vector<Compare
     }
     for (const OtherDataChange& other : changes.other) {
         listing.lines +=
-            QStringLiteral("Other data: %1-%2: %3%4%5")
-                .arg(Hex(other.first), Hex(other.last), QString::fromLatin1(other.oldHex), arrow,
-                     QString::fromLatin1(other.newHex));
+            QStringLiteral("Other data: %1: %2%3%4")
+                .arg(QString::fromLatin1(AddressRangeText(other)),
+                     QString::fromLatin1(other.oldHex), arrow, QString::fromLatin1(other.newHex));
         listing.places += EditPlace{};
     }
     return listing;

@@ -29,6 +29,13 @@ QByteArray OneLine(const QByteArray& text) {
 
 }  // namespace
 
+QByteArray AddressRangeText(const OtherDataChange& run) {
+    const auto hex = [](int32_t address) {
+        return "0x" + QByteArray::number(address, 16).toUpper().rightJustified(4, '0');
+    };
+    return hex(run.first) + '-' + hex(run.last);
+}
+
 std::vector<OtherDataChange> OtherDataRuns(const EepromImage& before, const EepromImage& after,
                                            const std::vector<uint8_t>& shown) {
     const int32_t common = std::min(before.Size(), after.Size());

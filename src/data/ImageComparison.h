@@ -47,6 +47,9 @@ struct OtherDataChange {
     QByteArray newHex;
 };
 
+/// The run's addresses as the change lists name them: "0x1A30-0x1A37".
+QByteArray AddressRangeText(const OtherDataChange& run);
+
 /// What differs between two images.
 struct ImageChanges {
     std::vector<CellChange> cells;  ///< in the order of the sheets, then rows, then columns

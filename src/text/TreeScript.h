@@ -35,6 +35,8 @@ struct TreeOptions {
     bool digital = false;
     bool makerReserved = false;  ///< Maker Reserved mode is on
 
+    bool operator==(const TreeOptions&) const = default;
+
     /// True when the nodes carrying flag are shown.
     bool Shows(TreeOptionFlag flag) const;
     /// True when a node carrying flags is shown: every option it needs is there.

@@ -360,9 +360,17 @@ void MainWindow::ReopenSheet() {
 
 // File > Import CSV..., after Save As: it reads a spreadsheet's text into the shown sheet, so it
 // is enabled while a sheet is shown.
+QMenu* MainWindow::TopMenu(const QString& caption) const {
+    for (QAction* top : menuBar()->actions()) {
+        if (top->menu() != nullptr && top->text().remove(QLatin1Char('&')) == caption) {
+            return top->menu();
+        }
+    }
+    return nullptr;
+}
+
 QMenu* MainWindow::FileMenu() const {
-    const QList<QAction*> top = menuBar()->actions();
-    return top.isEmpty() ? nullptr : top.first()->menu();
+    return TopMenu(QStringLiteral("File"));
 }
 
 QAction* MainWindow::FileItemAfter(const QString& caption) const {
@@ -417,13 +425,7 @@ void MainWindow::AddCompareMenu() {
 }
 
 void MainWindow::AddWriteSafetyItems() {
-    QMenu* clone = nullptr;
-    for (QAction* top : menuBar()->actions()) {
-        if (top->menu() != nullptr &&
-            top->text().remove(QLatin1Char('&')) == QLatin1String("Clone")) {
-            clone = top->menu();
-        }
-    }
+    QMenu* clone = TopMenu(QStringLiteral("Clone"));
     if (clone == nullptr) {
         return;
     }
@@ -436,8 +438,7 @@ void MainWindow::AddWriteSafetyItems() {
     for (QAction* item : {preview, verify}) {
         item->setCheckable(true);
     }
-    // Only the user's choice changes the settings: the script-built menu's refresh unchecks
-    // the items it does not know, and the menu's opening checks them again.
+    // Only the user's choice changes the settings; the menu's opening shows them.
     connect(preview, &QAction::triggered, this, [this](bool on) { settings_.previewWrites = on; });
     connect(verify, &QAction::triggered, this, [this](bool on) { settings_.verifyWrites = on; });
     connect(clone, &QMenu::aboutToShow, this, [this, restore, preview, verify] {

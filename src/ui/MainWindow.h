@@ -94,6 +94,8 @@ private:
     /// The script-built File menu, or nullptr; the item that follows the first one whose
     /// caption starts with caption (nullptr: the end), where the items of ours go.
     QMenu* FileMenu() const;
+    /// The script-built top-level menu captioned caption (without its '&'), or nullptr.
+    QMenu* TopMenu(const QString& caption) const;
     QAction* FileItemAfter(const QString& caption) const;
     void AddImportItem();
     /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.

@@ -245,8 +245,7 @@ void ScriptMenu::Query(QAction* action) {
     auto found = std::find_if(items_.begin(), items_.end(),
                               [action](const Item& entry) { return entry.action == action; });
     if (found == items_.end()) {
-        action->setChecked(false);
-        return;
+        return;  // an item of the window's own (Import CSV, Compare With): it keeps its state
     }
     if (found->action->isSeparator() || (dispatcher_ == nullptr && !runner_)) {
         return;

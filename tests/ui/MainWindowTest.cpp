@@ -755,7 +755,7 @@ TEST_F(MainWindowTest, TheCloneMenuSwitchesTheWritesSafetyStepsOnlyWhenTheUserDo
     preview->trigger();
     EXPECT_FALSE(env_->previewWrites);
     EXPECT_TRUE(env_->verifyWrites);
-    // The script-built menu's refresh unchecks items it does not know: the setting stays.
+    // A refresh of the script-built menu leaves the window's own items and the setting alone.
     bus_.Send(kMsgRefreshMenus);
     QApplication::processEvents();
     EXPECT_FALSE(env_->previewWrites);
