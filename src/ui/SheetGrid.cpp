@@ -23,6 +23,7 @@
 #include "text/SheetModel.h"
 #include "ui/CellPopups.h"
 #include "ui/GridPopupMenu.h"
+#include "ui/SheetGridAccessible.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ SheetGrid::SheetGrid(SheetModel& sheet, const SheetEnvironment& environment,
           sheet, [this](int32_t column, int32_t row, const QRect& rect, SheetCellLook& look) {
               LookOfCell(column, row, rect, look);
           })) {
+    InstallSheetGridAccessibility();
     painter_->SetDefaultFont(font());
     popupMenu_ =
         std::make_unique<GridPopupMenu>(*this, *environment_.database, dispatcher_,
@@ -436,6 +438,7 @@ void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32
     if (events_ != nullptr) {
         events_->Send(kMsgRefreshMenus);
     }
+    SheetGridAccessible::CurrentCellMayHaveChanged(this);
 }
 
 void SheetGrid::DispatchAnswer(CellRequest& request) {
@@ -443,6 +446,7 @@ void SheetGrid::DispatchAnswer(CellRequest& request) {
     request.refresh = [this](const CellRequest& r, int32_t bits) { RefreshCells(r, bits); };
     Dispatch(request, true);
     viewport()->update();
+    SheetGridAccessible::CurrentCellMayHaveChanged(this);
 }
 
 int SheetGrid::Dispatch(CellRequest& request, bool notify) {
@@ -501,6 +505,7 @@ bool SheetGrid::SetCurrent(int32_t column, int32_t row, bool scrollIntoView) {
         if (hasFocus_ || dialog_) {
             UpdatePopup();
         }
+        SheetGridAccessible::CursorMoved(this);
     }
     return true;
 }
@@ -767,6 +772,7 @@ void SheetGrid::focusInEvent(QFocusEvent* event) {
     UpdatePopup();
     InvalidateSelected();
     QAbstractScrollArea::focusInEvent(event);
+    SheetGridAccessible::FocusEntered(this);
 }
 
 void SheetGrid::focusOutEvent(QFocusEvent* event) {

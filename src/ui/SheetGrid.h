@@ -153,6 +153,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The screen reader's view of the cells asks what the painter asks.
+    friend class SheetGridAccessible;
+    friend class SheetCellAccessible;
+
     static void OnMessage(void* context, const EventMessage& message);
     void HandleMessage(const EventMessage& message);
     void FillRequest(CellRequest& request, int32_t column, int32_t row);
