@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what TL-R55 needs to build, run and test on Debian 12 (clang for the fuzzers,
 # the desktop-file tools for the check of the installed desktop integration, poppler-utils for
-# the checks of printed PDF files).
+# the checks of printed PDF files; an X server, a session bus, the accessibility bus and
+# pyatspi for the test that reads the window as a screen reader does).
 # Safe to run again: when everything is already there it says nothing and installs nothing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     desktop-file-utils shared-mime-info
     poppler-utils
+    xvfb openbox dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

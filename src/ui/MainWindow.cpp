@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -204,6 +205,17 @@ void MainWindow::RebuildTree(const QString& topText) {
     QTreeWidget* control = tree_->Control();
     control->hide();
     control->setMinimumSize(1, 1);
+    control->setAccessibleName(QStringLiteral("Navigation"));
+    // Enter on a node goes into its sheet (as Tab does), so the keyboard alone reaches a cell.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), control, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            focusOutsideTree_ = true;  // a sheet still being opened takes it when it shows
+            if (grid_) {
+                grid_->setFocus(Qt::TabFocusReason);
+            }
+        });
+    }
     leftPanel_->layout()->addWidget(control);
     tree_->Build();
     tree_->SetExpandHandler([this] { controller_.RecomputeWarnings(); });

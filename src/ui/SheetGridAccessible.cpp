@@ -24,7 +24,7 @@ void Tell(QAccessibleEvent& event) {
     if (g_sink != nullptr) {
         g_sink(&event);
     } else {
-        Tell(event);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -527,9 +527,7 @@ QList<QAccessibleInterface*> SheetCellAccessible::rowHeaderCells() const {
         return {};
     }
     QAccessibleInterface* heading = owner->RowHeading(sheetRow_);
-    // The label cell itself has no header of its own.
-    if (heading == nullptr ||
-        static_cast<SheetCellAccessible*>(heading)->SheetColumn() == sheetColumn_) {
+    if (heading == nullptr) {
         return {};
     }
     return {heading};

@@ -240,6 +240,24 @@ TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
     EXPECT_EQ(window_->History().Size(), 2) << "one entry per sheet";
 }
 
+// Work without a mouse: Enter on a tree node goes into its sheet, also when the sheet is
+// still to come after the tree's selection delay.
+TEST_F(MainWindowTest, EnterInTheTreeGoesIntoTheSheet) {
+    Open();
+    ShowSheet(kChannelSheet);
+    QTreeWidget* tree = Tree().Control();
+    tree->setFocus();
+    ASSERT_TRUE(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_TRUE(window_->Grid()->hasFocus());
+
+    tree->setFocus();
+    tree->setCurrentItem(Node(kScanEdgeSheet));
+    QTest::keyClick(tree, Qt::Key_Enter);
+    ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kScanEdgeSheet), kSettle);
+    EXPECT_TRUE(window_->Grid()->hasFocus()) << "the new sheet took the keyboard";
+}
+
 TEST_F(MainWindowTest, EditingACellMarksTheDocumentModifiedWithoutATitleMarker) {
     Open();
     ShowSheet(kChannelSheet);
