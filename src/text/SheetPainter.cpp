@@ -230,7 +230,7 @@ void SheetPainter::DrawMark(QPainter& painter, const QRect& rect, bool error, in
         if (images_->size() <= image) {
             return;
         }
-        e = (*images_)[image].height();
+        e = qRound((*images_)[image].deviceIndependentSize().height());
     }
     const int f = e / 8;
     int x = rect.right() + 1 - e - 1;

@@ -1,6 +1,9 @@
 #include "ui/AppImages.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QtMath>
+#include <algorithm>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <array>
@@ -45,16 +48,28 @@ const QColor kEraser(0xE8, 0x8A, 0x9A);
 const QColor kCellFill(0x8F, 0xBC, 0xEE);
 const QColor kTrack(0xDF, 0xE3, 0xE8);
 
-/// A transparent size × size pixmap, painted with antialiasing in 16-unit coordinates.
+/// A transparent size × size pixmap, painted with antialiasing in 16-unit coordinates, drawn at
+/// ratio device pixels per pixel so that it stays sharp on a scaled screen (a 16-pixel image is
+/// 32 × 32 device pixels at 200 %).
 template <typename Draw>
-QPixmap Paint(Draw&& draw, int size = kSize) {
-    QPixmap pixmap(size, size);
+QPixmap Paint(qreal ratio, Draw&& draw, int size = kSize) {
+    const int pixels = qCeil(size * ratio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / double(kSize), size / double(kSize));
     draw(painter);
     return pixmap;
+}
+
+/// The ratio the images are drawn at: the one asked for, else the highest of the screens.
+qreal RatioOr(qreal ratio) {
+    if (ratio > 0) {
+        return ratio;
+    }
+    return qGuiApp != nullptr ? std::max<qreal>(1, qGuiApp->devicePixelRatio()) : 1;
 }
 
 /// Fills whole pixels.
@@ -175,37 +190,37 @@ void Digit(QPainter& p, int digit, int x, int y, const QColor& colour) {
     each([&](int px, int py) { Fill(p, QRectF(px, py, 1, 1), colour); });
 }
 
-QPixmap TransceiverImage() {
-    return Paint([](QPainter& p) { Radio(p, 4); });
+QPixmap TransceiverImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) { Radio(p, 4); });
 }
 
-QPixmap FolderImage() {
-    return Paint([](QPainter& p) {
+QPixmap FolderImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Box(p, QRectF(1, 2, 6, 4), kManilaDark, kManilaEdge, 1);
         Box(p, QRectF(1, 4, 14, 11), kManila, kManilaEdge, 1);
         Fill(p, QRectF(2, 5, 12, 1), kManilaLight);
     });
 }
 
-QPixmap NoteImage() {
-    return Paint([](QPainter& p) { Note(p, kPaper, kPaperEdge, kPaperFold, kPaperLine); });
+QPixmap NoteImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) { Note(p, kPaper, kPaperEdge, kPaperFold, kPaperLine); });
 }
 
-QPixmap MakerNoteImage() {
-    return Paint([](QPainter& p) { Note(p, kMakerPaper, kMakerEdge, kMakerFold, kMakerLine); });
+QPixmap MakerNoteImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) { Note(p, kMakerPaper, kMakerEdge, kMakerFold, kMakerLine); });
 }
 
 // The marks keep to the lower-left kOverlayMarkSize square.
-QPixmap WarningMark() {
-    return Paint([](QPainter& p) {
+QPixmap WarningMark(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Shape(p, QPolygonF({{4.5, 7.5}, {8.5, 15.5}, {0.5, 15.5}}), kWarning, kWarningEdge);
         Fill(p, QRectF(4, 10, 1, 3), kInk);
         Fill(p, QRectF(4, 14, 1, 1), kInk);
     });
 }
 
-QPixmap ErrorMark() {
-    return Paint([](QPainter& p) {
+QPixmap ErrorMark(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         p.setPen(QPen(kErrorEdge, 1));
         p.setBrush(kError);
         p.drawEllipse(QPointF(4.5, 11.5), 4, 4);
@@ -215,13 +230,13 @@ QPixmap ErrorMark() {
     });
 }
 
-QPixmap NewImage() {
+QPixmap NewImage(qreal ratio) {
     return Paint(
-        [](QPainter& p) { Page(p, QRectF(3, 1, 10, 14), 4, kPaper, kPaperEdge, kPaperFold); });
+        ratio, [](QPainter& p) { Page(p, QRectF(3, 1, 10, 14), 4, kPaper, kPaperEdge, kPaperFold); });
 }
 
-QPixmap OpenImage() {
-    return Paint([](QPainter& p) {
+QPixmap OpenImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Box(p, QRectF(1, 2, 6, 4), kManilaDark, kManilaEdge, 1);
         Box(p, QRectF(1, 4, 13, 11), kManilaDark, kManilaEdge, 1);
         Box(p, QRectF(4, 1, 9, 8), kPaper, kPaperEdge);  // a page sticking out
@@ -230,8 +245,8 @@ QPixmap OpenImage() {
     });
 }
 
-QPixmap SaveImage() {
-    return Paint([](QPainter& p) {
+QPixmap SaveImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Shape(p, QPolygonF({{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}),
               kBlue, kBlueEdge);
         Fill(p, QRectF(4, 2, 8, 5), kMetal);  // shutter
@@ -244,8 +259,8 @@ QPixmap SaveImage() {
 
 /// A serial connector seen from the front: the D-shaped shell with its pins, the housing and the
 /// cable, and the port's number beside it.
-QPixmap ComImage(int port) {
-    return Paint([port](QPainter& p) {
+QPixmap ComImage(int port, qreal ratio) {
+    return Paint(ratio, [port](QPainter& p) {
         Box(p, QRectF(3, 8, 7, 5), kMetalDark, kInk, 1);  // housing
         Fill(p, QRectF(5, 13, 3, 3), kInk);               // cable
         Shape(p, QPolygonF({{0.5, 1.5}, {12.5, 1.5}, {10.5, 8.5}, {2.5, 8.5}}), kMetal, kInk);
@@ -261,24 +276,24 @@ QPixmap ComImage(int port) {
     });
 }
 
-QPixmap CloneReadImage() {
-    return Paint([](QPainter& p) {
+QPixmap CloneReadImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         SmallRadio(p);
         Monitor(p);
         CloneArrow(p, true, kReadArrow);
     });
 }
 
-QPixmap CloneWriteImage() {
-    return Paint([](QPainter& p) {
+QPixmap CloneWriteImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         SmallRadio(p);
         Monitor(p);
         CloneArrow(p, false, kWriteArrow);
     });
 }
 
-QPixmap CloneInfoImage() {
-    return Paint([](QPainter& p) {
+QPixmap CloneInfoImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Radio(p, 2);
         p.setPen(QPen(kBlueEdge, 1));
         p.setBrush(kBlue);
@@ -289,8 +304,8 @@ QPixmap CloneInfoImage() {
     });
 }
 
-QPixmap PenImage() {
-    return Paint([](QPainter& p) {
+QPixmap PenImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         p.translate(8, 8);
         p.rotate(-45);
         Shape(p, QPolygonF({{-4, -2}, {-4, 2}, {-8.5, 0}}), kWood, kPencilEdge);
@@ -305,8 +320,8 @@ QPixmap PenImage() {
 }
 
 /// A block of three by three cells filled in one colour, and a drop of that colour above it.
-QPixmap BoxFillImage() {
-    return Paint([](QPainter& p) {
+QPixmap BoxFillImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Fill(p, QRectF(0, 3, 13, 13), kCellFill);
         for (int i : {0, 4, 8, 12}) {
             Fill(p, QRectF(i, 3, 1, 13), kBlueEdge);
@@ -324,8 +339,8 @@ QPixmap BoxFillImage() {
     });
 }
 
-QPixmap SliderImage() {
-    return Paint([](QPainter& p) {
+QPixmap SliderImage(qreal ratio) {
+    return Paint(ratio, [](QPainter& p) {
         Box(p, QRectF(0, 6, 16, 4), kTrack, kMetalDark, 1.5);
         for (int x : {1, 5, 10, 14}) {
             Fill(p, QRectF(x, 13, 1, 3), kMetalDark);
@@ -356,21 +371,26 @@ void DrawAppIcon(QPainter& p) {
 
 }  // namespace
 
-IconList TreeImages() {
-    return {TransceiverImage(), FolderImage(), NoteImage(),
-            MakerNoteImage(),   WarningMark(), ErrorMark()};
+IconList TreeImages(qreal ratio) {
+    ratio = RatioOr(ratio);
+    return {TransceiverImage(ratio), FolderImage(ratio), NoteImage(ratio),
+            MakerNoteImage(ratio),   WarningMark(ratio), ErrorMark(ratio)};
 }
 
-IconList ToolBarImages() {
-    return {NewImage(),  OpenImage(),    SaveImage(),      ComImage(1),       ComImage(2),
-            ComImage(3), ComImage(4),    CloneReadImage(), CloneWriteImage(), CloneInfoImage(),
-            PenImage(),  BoxFillImage(), SliderImage()};
+IconList ToolBarImages(qreal ratio) {
+    ratio = RatioOr(ratio);
+    return {NewImage(ratio),        OpenImage(ratio),       SaveImage(ratio),
+            ComImage(1, ratio),     ComImage(2, ratio),     ComImage(3, ratio),
+            ComImage(4, ratio),     CloneReadImage(ratio),  CloneWriteImage(ratio),
+            CloneInfoImage(ratio),  PenImage(ratio),        BoxFillImage(ratio),
+            SliderImage(ratio)};
 }
 
-QIcon AppIcon() {
+QIcon AppIcon(qreal ratio) {
+    ratio = RatioOr(ratio);
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        icon.addPixmap(Paint(DrawAppIcon, size));
+        icon.addPixmap(Paint(ratio, DrawAppIcon, size));
     }
     return icon;
 }

@@ -98,6 +98,46 @@ TEST(AppImages, TheMarksCoverOnlyTheLowerLeftCornerInTheirOwnColour) {
     }
 }
 
+// On a screen scaled to 200 % every image is drawn anew on 32 × 32 device pixels: it keeps its
+// 16-pixel size in the layout, shows the same picture, and is sharper than the 16-pixel image
+// enlarged (whose pixels would all come in equal 2 × 2 blocks).
+TEST(AppImages, OnAScaledScreenTheImagesAreDrawnAtTheDevicePixels) {
+    const List lists[] = {{"tree", TreeImages(2), kTreeImageCount},
+                          {"toolbar", ToolBarImages(2), kToolBarImageCount}};
+    const IconList plain[] = {TreeImages(1), ToolBarImages(1)};
+    for (size_t l = 0; l < 2; ++l) {
+        SCOPED_TRACE(lists[l].name);
+        ASSERT_EQ(lists[l].images.size(), plain[l].size());
+        for (size_t i = 0; i < lists[l].images.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QPixmap& image = lists[l].images[i];
+            EXPECT_EQ(image.devicePixelRatio(), 2.0);
+            EXPECT_EQ(image.deviceIndependentSize(), QSizeF(16, 16));
+            const QImage large = image.toImage();
+            ASSERT_EQ(large.size(), QSize(32, 32));
+            const QImage reduced = large.scaled(16, 16, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation);
+            const Average big = AverageColour(reduced);
+            const Average small = AverageColour(plain[l][i].toImage());
+            EXPECT_NEAR(big.opaque, small.opaque, 16) << "the same picture";
+            EXPECT_NEAR(big.red, small.red, 24);
+            EXPECT_NEAR(big.green, small.green, 24);
+            EXPECT_NEAR(big.blue, small.blue, 24);
+            int unevenBlocks = 0;
+            for (int y = 0; y < 32; y += 2) {
+                for (int x = 0; x < 32; x += 2) {
+                    const QRgb corner = large.pixel(x, y);
+                    if (large.pixel(x + 1, y) != corner || large.pixel(x, y + 1) != corner ||
+                        large.pixel(x + 1, y + 1) != corner) {
+                        ++unevenBlocks;
+                    }
+                }
+            }
+            EXPECT_GT(unevenBlocks, 0) << "drawn at 32 pixels, not enlarged";
+        }
+    }
+}
+
 TEST(AppImages, TheWindowIconHasTitleBarAndTaskBarSizes) {
     const QIcon icon = AppIcon();
     ASSERT_FALSE(icon.isNull());

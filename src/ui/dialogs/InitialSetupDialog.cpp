@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QtMath>
+#include <algorithm>
 
 #include "comm/ComPortDevices.h"
 #include "core/AppController.h"
@@ -60,9 +62,12 @@ const char* const kInstructionLines[] = {
     "performed.",
 };
 
-// A handheld transceiver joined by the cloning cable to a computer.
+// A handheld transceiver joined by the cloning cable to a computer, drawn at the screens' device
+// pixel ratio so that it stays sharp on a scaled screen.
 QPixmap SetupPicture() {
-    QPixmap picture(kPicture);
+    const qreal ratio = std::max<qreal>(1, qGuiApp->devicePixelRatio());
+    QPixmap picture(qCeil(kPicture.width() * ratio), qCeil(kPicture.height() * ratio));
+    picture.setDevicePixelRatio(ratio);
     picture.fill(QColor(0xF4, 0xF4, 0xF0));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
