@@ -620,9 +620,22 @@ void MainWindow::FocusChanged(QWidget* now) {
         return;
     }
     lastFocus_ = now;
-    const QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
+    QWidget* treeControl = tree_ ? tree_->Control() : nullptr;
     focusOutsideTree_ =
         treeControl == nullptr || !(now == treeControl || treeControl->isAncestorOf(now));
+    if (treeControl != nullptr) {
+        // The tree's selected node is drawn in the selection colour only while the tree has the
+        // keyboard, in grey otherwise, so that one can see whether keys go to the tree or to
+        // the sheet (whose cursor cell is drawn the same way).
+        QPalette colours = treeControl->palette();
+        const QPalette base = QApplication::palette(treeControl);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Highlight,
+                             focusOutsideTree_ ? base.color(group, QPalette::Mid)
+                                               : base.color(group, QPalette::Highlight));
+        }
+        treeControl->setPalette(colours);
+    }
 }
 
 void MainWindow::ReturnFocus() {

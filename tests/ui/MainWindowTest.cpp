@@ -241,17 +241,23 @@ TEST_F(MainWindowTest, ASheetComesBackWhereItWasLeft) {
 }
 
 // Work without a mouse: Enter on a tree node goes into its sheet, also when the sheet is
-// still to come after the tree's selection delay.
+// still to come after the tree's selection delay; the tree's selection is drawn in the
+// selection colour only while the tree has the keyboard.
 TEST_F(MainWindowTest, EnterInTheTreeGoesIntoTheSheet) {
     Open();
     ShowSheet(kChannelSheet);
     QTreeWidget* tree = Tree().Control();
     tree->setFocus();
     ASSERT_TRUE(tree->hasFocus());
+    const QColor selection = QApplication::palette(tree).color(QPalette::Highlight);
+    EXPECT_EQ(tree->palette().color(QPalette::Highlight), selection);
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_TRUE(window_->Grid()->hasFocus());
+    EXPECT_NE(tree->palette().color(QPalette::Highlight), selection)
+        << "the tree's selected node shows that the keys go elsewhere";
 
     tree->setFocus();
+    EXPECT_EQ(tree->palette().color(QPalette::Highlight), selection);
     tree->setCurrentItem(Node(kScanEdgeSheet));
     QTest::keyClick(tree, Qt::Key_Enter);
     ASSERT_EVENTUALLY_EQ(window_->SheetCall(), QByteArray(kScanEdgeSheet), kSettle);
