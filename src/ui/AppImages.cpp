@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QtMath>
-#include <algorithm>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QtMath>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -207,7 +207,8 @@ QPixmap NoteImage(qreal ratio) {
 }
 
 QPixmap MakerNoteImage(qreal ratio) {
-    return Paint(ratio, [](QPainter& p) { Note(p, kMakerPaper, kMakerEdge, kMakerFold, kMakerLine); });
+    return Paint(ratio,
+                 [](QPainter& p) { Note(p, kMakerPaper, kMakerEdge, kMakerFold, kMakerLine); });
 }
 
 // The marks keep to the lower-left kOverlayMarkSize square.
@@ -231,8 +232,9 @@ QPixmap ErrorMark(qreal ratio) {
 }
 
 QPixmap NewImage(qreal ratio) {
-    return Paint(
-        ratio, [](QPainter& p) { Page(p, QRectF(3, 1, 10, 14), 4, kPaper, kPaperEdge, kPaperFold); });
+    return Paint(ratio, [](QPainter& p) {
+        Page(p, QRectF(3, 1, 10, 14), 4, kPaper, kPaperEdge, kPaperFold);
+    });
 }
 
 QPixmap OpenImage(qreal ratio) {
@@ -379,10 +381,10 @@ IconList TreeImages(qreal ratio) {
 
 IconList ToolBarImages(qreal ratio) {
     ratio = RatioOr(ratio);
-    return {NewImage(ratio),        OpenImage(ratio),       SaveImage(ratio),
-            ComImage(1, ratio),     ComImage(2, ratio),     ComImage(3, ratio),
-            ComImage(4, ratio),     CloneReadImage(ratio),  CloneWriteImage(ratio),
-            CloneInfoImage(ratio),  PenImage(ratio),        BoxFillImage(ratio),
+    return {NewImage(ratio),       OpenImage(ratio),      SaveImage(ratio),
+            ComImage(1, ratio),    ComImage(2, ratio),    ComImage(3, ratio),
+            ComImage(4, ratio),    CloneReadImage(ratio), CloneWriteImage(ratio),
+            CloneInfoImage(ratio), PenImage(ratio),       BoxFillImage(ratio),
             SliderImage(ratio)};
 }
 

@@ -208,7 +208,8 @@ void MainWindow::RebuildTree(const QString& topText) {
     control->setAccessibleName(QStringLiteral("Navigation"));
     // Enter on a node goes into its sheet (as Tab does), so the keyboard alone reaches a cell.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), control, nullptr, nullptr, Qt::WidgetShortcut);
+        auto* enter =
+            new QShortcut(QKeySequence(key), control, nullptr, nullptr, Qt::WidgetShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
             focusOutsideTree_ = true;  // a sheet still being opened takes it when it shows
             if (grid_) {

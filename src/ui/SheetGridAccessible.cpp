@@ -1,10 +1,10 @@
 #include "ui/SheetGridAccessible.h"
 
 #include <QAccessible>
-#include <algorithm>
 #include <QMetaObject>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 
 #include "data/CellColours.h"
 #include "data/SheetExport.h"
@@ -119,7 +119,8 @@ SheetGridAccessible* SheetGridAccessible::Of(SheetGrid* grid) {
 }
 
 QPoint SheetGridAccessible::TablePosition(int32_t sheetColumn, int32_t sheetRow) const {
-    if (sheetColumn < 0 || sheetRow < 0 || sheetColumn >= static_cast<int32_t>(tableColumnOf_.size()) ||
+    if (sheetColumn < 0 || sheetRow < 0 ||
+        sheetColumn >= static_cast<int32_t>(tableColumnOf_.size()) ||
         sheetRow >= static_cast<int32_t>(tableRowOf_.size())) {
         return {-1, -1};
     }
@@ -190,8 +191,7 @@ int SheetGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
         const_cast<QAccessibleTableCellInterface*>(cell)->table() != this) {
         return -1;
     }
-    return QAccessibleWidget::childCount() + cell->rowIndex() * columnCount() +
-           cell->columnIndex();
+    return QAccessibleWidget::childCount() + cell->rowIndex() * columnCount() + cell->columnIndex();
 }
 
 QAccessibleInterface* SheetGridAccessible::focusChild() const {
@@ -283,8 +283,8 @@ QList<QAccessibleInterface*> SheetGridAccessible::ColumnHeadings(int32_t sheetCo
         }
         // A merged heading stands at the first table column of its span.
         int column = TableColumn(origin);
-        for (int32_t c = origin + 1; column < 0 && c < sheet.ColCount() &&
-                                     (sheet.CellAt(c, row).layout & kMergeLeft) != 0;
+        for (int32_t c = origin + 1;
+             column < 0 && c < sheet.ColCount() && (sheet.CellAt(c, row).layout & kMergeLeft) != 0;
              ++c) {
             column = TableColumn(c);
         }
@@ -312,11 +312,12 @@ QAccessibleInterface* SheetGridAccessible::RowHeading(int32_t sheetRow) const {
     if (column < 0) {
         return nullptr;
     }
-    return Cached(Kind::kRowHeading, column, sheetRow, -1, tableRowOf_[static_cast<size_t>(sheetRow)]);
+    return Cached(Kind::kRowHeading, column, sheetRow, -1,
+                  tableRowOf_[static_cast<size_t>(sheetRow)]);
 }
 
-QAccessibleInterface* SheetGridAccessible::Cached(Kind kind, int32_t sheetColumn,
-                                                  int32_t sheetRow, int column, int row) const {
+QAccessibleInterface* SheetGridAccessible::Cached(Kind kind, int32_t sheetColumn, int32_t sheetRow,
+                                                  int column, int row) const {
     const int64_t key = (static_cast<int64_t>(kind) << 48) |
                         (static_cast<int64_t>(sheetColumn) << 24) | static_cast<int64_t>(sheetRow);
     if (const auto found = cache_.find(key); found != cache_.end()) {
@@ -353,7 +354,8 @@ void SheetGridAccessible::CursorMoved(SheetGrid* grid) {
 
 void SheetGridAccessible::FocusEntered(SheetGrid* grid) {
     if (g_sink != nullptr || QAccessible::isActive()) {
-        QMetaObject::invokeMethod(grid, [grid] { CursorMoved(grid); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            grid, [grid] { CursorMoved(grid); }, Qt::QueuedConnection);
     }
 }
 
@@ -385,9 +387,8 @@ void SheetGridAccessible::CurrentCellMayHaveChanged(SheetGrid* grid) {
 
 // --- Cells and headings -------------------------------------------------------------------
 
-SheetCellAccessible::SheetCellAccessible(SheetGridAccessible* table, Role role,
-                                         int32_t sheetColumn, int32_t sheetRow, int column,
-                                         int row)
+SheetCellAccessible::SheetCellAccessible(SheetGridAccessible* table, Role role, int32_t sheetColumn,
+                                         int32_t sheetRow, int column, int row)
     : grid_(table->Grid()),
       role_(role),
       sheetColumn_(sheetColumn),
@@ -461,8 +462,8 @@ QRect SheetCellAccessible::rect() const {
     SheetGrid* grid = grid_.data();
     QRect rect = grid->CellRect(sheetColumn_, sheetRow_);
     if (role_ == Role::kColumnHeading) {
-        for (int32_t c = sheetColumn_ + 1;
-             c < grid->Sheet().ColCount() && (grid->Sheet().CellAt(c, sheetRow_).layout & kMergeLeft);
+        for (int32_t c = sheetColumn_ + 1; c < grid->Sheet().ColCount() &&
+                                           (grid->Sheet().CellAt(c, sheetRow_).layout & kMergeLeft);
              ++c) {
             rect = rect.united(grid->CellRect(c, sheetRow_));
         }

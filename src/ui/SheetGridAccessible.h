@@ -100,8 +100,8 @@ public:
 
 private:
     enum class Kind : int64_t { kCell, kColumnHeading, kRowHeading };
-    QAccessibleInterface* Cached(Kind kind, int32_t sheetColumn, int32_t sheetRow,
-                                 int column, int row) const;
+    QAccessibleInterface* Cached(Kind kind, int32_t sheetColumn, int32_t sheetRow, int column,
+                                 int row) const;
     /// The sheet column of a line's label cell, or -1.
     int32_t LabelColumn(int32_t sheetRow) const;
     int CellCount() const { return columnCount() * rowCount(); }

@@ -115,8 +115,8 @@ TEST(AppImages, OnAScaledScreenTheImagesAreDrawnAtTheDevicePixels) {
             EXPECT_EQ(image.deviceIndependentSize(), QSizeF(16, 16));
             const QImage large = image.toImage();
             ASSERT_EQ(large.size(), QSize(32, 32));
-            const QImage reduced = large.scaled(16, 16, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
+            const QImage reduced =
+                large.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             const Average big = AverageColour(reduced);
             const Average small = AverageColour(plain[l][i].toImage());
             EXPECT_NEAR(big.opaque, small.opaque, 16) << "the same picture";

@@ -3,6 +3,7 @@
 // chooser with a port list of the test's making.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -400,6 +401,36 @@ TEST_F(InitialSetupDialogTest, TheComPortDialogSaysWhatIsWrongWithTheTypedText) 
         ASSERT_EQ(ui_.asked.size(), 1u);
         EXPECT_EQ(ui_.asked[0].text, QString::fromLatin1(c.okMessage));
         EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+// A screen reader reads a control's name as the keyboard reaches it: every control of the two
+// dialogs of the first start that takes the keyboard has one, and the keyboard reaches them all.
+TEST_F(InitialSetupDialogTest, EveryControlTheKeyboardReachesHasANameToRead) {
+    window_->show();
+    InitialSetupDialog setup(*main_, window_.get(), true);
+    ComPortDialog port(window_.get(), gtex_, ui_, PortChoice{3, {}}, true);
+    struct Case {
+        const char* dialog;
+        QDialog* widget;
+    };
+    const Case cases[] = {{"Initial Setup", &setup}, {"COM Port", &port}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.widget->show();
+        int controls = 0;
+        for (QWidget* child : c.widget->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(c.widget) || (child->focusPolicy() & Qt::TabFocus) == 0) {
+                continue;
+            }
+            ++controls;
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(child);
+            ASSERT_NE(control, nullptr);
+            EXPECT_FALSE(control->text(QAccessible::Name).trimmed().isEmpty())
+                << child->metaObject()->className() << " has no name";
+        }
+        EXPECT_GE(controls, 4) << "the buttons, the edit and the port list";
+        c.widget->hide();
     }
 }
 

@@ -181,8 +181,8 @@ TEST_F(GridAccessibilityTest, CellStatesTellWhatTheCellAllows) {
         {"another channel's frequency", CellOf(CL_Mch_Freq, 18), false, false, false, ""},
         {"the channel number, which cannot be edited",
          TableOf()->cellAt(numberCell.y(), numberCell.x()), false, false, true, ""},
-        {"the offset of a simplex channel, dimmed", CellOf(CL_Mch_Offset_Freq, 17), false,
-         false, true, ""},
+        {"the offset of a simplex channel, dimmed", CellOf(CL_Mch_Offset_Freq, 17), false, false,
+         true, ""},
         {"a frequency outside the bands", CellOf(CL_Mch_Freq, 5), false, false, false,
          "Warning mark"},
     };

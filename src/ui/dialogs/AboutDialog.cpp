@@ -42,6 +42,7 @@ AboutDialog::AboutDialog(QWidget* owner, const AboutBoxContent& content)
 
     picture_ = new QLabel(this);
     picture_->setPixmap(AppIcon().pixmap(i, i));
+    picture_->setAccessibleName(content_.caption);
     picture_->setGeometry(i / 2, i / 2, i, i);
 
     // Plain text: an ampersand in the product text is shown, not taken as an accelerator.

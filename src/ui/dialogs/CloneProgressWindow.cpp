@@ -1,8 +1,8 @@
 #include "ui/dialogs/CloneProgressWindow.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 

@@ -53,6 +53,8 @@ ComPortDialog::ComPortDialog(QWidget* parent, GtexDatabase& gtex, UserInteractio
     edit_->setMaxLength(4);
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit_->setText(QString::asprintf("%d", current.number));
+    edit_->setAccessibleName(notice_->text());
+    notice_->setBuddy(edit_);
     const int editHeight = std::max(lineHeight, edit_->minimumSizeHint().height());
     edit_->setGeometry(notice_->x() + w2, notice_->geometry().bottom() + 1 + lineHeight / 2,
                        metrics.horizontalAdvance(QStringLiteral("255WWWW")), editHeight);

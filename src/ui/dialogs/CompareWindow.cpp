@@ -16,6 +16,7 @@ CompareWindow::CompareWindow(QWidget* owner, const QRect& globalRect, const QStr
     text_->setReadOnly(true);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setPlainText(lines.join(QLatin1Char('\n')));
+    text_->setAccessibleName(windowTitle());
 
     // The bottom panel: no border, the button at its left edge and as high as the panel.
     auto* panel = new QFrame(this);

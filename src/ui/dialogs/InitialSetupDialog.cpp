@@ -142,11 +142,13 @@ InitialSetupDialog::InitialSetupDialog(AppController& controller, QWidget* paren
     instructions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     instructions_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     instructions_->setPlainText(InstructionText());
+    instructions_->setAccessibleName(QStringLiteral("Instructions"));
 
     picture_ = new QLabel(outerPanel_);
     picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture_->setLineWidth(1);
     picture_->setPixmap(SetupPicture());
+    picture_->setAccessibleName(QStringLiteral("Transceiver and computer joined by the cable"));
     const int frame = picture_->frameWidth();
     picture_->setGeometry(QRect(kPictureFrame, kPicture + QSize(2 * frame, 2 * frame)));
 
@@ -161,6 +163,8 @@ InitialSetupDialog::InitialSetupDialog(AppController& controller, QWidget* paren
     buttons_[0]->setChecked(true);
     portEdit_ = new QLineEdit(outerPanel_);
     portEdit_->setGeometry(kPortEdit);
+    // A screen reader has no label beside the edit to read: it belongs to "More...".
+    portEdit_->setAccessibleName(QStringLiteral("COM port number (More...)"));
 
     const int shift = withChooser ? kChooserHeight + kChooserGap : 0;
     ok_ = new QPushButton(QStringLiteral("OK"), this);

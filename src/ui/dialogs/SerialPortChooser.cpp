@@ -48,6 +48,8 @@ SerialPortChooser::SerialPortChooser(QWidget* parent, Lister lister)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setStretchLastSection(true);
     column->addWidget(list_, 1);
+    list_->setAccessibleName(tr("Serial ports"));
+    caption->setBuddy(list_);
 
     current_ = new QLabel(this);
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -24,6 +24,7 @@ TraceWindow::TraceWindow(QWidget* /*owner*/, EventBus& bus)
     setWindowTitle(QStringLiteral("Free Debug Window"));
     memo_ = new QPlainTextEdit(this);
     memo_->setReadOnly(true);
+    memo_->setAccessibleName(windowTitle());
     memo_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
