@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -649,6 +651,12 @@ void SheetGrid::keyPressEvent(QKeyEvent* event) {
     if (current_.x() < 0) {
         return;
     }
+    if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        // The other key for the popup menu, where the keyboard has no menu key.
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menuKey);
+        return;
+    }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
         PerformCellEvent(current_.x(), current_.y(), kKeyFunctionBase + 0x100 * (key - Qt::Key_F1));
         return;
@@ -765,6 +773,19 @@ void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && cell == current_ && cell.x() >= 0 && !dialog_) {
         PerformCellEvent(current_.x(), current_.y(), kKeyExecute);
     }
+}
+
+void SheetGrid::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu key or Shift+F10 opens the popup menu of the cursor cell below the cell, as the
+    // right button does where it is clicked (the right button's own press has opened it).
+    QMenu* menu = popupMenu_->Menu();
+    if (event->reason() != QContextMenuEvent::Keyboard || current_.x() < 0 || menu == nullptr ||
+        menu->actions().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    const QRect cell = CellRect(current_.x(), current_.y()).intersected(viewport()->rect());
+    menu->popup(viewport()->mapToGlobal(cell.isEmpty() ? QPoint() : cell.bottomLeft()));
 }
 
 void SheetGrid::focusInEvent(QFocusEvent* event) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 #include "MainDatabase.h"
 #include "MessageLog.h"
@@ -207,6 +210,35 @@ TEST_F(GridTest, ARightClickOnAHeaderCellOpensNothing) {
     QTest::mouseClick(grid_->viewport(), Qt::RightButton, {}, header.center());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(grid_->Current(), CellOf(CL_Mch_Freq, 0));
+}
+
+// Without a mouse the menu key (or Shift+F10) opens the cursor cell's popup menu below the cell.
+TEST_F(GridTest, TheMenuKeyOpensThePopupMenuBelowTheCursorCell) {
+    const QPoint dup = CellOf(CL_Mch_Dup, 4);
+    grid_->SetCurrent(dup.x(), dup.y());
+    const QRect cell = grid_->CellRect(dup.x(), dup.y());
+    struct Case {
+        const char* key;
+        std::function<void()> press;
+    };
+    const Case cases[] = {
+        {"the menu key",
+         [this] {
+             QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+             QApplication::sendEvent(grid_.get(), &key);
+         }},
+        {"Shift+F10", [this] { Key(Qt::Key_F10, Qt::ShiftModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.press();
+        QMenu* menu = grid_->PopupMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        EXPECT_EQ(menu->pos(), grid_->viewport()->mapToGlobal(cell.bottomLeft()));
+        menu->close();
+        EXPECT_EQ(grid_->Current(), dup);
+    }
 }
 
 // The Edit menu mirrors the shown sheet's popup; its items must go with the grid that built
