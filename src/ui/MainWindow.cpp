@@ -4,16 +4,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "core/AppController.h"
 #include "core/AppSettings.h"
@@ -198,6 +199,34 @@ int MainWindow::LeftPanelWidth() const {
 
 // --- The navigation tree ---------------------------------------------------------------------
 
+namespace {
+
+/// Runs a handler for Enter (and the keypad's Enter) pressed in the widget it filters, instead
+/// of the widget.
+class EnterKeyFilter : public QObject {
+public:
+    EnterKeyFilter(QObject* parent, std::function<void()> handler)
+        : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                handler_();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
 void MainWindow::RebuildTree(const QString& topText) {
     GtexDatabase& gtex = controller_.MainGtex();
     tree_.reset();
@@ -207,16 +236,12 @@ void MainWindow::RebuildTree(const QString& topText) {
     control->setMinimumSize(1, 1);
     control->setAccessibleName(QStringLiteral("Navigation"));
     // Enter on a node goes into its sheet (as Tab does), so the keyboard alone reaches a cell.
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter =
-            new QShortcut(QKeySequence(key), control, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            focusOutsideTree_ = true;  // a sheet still being opened takes it when it shows
-            if (grid_) {
-                grid_->setFocus(Qt::TabFocusReason);
-            }
-        });
-    }
+    control->installEventFilter(new EnterKeyFilter(control, [this] {
+        focusOutsideTree_ = true;  // a sheet still being opened takes it when it shows
+        if (grid_) {
+            grid_->setFocus(Qt::TabFocusReason);
+        }
+    }));
     leftPanel_->layout()->addWidget(control);
     tree_->Build();
     tree_->SetExpandHandler([this] { controller_.RecomputeWarnings(); });
