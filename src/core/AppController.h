@@ -297,8 +297,9 @@ private:
     /// the stored setting, the file the document's name and the newest recent file.
     void AdoptFile(const QString& path);
     UserInteraction::FileDialog DataFileDialog() const;
-    /// The message box of a data-file error code (1 to 9).
-    void ShowFileError(int code);
+    /// The message box of a data-file error code (1 to 9); reason (the path and the system's
+    /// words) below it.
+    void ShowFileError(int code, const QString& reason = QString());
     // Each owner adds its commands to the table, in its own file.
     void AddCommands();
     void AddDocumentCommands();
