@@ -11,7 +11,7 @@
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 
-struct ScriptCell;
+class ScriptCell;
 
 /// The dispatcher's view of a private copy of the working image: the entries and their probes
 /// change the copy, never the document, and run no controller commands.

@@ -302,7 +302,9 @@ TEST_F(CloneSoak, ManyClonesInARow) {
     RunEventsUntil([] { return false; }, 200);
     const long endKb = ResidentKb();
     std::printf("soak: per fault (information/read/write):\n");
-    for (const auto& [name, ops] : tally) {
+    for (const auto& entry : tally) {
+        const std::string& name = entry.first;
+        const std::map<std::string, int>& ops = entry.second;
         auto get = [&](const char* op) {
             const auto found = ops.find(op);
             return found == ops.end() ? 0 : found->second;
