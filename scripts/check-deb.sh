@@ -2,7 +2,7 @@
 # Checks the Debian package as CI does (as root, on Debian 12, no standard input): builds it
 # from build/, shows its control data (with the dependencies dpkg-shlibdeps found), runs
 # lintian (an error fails), installs it with apt-get, checks the installed programs, manual
-# page, desktop and MIME databases, software-centre entry and completion, and removes it
+# page, desktop and MIME databases, software-centre entry and completion, and removes (purges) it
 # again (also when a check fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,7 @@ echo "== install"
 apt-get install -y -q "./$deb"
 removed=0
 remove() {
-    [ $removed -eq 1 ] || apt-get remove -y -q tlr55
+    [ $removed -eq 1 ] || apt-get remove --purge -y -q tlr55
     removed=1
 }
 trap remove EXIT
