@@ -66,6 +66,10 @@ cases=(
 failed=0
 for c in "${cases[@]}"; do
     IFS='|' read -r what help_sed page_sed expected <<<"$c"
+    if [ "$expected" = "groff warns" ] && ! command -v groff >/dev/null; then
+        echo "skipped (groff not installed): $what"
+        continue
+    fi
     sed -e "$help_sed" "$dir/help.txt" >"$dir/case-help.txt"
     sed -e "$page_sed" "$dir/page.1" >"$dir/case-page.1"
     status=0
