@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils shared-mime-info
+    dpkg-dev file lintian appstream man-db  # the Debian package: scripts/check-deb.sh
     poppler-utils
 )
 

@@ -77,6 +77,11 @@ const char kHelpText[] =
     "      cell shows change nothing, and cells that cannot be edited are only compared.\n"
     "      Use the sheet and options of the export. Any error names the line and the\n"
     "      column; then nothing is written.\n"
+    "  print FILE --pdf OUT [--all] [--sheet CALL] [--model M] [--destination D]\n"
+    "        [--option-code N] [--flags LIST]\n"
+    "      Prints the sheet (the memory channels by default), or with --all every sheet\n"
+    "      of the navigation tree, into the A4 PDF file OUT as File > Print does. Needs\n"
+    "      no display. Model, destination, option code and flags as for export.\n"
     "  diff OLD NEW [--csv] [--model M] [--destination D] [--option-code N]\n"
     "       [--flags LIST]\n"
     "      Compares two data files in the texts the window shows; prints one line per\n"
@@ -531,6 +536,9 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(QStringLiteral("help"))) {
         parser.showHelp(0);
+    }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        parser.process(app);  // shows the help with Qt's own options and ends
     }
     if (parser.isSet(QStringLiteral("version"))) {
         parser.showVersion();

@@ -94,6 +94,31 @@ protected:
     QProcessEnvironment env_;
 };
 
+TEST_F(ProcessTest, HelpAndVersionAnswerWithoutADisplayOrSettings) {
+    // No platform and no display: a program that built its window first would fail here.
+    env_.remove("QT_QPA_PLATFORM");
+    env_.remove("DISPLAY");
+    env_.remove("WAYLAND_DISPLAY");
+    struct Case {
+        QStringList arguments;
+        const char* expected;
+    } cases[] = {
+        {{"--version"}, "tlr55 " TLR55_VERSION "\n"},
+        {{"-v"}, "tlr55 " TLR55_VERSION "\n"},
+        {{"--help"}, "/setup"},
+        {{"/setup", "-h"}, "Exit status:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess p;
+        Start(p, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(kStartLimitMs));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(c.expected));
+        EXPECT_FALSE(QFile::exists(SettingsFile())) << "it wrote settings";
+    }
+}
+
 TEST_F(ProcessTest, SecondCopyExitsAtOnceAndTheFirstKeepsRunning) {
     QProcess first;
     Start(first);
