@@ -121,12 +121,13 @@ ChannelBulkCommands::Lines ChannelBulkCommands::LinesOf(const CellRequest& reque
     return {request.index, request.index};
 }
 
-bool ChannelBulkCommands::ConfirmOverwrite(ChannelCellWriter& writer, int32_t first,
-                                           int32_t last) {
+bool ChannelBulkCommands::ConfirmOverwrite(ChannelCellWriter& writer, int32_t logic,
+                                           int32_t first, int32_t last) {
+    // A channel is at stake when its cell holds something (an empty name loses nothing).
     int32_t firstInUse = -1;
     int32_t lastInUse = -1;
     for (int32_t index = first; index <= last; ++index) {
-        if (writer.InUse(index)) {
+        if (writer.InUse(index) && !writer.Shown(logic, index).trimmed().isEmpty()) {
             firstInUse = firstInUse < 0 ? index : firstInUse;
             lastInUse = index;
         }
@@ -185,7 +186,7 @@ void ChannelBulkCommands::FillDown(CellRequest& request) {
         }
     }
     if (firstChanged >= 0 && writer.InUse(lines.first) &&
-        !ConfirmOverwrite(writer, firstChanged, lastChanged)) {
+        !ConfirmOverwrite(writer, request.logic, firstChanged, lastChanged)) {
         return;
     }
     const FillResult result = ::FillDown(writer, request.logic, lines.first, lines.last);
@@ -229,7 +230,7 @@ void ChannelBulkCommands::FillSeries(CellRequest& request) {
         return;
     }
     (names ? nameSeries_ : frequencySeries_) = *answer;
-    if (!ConfirmOverwrite(writer, lines.first, lines.last)) {
+    if (!ConfirmOverwrite(writer, request.logic, lines.first, lines.last)) {
         return;
     }
     const FillResult result =

@@ -77,8 +77,9 @@ private:
     void FillSeries(CellRequest& request);
     void SortLines(CellRequest& request);
     void Compact(CellRequest& request);
-    /// Asks before channels in use among first..last are overwritten; true to go on.
-    bool ConfirmOverwrite(ChannelCellWriter& writer, int32_t first, int32_t last);
+    /// Asks before the cells of column logic of channels in use among first..last are
+    /// overwritten; true to go on.
+    bool ConfirmOverwrite(ChannelCellWriter& writer, int32_t logic, int32_t first, int32_t last);
     /// Shows what a fill did and applies it.
     void FinishFill(ChannelCellWriter& writer, const FillResult& result, const QString& done);
     void Changed(const QString& status);

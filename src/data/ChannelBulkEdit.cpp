@@ -260,6 +260,54 @@ LineSortKey SortKeyOfText(const QByteArray& shown, bool emptyLine) {
     return key;
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The digits of text from position at on, without leading zeros; at moves past them.
+QByteArrayView DigitRun(const QByteArray& text, qsizetype& at) {
+    while (at + 1 < text.size() && text[at] == '0' && IsDigit(text[at + 1])) {
+        ++at;
+    }
+    const qsizetype start = at;
+    while (at < text.size() && IsDigit(text[at])) {
+        ++at;
+    }
+    return QByteArrayView(text).sliced(start, at - start);
+}
+
+// -1, 0, 1 as a comes before, with or after b. Texts compare as they are read: a run of digits
+// by its value, so that RPT9 comes before RPT10.
+int CompareTexts(const QByteArray& a, const QByteArray& b) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            const QByteArrayView x = DigitRun(a, i);
+            const QByteArrayView y = DigitRun(b, j);
+            if (x.size() != y.size()) {
+                return x.size() < y.size() ? -1 : 1;
+            }
+            if (const int c = x.compare(y); c != 0) {
+                return c < 0 ? -1 : 1;
+            }
+            continue;
+        }
+        if (a[i] != b[j]) {
+            return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[j]) ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    const qsizetype restA = a.size() - i;
+    const qsizetype restB = b.size() - j;
+    return restA < restB ? -1 : (restA > restB ? 1 : 0);
+}
+
+}  // namespace
+
 std::vector<int32_t> SortedOrder(const std::vector<LineSortKey>& keys, bool descending) {
     std::vector<int32_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -273,7 +321,7 @@ std::vector<int32_t> SortedOrder(const std::vector<LineSortKey>& keys, bool desc
         if (a.numeric) {
             return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
         }
-        return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
+        return CompareTexts(a.text, b.text);
     };
     std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
         const LineSortKey& a = keys[static_cast<std::size_t>(x)];

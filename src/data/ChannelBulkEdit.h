@@ -86,7 +86,8 @@ FillResult FillNameSeries(ChannelCellWriter& writer, int32_t first, int32_t last
                           const QString& pattern, int64_t startNumber);
 
 /// What a line is sorted by. Empty lines go to the end in either direction; numbers come
-/// before texts, texts compare without regard to letter case.
+/// before texts, texts compare without regard to letter case and with their runs of digits by
+/// value (RPT9 before RPT10).
 struct LineSortKey {
     bool empty = false;
     bool numeric = false;

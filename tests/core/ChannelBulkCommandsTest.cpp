@@ -167,7 +167,7 @@ TEST_F(ChannelBulkCommandsTest, EachCommandIsOneStepUndoneByteForByte) {
         main_->Redo();
         EXPECT_TRUE(ImagesMatch(after, main_->WorkingImage));
     }
-    EXPECT_EQ(Shown(CL_Mch_Name, 0), "RPT9") << "sorted by name, descending";
+    EXPECT_EQ(Shown(CL_Mch_Name, 0), "RPT10") << "sorted by name, descending";
 }
 
 TEST_F(ChannelBulkCommandsTest, FillDownAsksBeforeChangingChannelsInUse) {

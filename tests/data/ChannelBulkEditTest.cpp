@@ -261,6 +261,10 @@ TEST(SortOrderTest, StableWithEmptyLinesLast) {
         {{key("10.5"), key("9"), key("OFF"), key("100")}, false, {1, 0, 3, 2},
          "numbers by value, before texts"},
         {{empty, empty}, false, {0, 1}, "only empty lines"},
+        {{key("PMR10"), key("PMR9"), key("PMR1"), key("PMR")}, false, {3, 2, 1, 0},
+         "digits by value: PMR9 before PMR10"},
+        {{key("PMR10"), key("PMR9"), key("PMR010")}, true, {0, 2, 1}, "leading zeros, stable"},
+        {{key("A2B"), key("A10"), key("A2A")}, false, {2, 0, 1}, "text after a digit run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
