@@ -23,7 +23,9 @@ void FillShuffledChannels(EepromImage& image) {
         r.rxFrequency = 144000000 + static_cast<uint32_t>(place) * 12500;
         const QByteArray name = "R" + QByteArray::number((place * 37) % 1000);
         for (std::size_t i = 0; i < r.name.size(); ++i) {
-            r.name[i] = i < static_cast<std::size_t>(name.size()) ? static_cast<uint8_t>(name[static_cast<int>(i)]) : ' ';
+            r.name[i] = i < static_cast<std::size_t>(name.size())
+                            ? static_cast<uint8_t>(name[static_cast<int>(i)])
+                            : ' ';
         }
         EncodeRecord(image, r);
     }

@@ -59,12 +59,14 @@ void DisableUnless(CellRequest& request, bool enabled) {
 void ChannelBulkCommands::AddTo(CommandTable& commands) {
     // The commands run from the sheets' popup (and its mirror under Edit): only their states
     // are answered here.
-    const auto onValue = [](CellRequest& r) { DisableUnless(r, IsChannelValueCell(CurrentCell(r))); };
+    const auto onValue = [](CellRequest& r) {
+        DisableUnless(r, IsChannelValueCell(CurrentCell(r)));
+    };
     commands.Add(CL_PMenu_FillDown, {}, onValue);
     commands.Add(CL_PMenu_FillSeries, {}, [](CellRequest& r) {
         const ScriptCell* cell = CurrentCell(r);
-        DisableUnless(r, IsChannelValueCell(cell) && (cell->cellLogic == CL_Mch_Freq ||
-                                                      cell->cellLogic == CL_Mch_Name));
+        DisableUnless(r, IsChannelValueCell(cell) &&
+                             (cell->cellLogic == CL_Mch_Freq || cell->cellLogic == CL_Mch_Name));
     });
     commands.Add(CL_PMenu_SortLines, {}, onValue);
     commands.Add(CL_PMenu_Compact, {}, onValue);
@@ -121,8 +123,8 @@ ChannelBulkCommands::Lines ChannelBulkCommands::LinesOf(const CellRequest& reque
     return {request.index, request.index};
 }
 
-bool ChannelBulkCommands::ConfirmOverwrite(ChannelCellWriter& writer, int32_t logic,
-                                           int32_t first, int32_t last) {
+bool ChannelBulkCommands::ConfirmOverwrite(ChannelCellWriter& writer, int32_t logic, int32_t first,
+                                           int32_t last) {
     // A channel is at stake when its cell holds something (an empty name loses nothing).
     int32_t firstInUse = -1;
     int32_t lastInUse = -1;
@@ -138,11 +140,10 @@ bool ChannelBulkCommands::ConfirmOverwrite(ChannelCellWriter& writer, int32_t lo
     AppControllerBase& document = host_.Document();
     GtexDatabase& gtex = document.MainGtex();
     // The lines at stake stand on a line of their own under the question, as for Paste.
-    const QString text = QString::fromLatin1(gtex.GetText(kAskOverwrite)) +
-                         QStringLiteral("\n\n") + ListLinesText(firstInUse, lastInUse);
+    const QString text = QString::fromLatin1(gtex.GetText(kAskOverwrite)) + QStringLiteral("\n\n") +
+                         ListLinesText(firstInUse, lastInUse);
     return document.Ui().Message(document.AppTitle(), text, UserInteraction::Icon::Warning,
-                                 UserInteraction::Buttons::OkCancel) ==
-           UserInteraction::Answer::Ok;
+                                 UserInteraction::Buttons::OkCancel) == UserInteraction::Answer::Ok;
 }
 
 void ChannelBulkCommands::Changed(const QString& status) {
@@ -222,7 +223,8 @@ void ChannelBulkCommands::FillSeries(CellRequest& request) {
     const std::optional<int64_t> start = ParseMegahertz(answer->start);
     const std::optional<int64_t> step = ParseMegahertz(answer->step);
     if (!names && (!start || !step)) {
-        refuse(QStringLiteral("\"%1\" is not a frequency.").arg(!start ? answer->start : answer->step));
+        refuse(QStringLiteral("\"%1\" is not a frequency.")
+                   .arg(!start ? answer->start : answer->step));
         return;
     }
     if (names && answer->pattern.trimmed().isEmpty()) {
@@ -234,13 +236,14 @@ void ChannelBulkCommands::FillSeries(CellRequest& request) {
         return;
     }
     const FillResult result =
-        names ? FillNameSeries(writer, lines.first, lines.last, answer->pattern,
-                               answer->startNumber)
-              : FillFrequencySeries(writer, lines.first, lines.last, *start, *step,
-                                    FrequencyLimitsOf(host_.DispatchTarget().Setup().modelIndex));
+        names
+            ? FillNameSeries(writer, lines.first, lines.last, answer->pattern, answer->startNumber)
+            : FillFrequencySeries(writer, lines.first, lines.last, *start, *step,
+                                  FrequencyLimitsOf(host_.DispatchTarget().Setup().modelIndex));
     const int32_t end = result.stoppedAt >= 0 ? result.stoppedAt - 1 : lines.last;
-    FinishFill(writer, result,
-               QStringLiteral("Series: %1").arg(ListLinesText(lines.first, std::max(end, lines.first))));
+    FinishFill(
+        writer, result,
+        QStringLiteral("Series: %1").arg(ListLinesText(lines.first, std::max(end, lines.first))));
 }
 
 void ChannelBulkCommands::SortLines(CellRequest& request) {
@@ -311,7 +314,8 @@ bool ChannelBulkCommands::FindNext(const QString& text) {
         return false;
     }
     if (window != nullptr) {
-        window->ShowPlace(EditPlace{SheetOfLine(found->index), CT_Conv, found->logic, found->index});
+        window->ShowPlace(
+            EditPlace{SheetOfLine(found->index), CT_Conv, found->logic, found->index});
     }
     const QString line = ListLinesText(found->index, found->index);
     host_.ShowStatus(fromCursor && found->wrapped

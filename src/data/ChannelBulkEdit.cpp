@@ -71,8 +71,7 @@ QByteArray MegahertzEntry(int64_t hz) {
     const QByteArray sign = hz < 0 ? "-" : "";
     const int64_t magnitude = hz < 0 ? -hz : hz;
     return sign + QByteArray::number(magnitude / kHzPerMegahertz) + '.' +
-           QByteArray::number(magnitude % kHzPerMegahertz)
-               .rightJustified(kMegahertzDecimals, '0');
+           QByteArray::number(magnitude % kHzPerMegahertz).rightJustified(kMegahertzDecimals, '0');
 }
 
 QByteArray SeriesName(const QString& pattern, int64_t number) {
@@ -162,8 +161,8 @@ public:
 
     // False when the line refused the text.
     bool Enter(int32_t logic, int32_t index, const QByteArray& text, const QByteArray& frequency) {
-        const QByteArray before = writer_.Shown(logic, index) + '\n' +
-                                  writer_.Shown(CL_Mch_Freq, index);
+        const QByteArray before =
+            writer_.Shown(logic, index) + '\n' + writer_.Shown(CL_Mch_Freq, index);
         const QString refused = writer_.Enter(logic, index, text, frequency);
         if (before != writer_.Shown(logic, index) + '\n' + writer_.Shown(CL_Mch_Freq, index)) {
             ++result_.changedLines;
@@ -196,7 +195,8 @@ FillResult FillDown(ChannelCellWriter& writer, int32_t logic, int32_t first, int
     FillResult result;
     if (!writer.InUse(first)) {
         result.refusedLine = first;
-        result.problem = QStringLiteral("%1 is empty: there is nothing to fill").arg(LineName(first));
+        result.problem =
+            QStringLiteral("%1 is empty: there is nothing to fill").arg(LineName(first));
         return result;
     }
     const QByteArray value = writer.Shown(logic, first).trimmed();

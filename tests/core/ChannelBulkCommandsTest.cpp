@@ -140,13 +140,28 @@ TEST_F(ChannelBulkCommandsTest, EachCommandIsOneStepUndoneByteForByte) {
     };
     const Case cases[] = {
         {"fill down of a name", CL_PMenu_FillDown, CL_Mch_Name, 2, 8, {}, {}},
-        {"a frequency series over empty lines too", CL_PMenu_FillSeries, CL_Mch_Freq, 15, 30,
-         BulkEditDialogs::Series{false, "146.00625", "0.0125", {}, 1}, {}},
-        {"a name series", CL_PMenu_FillSeries, CL_Mch_Name, 0, 9,
-         BulkEditDialogs::Series{true, {}, {}, "RPT{n}", 1}, {}},
+        {"a frequency series over empty lines too",
+         CL_PMenu_FillSeries,
+         CL_Mch_Freq,
+         15,
+         30,
+         BulkEditDialogs::Series{false, "146.00625", "0.0125", {}, 1},
+         {}},
+        {"a name series",
+         CL_PMenu_FillSeries,
+         CL_Mch_Name,
+         0,
+         9,
+         BulkEditDialogs::Series{true, {}, {}, "RPT{n}", 1},
+         {}},
         {"a compact of the whole block", CL_PMenu_Compact, CL_Mch_Freq, 0, 0, {}, {}},
-        {"a sort of the whole block by name, descending", CL_PMenu_SortLines, CL_Mch_Name, 4, 4,
-         {}, BulkEditDialogs::Sort{CL_Mch_Name, true}},
+        {"a sort of the whole block by name, descending",
+         CL_PMenu_SortLines,
+         CL_Mch_Name,
+         4,
+         4,
+         {},
+         BulkEditDialogs::Sort{CL_Mch_Name, true}},
     };
     // Gaps for the compact.
     Enter(CL_Mch_Freq, 40, "146.0");
@@ -226,6 +241,12 @@ TEST_F(ChannelBulkCommandsTest, TheDialogsProposeFromTheCursor) {
     EXPECT_EQ(dialogs_.sortProposal.logic, CL_Mch_Name) << "the cursor's column";
     EXPECT_EQ(dialogs_.askedLines, "CH 0-199") << "one line: the whole block";
     EXPECT_FALSE(dialogs_.sortColumns.empty());
+
+    // A single line is where a series starts: it runs to the last channel.
+    dialogs_.series = BulkEditDialogs::Series{false, "146.0", "0.025", {}, 1};
+    Command(CL_PMenu_FillSeries, CL_Mch_Freq, 195, 195, 195);
+    EXPECT_EQ(Shown(CL_Mch_Freq, 194), "");
+    EXPECT_EQ(Shown(CL_Mch_Freq, 199), "146.1000");
 }
 
 TEST_F(ChannelBulkCommandsTest, WhereTheCommandsApply) {

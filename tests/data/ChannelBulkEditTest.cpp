@@ -258,10 +258,14 @@ TEST(SortOrderTest, StableWithEmptyLinesLast) {
         {{key("B"), empty, key("a"), key("C")}, true, {3, 0, 2, 1}, "descending: empty still last"},
         {{key("X"), key("x"), key("A"), key("X")}, false, {2, 0, 1, 3}, "equal keys keep order"},
         {{key("X"), key("x"), key("A"), key("X")}, true, {0, 1, 3, 2}, "also descending"},
-        {{key("10.5"), key("9"), key("OFF"), key("100")}, false, {1, 0, 3, 2},
+        {{key("10.5"), key("9"), key("OFF"), key("100")},
+         false,
+         {1, 0, 3, 2},
          "numbers by value, before texts"},
         {{empty, empty}, false, {0, 1}, "only empty lines"},
-        {{key("PMR10"), key("PMR9"), key("PMR1"), key("PMR")}, false, {3, 2, 1, 0},
+        {{key("PMR10"), key("PMR9"), key("PMR1"), key("PMR")},
+         false,
+         {3, 2, 1, 0},
          "digits by value: PMR9 before PMR10"},
         {{key("PMR10"), key("PMR9"), key("PMR010")}, true, {0, 2, 1}, "leading zeros, stable"},
         {{key("A2B"), key("A10"), key("A2A")}, false, {2, 0, 1}, "text after a digit run"},
@@ -363,9 +367,8 @@ TEST(FindChannelTextTest, FrequencyPrefixAndNameAcrossAllLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::optional<FoundCell> found =
-            FindChannelText(channels.Context(), QString::fromLatin1(c.query), c.fromIndex,
-                            c.fromLogic);
+        const std::optional<FoundCell> found = FindChannelText(
+            channels.Context(), QString::fromLatin1(c.query), c.fromIndex, c.fromLogic);
         ASSERT_EQ(found.has_value(), c.found.has_value());
         if (found) {
             EXPECT_EQ(found->index, c.found->index);
@@ -374,8 +377,8 @@ TEST(FindChannelTextTest, FrequencyPrefixAndNameAcrossAllLines) {
         }
     }
     // The call channel is searched too, after the scan edges.
-    const QByteArray call = ChannelCellWriter(channels.Context()).Shown(CL_Mch_Freq,
-                                                                        kCallChannelIndex);
+    const QByteArray call =
+        ChannelCellWriter(channels.Context()).Shown(CL_Mch_Freq, kCallChannelIndex);
     ASSERT_FALSE(call.trimmed().isEmpty());
     const auto found = FindChannelText(channels.Context(), QString::fromLatin1(call.trimmed()),
                                        kFirstScanEdge + 5, CL_Mch_Name);

@@ -47,7 +47,8 @@ protected:
         PlaceWindow();
         OpenMainWindow();
         for (int index = 0; index < 20; ++index) {
-            PutChannel(main_->WorkingImage, index, 145000000 + static_cast<uint32_t>(index) * 25000);
+            PutChannel(main_->WorkingImage, index,
+                       145000000 + static_cast<uint32_t>(index) * 25000);
             Type(CL_Mch_Name, index, "L" + QByteArray::number(index));
         }
         main_->ResetUndoHistory();

@@ -15,8 +15,7 @@ namespace {
 constexpr int kLargestStartNumber = 99999;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -70,8 +69,8 @@ SortDialog::SortDialog(QWidget* parent, const std::vector<ChannelColumn>& column
     : QDialog(parent), columns_(columns) {
     setWindowTitle(QStringLiteral("Sort Lines"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Sort %1; empty channels go to the end.").arg(lines), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Sort %1; empty channels go to the end.").arg(lines), this));
     auto* form = new QFormLayout;
     column_ = new QComboBox(this);
     for (const ChannelColumn& column : columns_) {
