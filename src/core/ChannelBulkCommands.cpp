@@ -176,6 +176,11 @@ void ChannelBulkCommands::FillDown(CellRequest& request) {
         return;
     }
     ChannelCellWriter writer(host_.DispatchTarget());
+    if (!writer.InUse(lines.first)) {
+        host_.ShowStatus(QStringLiteral("Fill Down: %1 is empty, there is nothing to fill.")
+                             .arg(ListLinesText(lines.first, lines.first)));
+        return;
+    }
     // Only channels whose cell would change are at stake.
     const QByteArray value = writer.Shown(request.logic, lines.first).trimmed();
     int32_t firstChanged = -1;
@@ -186,8 +191,7 @@ void ChannelBulkCommands::FillDown(CellRequest& request) {
             lastChanged = index;
         }
     }
-    if (firstChanged >= 0 && writer.InUse(lines.first) &&
-        !ConfirmOverwrite(writer, request.logic, firstChanged, lastChanged)) {
+    if (firstChanged >= 0 && !ConfirmOverwrite(writer, request.logic, firstChanged, lastChanged)) {
         return;
     }
     const FillResult result = ::FillDown(writer, request.logic, lines.first, lines.last);

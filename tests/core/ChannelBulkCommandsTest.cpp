@@ -206,6 +206,14 @@ TEST_F(ChannelBulkCommandsTest, FillDownAsksBeforeChangingChannelsInUse) {
     ui_.asked.clear();
     Command(CL_PMenu_FillDown, CL_Mch_Name, 18, 18, 20);
     EXPECT_TRUE(ui_.asked.empty());
+
+    // An empty first line has nothing to fill: the status bar says so, nothing is asked.
+    const EepromImage filled = main_->WorkingImage;
+    Command(CL_PMenu_FillDown, CL_Mch_Name, 30, 30, 32);
+    EXPECT_TRUE(ui_.asked.empty());
+    EXPECT_TRUE(ImagesMatch(filled, main_->WorkingImage));
+    bus_.DeliverPosted();
+    EXPECT_EQ(main_->StatusText(), " Fill Down: CH 30 is empty, there is nothing to fill.");
 }
 
 TEST_F(ChannelBulkCommandsTest, ASeriesOutOfBandStopsThereAndSaysSo) {
