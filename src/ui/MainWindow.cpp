@@ -16,6 +16,7 @@
 
 #include "core/AppController.h"
 #include "core/AppSettings.h"
+#include "core/ChannelBulkCommands.h"
 #include "core/CompareCommands.h"
 #include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
@@ -25,6 +26,7 @@
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
 #include "ui/AppImages.h"
+#include "ui/FindBar.h"
 #include "ui/HelpViewer.h"
 #include "ui/InformationDialog.h"
 #include "ui/NavigationTree.h"
@@ -32,6 +34,7 @@
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/BulkEditWidgets.h"
 #include "ui/dialogs/ChangesWindow.h"
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
@@ -129,6 +132,19 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     column->addWidget(splitter_, 1);
+    // The find bar of Find (Ctrl+F) waits hidden between the panels and the status bar.
+    findBar_ = new FindBar(
+        client, [this](const QString& text) { controller_.BulkEdit().FindNext(text); },
+        [this] {
+            if (grid_) {
+                grid_->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    findBar_->hide();
+    column->addWidget(findBar_);
+    bulkDialogs_ = std::make_unique<WidgetBulkDialogs>(
+        this, [this](const QString& text) { findBar_->Open(text); });
+    controller_.BulkEdit().SetDialogs(bulkDialogs_.get());
     statusBar_ = new ScriptStatusBar(client);
     column->addWidget(statusBar_);
     setCentralWidget(client);
@@ -157,6 +173,7 @@ MainWindow::~MainWindow() {
     toolbar_.reset();
     menu_.reset();
     controller_.SetPrintInteraction(nullptr);
+    controller_.BulkEdit().SetDialogs(nullptr);
     controller_.AttachWindow(nullptr);
 }
 

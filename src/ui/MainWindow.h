@@ -13,7 +13,9 @@
 #include "ui/SheetGrid.h"
 #include "ui/dialogs/ChangesWindow.h"
 
+class FindBar;
 class HelpViewer;
+class WidgetBulkDialogs;
 class PrintDialogs;
 class QFrame;
 class QSplitter;
@@ -83,6 +85,8 @@ public:
     QToolBar* ToolBarHost() const { return toolbarHost_; }
     ScriptMenu* Menu() const { return menu_.get(); }
     HelpViewer* Help() const { return help_; }
+    /// The find bar under the sheet (hidden until Find).
+    FindBar* Finder() const { return findBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,4 +141,6 @@ private:
     std::unique_ptr<PrintDialogs> printDialogs_;
     QList<QByteArray> changedSheets_;  // the tree nodes marked as holding changes
     QPointer<ChangesWindow> changes_;
+    FindBar* findBar_ = nullptr;  // child of the window
+    std::unique_ptr<WidgetBulkDialogs> bulkDialogs_;
 };
