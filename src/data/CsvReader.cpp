@@ -215,10 +215,26 @@ qsizetype DecodeWindows1252(QByteArrayView bytes, QString& text) {
     return -1;
 }
 
+// The record ends of the text; a line break inside a quoted field (a caption's) is none.
 CsvForm::LineEnds LineEndsOf(QByteArrayView bytes) {
-    const qsizetype crLf = bytes.count("\r\n");
-    const qsizetype lf = bytes.count('\n') - crLf;
-    const qsizetype cr = bytes.count('\r') - crLf;
+    qsizetype crLf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++crLf;
+            ++i;
+        } else if (bytes[i] == '\n') {
+            ++lf;
+        } else if (bytes[i] == '\r') {
+            ++cr;
+        }
+    }
     const int kinds = (crLf > 0) + (lf > 0) + (cr > 0);
     if (kinds == 0) {
         return CsvForm::LineEnds::kNone;

@@ -112,6 +112,8 @@ TEST(CsvReaderTest, FindsTheFormSpreadsheetsSaveIn) {
          "UTF-8 with a byte-order mark, comma-separated, CR line ends", {{"a"}, {"b"}}},
         {"mixed line ends", "a\r\nb\nc", "UTF-8, comma-separated, mixed line ends",
          {{"a"}, {"b"}, {"c"}}},
+        {"a quoted line break is no line end", "CH,\"Operating\nFreq\"\r\n0,1\r\n",
+         "UTF-8, comma-separated, CR LF line ends", {{"CH", "Operating\nFreq"}, {"0", "1"}}},
         {"no line break", "a,b", "UTF-8, comma-separated, one line", {{"a", "b"}}},
     };
     for (const FormCase& c : cases) {
