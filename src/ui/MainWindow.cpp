@@ -32,7 +32,9 @@
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "core/ImportCommands.h"
 #include "ui/dialogs/ChangesWindow.h"
+#include "ui/dialogs/ReportWindow.h"
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/PrintDialogs.h"
@@ -99,6 +101,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     menu_->Build();
     AddImportItem();
     AddCompareMenu();
+    AddExportMenu();
     AddWriteSafetyItems();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
@@ -396,6 +399,19 @@ void MainWindow::AddImportItem() {
     import->setEnabled(false);
 }
 
+// File > Export, after Import CSV: the memory channels as a CHIRP-format list, for other radios
+// and the programs of the hobby.
+void MainWindow::AddExportMenu() {
+    QMenu* file = FileMenu();
+    if (file == nullptr) {
+        return;
+    }
+    auto* menu = new QMenu(QStringLiteral("&Export"), file);
+    file->insertMenu(FileItemAfter(QStringLiteral("Import CSV")), menu);
+    QAction* chirp = menu->addAction(QStringLiteral("&CHIRP CSV..."));
+    connect(chirp, &QAction::triggered, this, [this] { controller_.Import().ExportChirpCsv(); });
+}
+
 // File > Compare With, after Import CSV: the document against a file, a backup or the radio.
 void MainWindow::AddCompareMenu() {
     QMenu* file = FileMenu();
@@ -487,6 +503,18 @@ void MainWindow::ShowChanges(const ChangeListing& listing) {
     if (!changes_->isVisible()) {
         changes_->show();
     }
+}
+
+void MainWindow::ShowReport(const QString& title, const QString& heading,
+                            const QStringList& lines) {
+    if (report_ == nullptr) {
+        report_ = new ReportWindow(this);
+        report_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    report_->SetReport(title, heading, lines);
+    report_->show();
+    report_->raise();
+    report_->activateWindow();
 }
 
 void MainWindow::CloseChanges() {

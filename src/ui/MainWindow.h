@@ -12,6 +12,7 @@
 #include "text/SheetEnvironment.h"
 #include "ui/SheetGrid.h"
 #include "ui/dialogs/ChangesWindow.h"
+#include "ui/dialogs/ReportWindow.h"
 
 class HelpViewer;
 class PrintDialogs;
@@ -66,6 +67,10 @@ public:
     void MarkChangedSheets(const QList<QByteArray>& sheets) override;
     void ShowChanges(const ChangeListing& listing) override;
     void CloseChanges() override;
+    void ShowReport(const QString& title, const QString& heading,
+                    const QStringList& lines) override;
+    /// The open report window, or nullptr.
+    ReportWindow* Report() const { return report_; }
     /// The open Changes window, or nullptr.
     ChangesWindow* Changes() const { return changes_; }
     void OpenTraceWindow() override;
@@ -100,6 +105,7 @@ private:
     void AddImportItem();
     /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.
     void AddCompareMenu();
+    void AddExportMenu();
     /// Clone > Restore From Backup..., and the write's two safety steps as check items.
     void AddWriteSafetyItems();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
@@ -137,4 +143,5 @@ private:
     std::unique_ptr<PrintDialogs> printDialogs_;
     QList<QByteArray> changedSheets_;  // the tree nodes marked as holding changes
     QPointer<ChangesWindow> changes_;
+    QPointer<ReportWindow> report_;
 };
