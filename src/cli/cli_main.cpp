@@ -385,8 +385,8 @@ int ImportChirpList(const QCommandLineParser& parser, const QString& listPath,
                      context.setup.destinationCode);
     const int saved = WriteDataFile(parser.value(QStringLiteral("output")), context.working, gtex);
     if (saved == kFileOk) {
-        std::printf("%d channel(s) imported, %d line(s) skipped or not placed\n",
-                    imported.imported, imported.skipped);
+        std::printf("%d channel(s) imported, %d line(s) skipped or not placed\n", imported.imported,
+                    imported.skipped);
     }
     return saved;
 }

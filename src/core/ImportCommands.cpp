@@ -135,11 +135,11 @@ void ImportCommands::ImportCsv() {
     // position stay (an import changes values, never which lines a sheet has).
     document.Bus().Post(kMsgRepaintLogic);
     host_.RecheckSettings();
-    host_.ShowStatus(
-        QStringLiteral("Imported %1: %2 (%3).")
-            .arg(name, changed == 0 ? QStringLiteral("no cell changed")
-                                    : Count(changed, "cell changed", "cells changed"),
-                 form));
+    host_.ShowStatus(QStringLiteral("Imported %1: %2 (%3).")
+                         .arg(name,
+                              changed == 0 ? QStringLiteral("no cell changed")
+                                           : Count(changed, "cell changed", "cells changed"),
+                              form));
 }
 
 void ImportCommands::ShowChirpImport(const QString& path, std::optional<int> startChannel) {
@@ -155,10 +155,10 @@ void ImportCommands::ShowChirpImport(const QString& path, std::optional<int> sta
         document.Bus().Post(kMsgRepaintLogic);
         host_.RecheckSettings();
     }
-    const QString channels = result.imported == 0
-                                 ? QStringLiteral("no channel")
-                                 : Count(result.imported, "channel", "channels");
-    QString heading = QStringLiteral("%1 imported into the memory channels from %2").arg(channels, name);
+    const QString channels = result.imported == 0 ? QStringLiteral("no channel")
+                                                  : Count(result.imported, "channel", "channels");
+    QString heading =
+        QStringLiteral("%1 imported into the memory channels from %2").arg(channels, name);
     if (result.skipped > 0) {
         heading += QStringLiteral("; ") + Count(result.skipped, "line", "lines") +
                    QStringLiteral(" skipped or not placed");

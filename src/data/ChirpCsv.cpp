@@ -49,9 +49,9 @@ enum Column {
 };
 
 constexpr std::array<const char*, kColumnCount> kColumnNames = {
-    "Location", "Name",   "Frequency", "Duplex", "Offset",  "Tone",     "rToneFreq",
-    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
-    "Skip",     "Power",  "Comment",   "URCALL", "RPT1CALL", "RPT2CALL", "DVCODE"};
+    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
+    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
+    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
 
 // Columns no channel of this radio has a place for: a file that fills them is told once.
 // (RxDtcsCode and CrossMode only mean something with the tone modes reported line by line.)
@@ -190,11 +190,12 @@ private:
     QString FileLine(const QString& text) const { return options_.fileName + ": " + text; }
     void Report(const CsvRecord& record, const QString& text) {
         const QString location = Field(record, kLocation);
-        report_.push_back(FileLine(
-            QStringLiteral("line %1%2: %3")
-                .arg(record.line)
-                .arg(location.isEmpty() ? QString() : QStringLiteral(" (Location %1)").arg(location),
-                     text)));
+        report_.push_back(
+            FileLine(QStringLiteral("line %1%2: %3")
+                         .arg(record.line)
+                         .arg(location.isEmpty() ? QString()
+                                                 : QStringLiteral(" (Location %1)").arg(location),
+                              text)));
     }
     void Skip(const CsvRecord& record, const QString& reason) {
         Report(record, QStringLiteral("skipped: ") + reason);
@@ -246,9 +247,10 @@ ChirpImportResult ChirpImporter::Run(QByteArrayView csv) {
 
     if (namesCut_ > 0) {
         report_.push_back(FileLine(
-            namesCut_ == 1
-                ? QStringLiteral("1 name was cut to %1 characters").arg(kNameLength)
-                : QStringLiteral("%1 names were cut to %2 characters").arg(namesCut_).arg(kNameLength)));
+            namesCut_ == 1 ? QStringLiteral("1 name was cut to %1 characters").arg(kNameLength)
+                           : QStringLiteral("%1 names were cut to %2 characters")
+                                 .arg(namesCut_)
+                                 .arg(kNameLength)));
     }
     if (namesChanged_ > 0) {
         report_.push_back(FileLine(
@@ -267,9 +269,8 @@ ChirpImportResult ChirpImporter::Run(QByteArrayView csv) {
         }
     }
     for (const QString& name : unknownColumns_) {
-        report_.push_back(
-            FileLine(QStringLiteral("the column \"%1\" is not one of the format's; not carried")
-                         .arg(name)));
+        report_.push_back(FileLine(
+            QStringLiteral("the column \"%1\" is not one of the format's; not carried").arg(name)));
     }
 
     if (imported_ > 0) {
@@ -318,8 +319,9 @@ bool ChirpImporter::ReadHeading(const CsvRecord& heading) {
         return false;
     }
     if (!Has(kLocation) && !options_.startChannel.has_value()) {
-        error_ = QStringLiteral("line %1: there is no Location column; give the channel the "
-                                "lines start at")
+        error_ = QStringLiteral(
+                     "line %1: there is no Location column; give the channel the "
+                     "lines start at")
                      .arg(heading.line);
         return false;
     }
@@ -346,7 +348,8 @@ void ChirpImporter::ReadLine(const CsvRecord& record) {
     int channel = 0;
     if (options_.startChannel.has_value()) {
         if (nextChannel_ > kLastChannel) {
-            Report(record, QStringLiteral("not placed: no channel is left after %1").arg(kLastChannel));
+            Report(record,
+                   QStringLiteral("not placed: no channel is left after %1").arg(kLastChannel));
             ++skipped_;
             return;
         }
@@ -399,12 +402,11 @@ std::optional<LinePlan> ChirpImporter::Plan(const CsvRecord& record) {
     }
     plan.frequency = *hz;
     const BandPlan bands;
-    const FrequencyBand band =
-        context_.Setup().modelIndex == 1 ? bands.receive2 : bands.receive1;
+    const FrequencyBand band = context_.Setup().modelIndex == 1 ? bands.receive2 : bands.receive1;
     if (plan.frequency < band.low || plan.frequency > band.high) {
-        Skip(record, QStringLiteral("%1 is outside %2-%3")
-                         .arg(Megahertz(plan.frequency), Decimal(band.low, 4),
-                              Decimal(band.high, 4)));
+        Skip(record,
+             QStringLiteral("%1 is outside %2-%3")
+                 .arg(Megahertz(plan.frequency), Decimal(band.low, 4), Decimal(band.high, 4)));
         return std::nullopt;
     }
 
@@ -495,9 +497,9 @@ void ChirpImporter::ChooseOrReport(const CsvRecord& record, Column column, int32
                                    int channel, const char* text) {
     const QString refused = Choose(logic, channel, QByteArray(text));
     if (!refused.isEmpty()) {
-        Report(record, QStringLiteral("%1 \"%2\" is not carried: %3")
-                           .arg(QLatin1String(kColumnNames[column]), Field(record, column),
-                                refused));
+        Report(record,
+               QStringLiteral("%1 \"%2\" is not carried: %3")
+                   .arg(QLatin1String(kColumnNames[column]), Field(record, column), refused));
     }
 }
 
@@ -507,8 +509,9 @@ void ChirpImporter::Apply(const CsvRecord& record, const LinePlan& plan, int cha
     entry_.TypeFreely(*cells_.Find(CL_Mch_Freq, channel), Decimal(plan.frequency, 1).toLatin1());
     const uint32_t stored = Record(channel).rxFrequency;
     if (stored != plan.frequency) {
-        Report(record, QStringLiteral("%1 is stored as %2")
-                           .arg(Megahertz(plan.frequency), Megahertz(stored)));
+        Report(
+            record,
+            QStringLiteral("%1 is stored as %2").arg(Megahertz(plan.frequency), Megahertz(stored)));
     }
     ApplyDuplex(record, plan, channel);
     ApplyTone(record, channel);
@@ -562,8 +565,8 @@ void ChirpImporter::ApplyTone(const CsvRecord& record, int channel) {
             Report(record,
                    QStringLiteral("Tone %1 cannot be stored: imported without a tone").arg(tone));
         } else if (!tone.isEmpty()) {
-            Report(record, QStringLiteral("Tone \"%1\" is not known: imported without a tone")
-                               .arg(tone));
+            Report(record,
+                   QStringLiteral("Tone \"%1\" is not known: imported without a tone").arg(tone));
         }
         ChooseOrReport(record, kTone, CL_Mch_Tone, channel, choice);
     }
@@ -588,18 +591,18 @@ void ChirpImporter::ApplyTone(const CsvRecord& record, int channel) {
 
 // A tone frequency or a DTCS code: typed into its cell, which takes the nearest value of its
 // list.
-void ChirpImporter::ApplyNumber(const CsvRecord& record, Column column, int32_t logic,
-                                int channel, bool whole) {
+void ChirpImporter::ApplyNumber(const CsvRecord& record, Column column, int32_t logic, int channel,
+                                bool whole) {
     const QString text = Field(record, column);
     if (text.isEmpty()) {
         return;
     }
     static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
-    const std::optional<int64_t> value = whole ? (digits.match(text).hasMatch()
-                                                      ? std::optional<int64_t>(text.toLongLong() *
-                                                                               kMillionths)
-                                                      : std::nullopt)
-                                               : Millionths(text);
+    const std::optional<int64_t> value =
+        whole ? (digits.match(text).hasMatch()
+                     ? std::optional<int64_t>(text.toLongLong() * kMillionths)
+                     : std::nullopt)
+              : Millionths(text);
     const char* name = kColumnNames[column];
     if (!value.has_value() || *value < 0) {
         Report(record, QStringLiteral("%1 \"%2\" is not a number; not carried")
@@ -640,8 +643,8 @@ void ChirpImporter::ApplyStep(const CsvRecord& record, int channel) {
     }
     ChooseOrReport(record, kTStep, CL_Mch_TS_Pitch, channel, nearest->text);
     if (nearest->kHz != wanted) {
-        Report(record, QStringLiteral("TStep %1 is stored as %2")
-                           .arg(text, QLatin1String(nearest->text)));
+        Report(record,
+               QStringLiteral("TStep %1 is stored as %2").arg(text, QLatin1String(nearest->text)));
     }
 }
 
@@ -666,8 +669,8 @@ void ChirpImporter::ApplyPower(const CsvRecord& record, int channel) {
         return;
     }
     const char* level = nullptr;
-    static const QRegularExpression watts(
-        QStringLiteral("^(\\d+(?:[.,]\\d*)?)\\s*W$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression watts(QStringLiteral("^(\\d+(?:[.,]\\d*)?)\\s*W$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     if (Same(power, "High")) {
         level = "High";
     } else if (Same(power, "Mid") || Same(power, "Med") || Same(power, "Medium")) {
@@ -680,8 +683,8 @@ void ChirpImporter::ApplyPower(const CsvRecord& record, int channel) {
         level = milliwatts >= 4000 ? "High" : milliwatts >= 1500 ? "Mid" : "Low";
     }
     if (level == nullptr) {
-        Report(record, QStringLiteral("Power \"%1\" is not a level or watts; not carried")
-                           .arg(power));
+        Report(record,
+               QStringLiteral("Power \"%1\" is not a level or watts; not carried").arg(power));
         return;
     }
     ChooseOrReport(record, kPower, CL_Mch_RF_Power, channel, level);
@@ -784,7 +787,7 @@ QByteArray ExportChirpCsv(DispatchContext& context, int* channels) {
             dtcs,
             QStringLiteral("Tone->Tone"),
             shown(CL_Mch_Mode) == QLatin1String("FM-N") ? QStringLiteral("NFM")
-                                                         : QStringLiteral("FM"),
+                                                        : QStringLiteral("FM"),
             step,
             shown(CL_Mch_Scan_Skip).isEmpty() ? QString() : QStringLiteral("S"),
             shown(CL_Mch_RF_Power),

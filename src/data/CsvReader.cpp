@@ -192,10 +192,9 @@ private:
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; 0 marks the five bytes it leaves
 // undefined.
 constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 // The text of Windows-1252 bytes, or the offset of the first byte it does not define.
@@ -243,7 +242,8 @@ CsvForm::LineEnds LineEndsOf(QByteArrayView bytes) {
         return CsvForm::LineEnds::kMixed;
     }
     return crLf > 0 ? CsvForm::LineEnds::kCrLf
-                    : lf > 0 ? CsvForm::LineEnds::kLf : CsvForm::LineEnds::kCr;
+           : lf > 0 ? CsvForm::LineEnds::kLf
+                    : CsvForm::LineEnds::kCr;
 }
 
 // ';' when the first record has more semicolons than commas outside quotes: a spreadsheet
@@ -269,8 +269,8 @@ char SeparatorOf(const QString& text) {
 }  // namespace
 
 QString CsvForm::Describe() const {
-    QString text = encoding == Encoding::kUtf8 ? QStringLiteral("UTF-8")
-                                               : QStringLiteral("Windows-1252");
+    QString text =
+        encoding == Encoding::kUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
     if (byteOrderMark) {
         text += QStringLiteral(" with a byte-order mark");
     }
@@ -320,12 +320,12 @@ CsvTable ReadCsv(QByteArrayView bytes) {
         // Not UTF-8: what a spreadsheet on Windows saves. A byte-order mark promised UTF-8.
         const qsizetype undefined = form.byteOrderMark ? bad : DecodeWindows1252(bytes, text);
         if (undefined >= 0) {
-            CsvTable failure = Failure(
-                form.byteOrderMark
-                    ? QStringLiteral("the text is not UTF-8, though it starts with UTF-8's "
-                                     "byte-order mark")
-                    : QStringLiteral("the text is neither UTF-8 nor Windows-1252"),
-                LineOfOffset(bytes, undefined));
+            CsvTable failure =
+                Failure(form.byteOrderMark
+                            ? QStringLiteral("the text is not UTF-8, though it starts with UTF-8's "
+                                             "byte-order mark")
+                            : QStringLiteral("the text is neither UTF-8 nor Windows-1252"),
+                        LineOfOffset(bytes, undefined));
             failure.form = form;
             return failure;
         }

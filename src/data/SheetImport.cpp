@@ -424,9 +424,8 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
             continue;  // part of the cell to its left, which the export wrote
         }
         // A spreadsheet that separates by semicolons writes "146,5200".
-        const QString text = TakesDecimalNumber(cell.cellLogic)
-                                 ? WithDecimalPoint(record.fields[f])
-                                 : record.fields[f];
+        const QString text = TakesDecimalNumber(cell.cellLogic) ? WithDecimalPoint(record.fields[f])
+                                                                : record.fields[f];
         for (QChar c : text) {
             if (c.unicode() > 0xFF) {
                 return FailAt(record.line, fieldNames_[f],

@@ -20,10 +20,10 @@ struct SheetImportResult {
 };
 
 /// Reads CSV text (as ExportSheetCsv writes it, or edited by a person and saved by a
-/// spreadsheet in any form ReadCsv takes; a decimal comma in a number cell is a point) into the sheet's cells
-/// of the context's working image. Every cell is handled as the grid would handle a person
-/// typing the text into it: a typed entry where the cell takes one, the choice with that text
-/// where the cell opens a selection list, the flag set with that text where it opens the
+/// spreadsheet in any form ReadCsv takes; a decimal comma in a number cell is a point) into the
+/// sheet's cells of the context's working image. Every cell is handled as the grid would handle a
+/// person typing the text into it: a typed entry where the cell takes one, the choice with that
+/// text where the cell opens a selection list, the flag set with that text where it opens the
 /// bit-set editor. Cells the grid cannot change (captions, channel numbers, computed texts) are
 /// compared, never written.
 ///

@@ -17,6 +17,7 @@
 #include "core/AppController.h"
 #include "core/AppSettings.h"
 #include "core/CompareCommands.h"
+#include "core/ImportCommands.h"
 #include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
@@ -32,12 +33,11 @@
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
 #include "ui/dialogs/AboutDialog.h"
-#include "core/ImportCommands.h"
 #include "ui/dialogs/ChangesWindow.h"
-#include "ui/dialogs/ReportWindow.h"
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/PrintDialogs.h"
+#include "ui/dialogs/ReportWindow.h"
 #include "ui/dialogs/TraceWindow.h"
 
 namespace {

@@ -240,8 +240,8 @@ TEST_F(CliImportTest, ChirpListsGoIntoTheMemoryChannelsAndComeBackOut) {
           "air.csv: line 2 (Location 1): skipped: 121.5000 MHz is outside 136.0000-174.0000",
           "air.csv: no line could be imported; nothing written"}},
         {"not CSV",
-         {"import", file, Save("bad.csv", "Location,Frequency\n1,\"1\n"), "--format", "chirp",
-          "-o", out},
+         {"import", file, Save("bad.csv", "Location,Frequency\n1,\"1\n"), "--format", "chirp", "-o",
+          out},
          11,
          "",
          {"bad.csv: line 2: the quoted field that starts here is not closed"}},
@@ -274,9 +274,9 @@ TEST_F(CliImportTest, ChirpListsGoIntoTheMemoryChannelsAndComeBackOut) {
     ASSERT_EQ(chirp.exitCode, 0) << chirp.err.toStdString();
     EXPECT_TRUE(chirp.out.startsWith("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq"));
     const QString copy = dir_.filePath("copy.qcf");
-    ASSERT_EQ(Cli({"import", file, Save("out.csv", chirp.out), "--format", "chirp", "-o", copy})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Cli({"import", file, Save("out.csv", chirp.out), "--format", "chirp", "-o", copy}).exitCode,
+        0);
     const CliRun sheet = Cli({"export", out});
     ASSERT_EQ(sheet.exitCode, 0);
     EXPECT_TRUE(sheet.out.contains("\r\n12,145.6125,-DUP,,  0.6000,")) << sheet.out.toStdString();

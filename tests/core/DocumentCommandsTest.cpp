@@ -524,8 +524,9 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
             EXPECT_TRUE(ui_.asked.empty());
             bus_.DeliverPosted();
             ASSERT_FALSE(log_.statusTexts.empty());
-            EXPECT_EQ(log_.statusTexts.back().toStdString(), " Imported sheet.csv: no cell changed (UTF-8, "
-                                               "comma-separated, CR LF line ends).");
+            EXPECT_EQ(log_.statusTexts.back().toStdString(),
+                      " Imported sheet.csv: no cell changed (UTF-8, "
+                      "comma-separated, CR LF line ends).");
         } else {
             ASSERT_EQ(ui_.asked.size(), 1u);
             EXPECT_TRUE(ui_.asked[0].text.contains(c.problem)) << ui_.asked[0].text.toStdString();

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "DataTestSupport.h"
 #include "MainDatabase.h"
@@ -113,22 +113,24 @@ struct ShapeCase {
     const char* what;
     int model;
     QByteArray csv;
-    const char* form;                   // how the text was read
+    const char* form;                  // how the text was read
     std::map<int, const char*> lines;  // channel: the sheet's line afterwards
-    QStringList notes;                  // the report after its first line
+    QStringList notes;                 // the report after its first line
 };
 
 TEST(ChirpCsvTest, ReadsTheShapesOfFilesUsersShare) {
     const ShapeCase cases[] = {
         {"every column, as the current version writes it",
          0,
-         Lines({kFullHeading,
-                "0,Simplex,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
-                "1,RPT1,147.000000,+,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,"
-                "High,,,,,",
-                "5,W1AW,145.230000,-,0.600000,TSQL,88.5,123.0,023,NN,023,Tone->Tone,NFM,12.50,S,"
-                "Low,,,,,",
-                "9,DCS,146.940000,-,0.600000,DTCS,88.5,88.5,754,RN,754,Tone->Tone,FM,25.00,,Mid,,,,,"}),
+         Lines(
+             {kFullHeading,
+              "0,Simplex,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,High,,,,,",
+              "1,RPT1,147.000000,+,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,"
+              "High,,,,,",
+              "5,W1AW,145.230000,-,0.600000,TSQL,88.5,123.0,023,NN,023,Tone->Tone,NFM,12.50,S,"
+              "Low,,,,,",
+              "9,DCS,146.940000,-,0.600000,DTCS,88.5,88.5,754,RN,754,Tone->Tone,FM,25.00,,Mid,,,,"
+              ","}),
          "UTF-8, comma-separated, CR LF line ends",
          {{0, "146.5200|||0.6000|Enable|5k|High||88.5|88.5|023|Both N|FM|SIMPL||"},
           {1, "147.0000|+DUP||0.6000|Enable|5k|High|Tone|100.0|88.5|023|Both N|FM|RPT1||"},
@@ -252,8 +254,8 @@ TEST(ChirpCsvTest, ReportsEveryLineSkippedOrPartlyCarried) {
          "7,,146.520000,,,DTCS,88.5,88.5,023,XY,023,Tone->Tone,FM,,,,,,,,",
          "DtcsPolarity \"XY\" is not NN, NR, RN or RR; not carried",
          "146.5200|||0.6000|Enable|5k|High|DTCS|88.5|88.5|023|Both N|FM|||"},
-        {"a step the radio does not have takes the nearest", "7,,146.520000,,,,,,,,,,FM,100.00,,,,,,,",
-         "TStep 100.00 is stored as 50k",
+        {"a step the radio does not have takes the nearest",
+         "7,,146.520000,,,,,,,,,,FM,100.00,,,,,,,", "TStep 100.00 is stored as 50k",
          "146.5200|||0.6000|Enable|50k|High||88.5|88.5|023|Both N|FM|||"},
         {"a preferred channel", "7,,146.520000,,,,,,,,,,FM,,P,,,,,,",
          "Skip P is not carried: this radio has no preferred channels",
@@ -273,8 +275,7 @@ TEST(ChirpCsvTest, ReportsEveryLineSkippedOrPartlyCarried) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
         Document document(0);
-        const ChirpImportResult result =
-            document.Import(Lines({kFullHeading, c.line}));
+        const ChirpImportResult result = document.Import(Lines({kFullHeading, c.line}));
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const QString location = QString::fromLatin1(c.line).section(QLatin1Char(','), 0, 0);
         QStringList expected;
@@ -297,13 +298,8 @@ TEST(ChirpCsvTest, ReportsEveryLineSkippedOrPartlyCarried) {
 }
 
 TEST(ChirpCsvTest, PlacesLinesByLocationOrFromAStartChannel) {
-    const QByteArray csv = Lines({"Location,Frequency,Name",
-                                  "10,146.52,A",
-                                  "250,146.54,B",
-                                  "10,146.56,C",
-                                  "3,146.58,D",
-                                  "11,446.00,E",
-                                  "12,146.60,F"});
+    const QByteArray csv = Lines({"Location,Frequency,Name", "10,146.52,A", "250,146.54,B",
+                                  "10,146.56,C", "3,146.58,D", "11,446.00,E", "12,146.60,F"});
     struct Case {
         const char* what;
         std::optional<int> start;
@@ -333,7 +329,8 @@ TEST(ChirpCsvTest, PlacesLinesByLocationOrFromAStartChannel) {
         EXPECT_EQ(result.imported, static_cast<int>(c.names.size()) - (c.start ? 2 : 1));
         EXPECT_EQ(result.skipped, 3);
         for (const auto& [channel, name] : c.names) {
-            EXPECT_EQ(QString::fromStdString(document.Line(channel)).section(QLatin1Char('|'), 13, 13)
+            EXPECT_EQ(QString::fromStdString(document.Line(channel))
+                          .section(QLatin1Char('|'), 13, 13)
                           .toStdString(),
                       name)
                 << "channel " << channel;
@@ -373,8 +370,7 @@ TEST(ChirpCsvTest, RefusesATextItCannotReadAndChangesNothing) {
     }
     // Without a Location column a start channel places the lines.
     Document document(0);
-    const ChirpImportResult placed =
-        document.Import(Lines({"Name,Frequency", "A,146.52"}), 40);
+    const ChirpImportResult placed = document.Import(Lines({"Name,Frequency", "A,146.52"}), 40);
     ASSERT_TRUE(placed.ok) << placed.error.toStdString();
     EXPECT_EQ(QString::fromStdString(document.Line(40)).section(QLatin1Char('|'), 13, 13), "A");
 }
