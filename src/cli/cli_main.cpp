@@ -431,6 +431,10 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     const SheetImportResult imported = ImportSheetCsv(csv, *loaded.sheet, context);
     if (!imported.ok) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(imported.error));
+        if (IsChirpCsv(csv)) {
+            std::fprintf(stderr, "%s: a CHIRP-format list: import it with --format chirp\n",
+                         qPrintable(arguments[1]));
+        }
         return kCsvRefused;
     }
     std::fprintf(stderr, "%s: read as %s\n", qPrintable(arguments[1]),
