@@ -18,6 +18,7 @@
 #include "core/AppSettings.h"
 #include "core/ChannelBulkCommands.h"
 #include "core/CompareCommands.h"
+#include "core/ImportCommands.h"
 #include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
@@ -39,6 +40,7 @@
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/PrintDialogs.h"
+#include "ui/dialogs/ReportWindow.h"
 #include "ui/dialogs/TraceWindow.h"
 
 namespace {
@@ -102,6 +104,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     menu_->Build();
     AddImportItem();
     AddCompareMenu();
+    AddExportMenu();
     AddWriteSafetyItems();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
@@ -413,6 +416,19 @@ void MainWindow::AddImportItem() {
     import->setEnabled(false);
 }
 
+// File > Export, after Import CSV: the memory channels as a CHIRP-format list, for other radios
+// and the programs of the hobby.
+void MainWindow::AddExportMenu() {
+    QMenu* file = FileMenu();
+    if (file == nullptr) {
+        return;
+    }
+    auto* menu = new QMenu(QStringLiteral("&Export"), file);
+    file->insertMenu(FileItemAfter(QStringLiteral("Import CSV")), menu);
+    QAction* chirp = menu->addAction(QStringLiteral("&CHIRP CSV..."));
+    connect(chirp, &QAction::triggered, this, [this] { controller_.Import().ExportChirpCsv(); });
+}
+
 // File > Compare With, after Import CSV: the document against a file, a backup or the radio.
 void MainWindow::AddCompareMenu() {
     QMenu* file = FileMenu();
@@ -504,6 +520,18 @@ void MainWindow::ShowChanges(const ChangeListing& listing) {
     if (!changes_->isVisible()) {
         changes_->show();
     }
+}
+
+void MainWindow::ShowReport(const QString& title, const QString& heading,
+                            const QStringList& lines) {
+    if (report_ == nullptr) {
+        report_ = new ReportWindow(this);
+        report_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    report_->SetReport(title, heading, lines);
+    report_->show();
+    report_->raise();
+    report_->activateWindow();
 }
 
 void MainWindow::CloseChanges() {

@@ -593,7 +593,9 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
             EXPECT_TRUE(ui_.asked.empty());
             bus_.DeliverPosted();
             ASSERT_FALSE(log_.statusTexts.empty());
-            EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: no cell changed.");
+            EXPECT_EQ(log_.statusTexts.back().toStdString(),
+                      " Imported sheet.csv: no cell changed (UTF-8, "
+                      "comma-separated, CR LF line ends).");
         } else {
             ASSERT_EQ(ui_.asked.size(), 1u);
             EXPECT_TRUE(ui_.asked[0].text.contains(c.problem)) << ui_.asked[0].text.toStdString();
@@ -610,7 +612,8 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
     EXPECT_FALSE(main_->WorkingImage.SameAs(before));
     EXPECT_TRUE(main_->IsModified());
     bus_.DeliverPosted();
-    EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: 1 cell changed.");
+    EXPECT_EQ(log_.statusTexts.back().toStdString(),
+              " Imported sheet.csv: 1 cell changed (UTF-8, comma-separated, CR LF line ends).");
     EXPECT_TRUE(log_.Saw(kMsgRepaintLogic)) << "the sheet repaints where the user left it";
     main_->Undo();
     EXPECT_TRUE(main_->WorkingImage.SameAs(before));
