@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils shared-mime-info
+    dpkg-dev file lintian appstream man-db  # the Debian package: scripts/check-deb.sh
     poppler-utils
     xvfb openbox dbus at-spi2-core python3-pyatspi
 )

@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -74,7 +76,51 @@ std::unique_ptr<QSocketNotifier> CloseOnTerminationSignal(QWidget& window) {
 // How often the running copy looks for files to open.
 constexpr int kHandoverPollMs = 250;
 
+namespace {
+
+const char kUsage[] =
+    "Usage: tlr55 [/setup] [/kestrel] [FILE.qcf]...\n"
+    "TL-R55: reads, edits and writes the memory of RT-A20 and RT-B20 transceivers.\n"
+    "\n"
+    "Options:\n"
+    "  /setup         Shows the Initial Setup at start, even when a transceiver was set\n"
+    "                 up before.\n"
+    "  /kestrel       Asks for Maker Reserved mode (a transceiver with the digital unit).\n"
+    "  -h, --help     Prints this help and ends.\n"
+    "  -v, --version  Prints the version and ends.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE.qcf       Data files to open at start, one after the other. When TL-R55 is\n"
+    "                 already running, the running copy opens them and this one ends.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   the window was closed, or the files were handed to the running copy\n"
+    "  1   the program could not start (a message says why)\n"
+    "  3   a program defect (a message names it)\n";
+
+// --help and --version are answered before anything else, so that they need no display, take
+// no lock and leave the settings alone. Returns the exit status, or -1 to start the program.
+int AnswerInformationOption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
+            std::printf("tlr55 %s\n", TLR55_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const int status = AnswerInformationOption(argc, argv); status >= 0) {
+        return status;
+    }
 #ifdef Q_OS_UNIX
     CatchTerminationSignals();  // before the single-instance lock shows that the program runs
 #endif

@@ -18,7 +18,7 @@ using PeriodicTaskCallback = void (*)(void* context, PeriodicTask* task);
 /// tick instead of at once.
 class PeriodicTask : public QObject {
 public:
-    PeriodicTask() = default;
+    PeriodicTask() { ++existing_; }
     PeriodicTask(const PeriodicTask&) = delete;
     PeriodicTask& operator=(const PeriodicTask&) = delete;
 
@@ -31,6 +31,9 @@ public:
     /// for its next tick.
     void Dispose();
 
+    /// How many tasks exist; a program that ended its operations has none left over.
+    static int Existing() { return existing_; }
+
     bool Idle() const { return idle_; }
     bool Busy() const { return busy_; }
     int Interval() const { return interval_; }
@@ -39,7 +42,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    ~PeriodicTask() override = default;
+    ~PeriodicTask() override { --existing_; }
     void Tick();
 
     PeriodicTaskCallback callback_ = nullptr;
@@ -49,6 +52,7 @@ private:
     bool deletePending_ = false;
     bool idle_ = true;
     QBasicTimer timer_;
+    static inline int existing_ = 0;  // tasks live in the thread of the event loop only
 };
 
 /// Ownership of a task: the owner's end disposes of it (deferred while it runs).

@@ -37,7 +37,8 @@ QString FileCause(const QString& path, bool writing) {
 // The line a data-file error prints: the file, the reason of the code and, where the file
 // system tells it, why the file could not be opened or written ("dir.qcf: cannot open the
 // file: it is a directory"). Empty for success.
-QString FileErrorLine(const QString& path, int code, bool writing, GtexDatabase& gtex) {
+QString FileErrorLine(const QString& path, int code, bool writing, GtexDatabase& gtex,
+                      const QString& systemReason = QString()) {
     QString reason = ImageFile::FileErrorText(gtex, code).section(QStringLiteral("\n\n"), 1);
     if (reason.isEmpty()) {
         return {};
@@ -48,16 +49,23 @@ QString FileErrorLine(const QString& path, int code, bool writing, GtexDatabase&
         reason.chop(1);
     }
     QString line = QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
-    const QString cause =
-        code == kFileErrOpen || code == kFileErrAccess ? FileCause(path, writing) : QString();
+    QString cause;
+    if (code == kFileErrOpen || code == kFileErrAccess) {
+        // Our own words for the usual causes; the system's for the rest (a full disk).
+        cause = FileCause(path, writing);
+        if (cause.isEmpty()) {
+            cause = systemReason.toLower();
+        }
+    }
     if (!cause.isEmpty()) {
         line += QStringLiteral(": ") + cause;
     }
     return line;
 }
 
-int Reported(const QString& path, int code, bool writing, GtexDatabase& gtex) {
-    const QString line = FileErrorLine(path, code, writing, gtex);
+int Reported(const QString& path, int code, bool writing, GtexDatabase& gtex,
+             const QString& systemReason = QString()) {
+    const QString line = FileErrorLine(path, code, writing, gtex, systemReason);
     if (!line.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(line));
     }
@@ -72,6 +80,7 @@ int ReadDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
 }
 
 int WriteDataFile(const QString& path, EepromImage& image, GtexDatabase& gtex) {
-    return Reported(path, WriteDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex), true,
-                    gtex);
+    QString reason;
+    const int code = WriteDocumentFile(path, image, kModelNumber, kFileSubNumber, gtex, &reason);
+    return Reported(path, code, true, gtex, reason);
 }

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "core/AppSettings.h"
 #include "core/PrintJob.h"
 #include "data/CellDispatcher.h"
+#include "data/ChirpCsv.h"
 #include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageComparison.h"
@@ -39,12 +41,14 @@ constexpr int kCsvUnreadable = 10;
 constexpr int kCsvRefused = 11;
 // print: no page to print (the sheets asked for are not printable).
 constexpr int kNothingToPrint = 12;
+// import --format chirp: no line of the list could be imported (the report says why).
+constexpr int kNothingImported = 13;
 
 // diff: the files show no difference, or some.
 constexpr int kDiffEqual = 0;
 constexpr int kDiffDifferent = 1;
 
-constexpr char kDefaultExportSheet[] = "[St_ColCut]GI_Sheet_MemoryCH,0,0";
+constexpr const char* kDefaultExportSheet = kMemoryChannelSheet;
 
 const char kHelpText[] =
     "Commands:\n"
@@ -67,16 +71,32 @@ const char kHelpText[] =
     "      instead) unless given; they are only read. LIST is a comma-separated subset of\n"
     "      ani,scrambler,exp,digital,alc,digital-scrambler,digital-unit and replaces the\n"
     "      stored flags.\n"
+    "      With --format chirp it prints the memory channels in use as a CHIRP-format\n"
+    "      list instead (UTF-8, CR LF), one line per channel, for CHIRP and other radios.\n"
     "  import FILE CSV -o OUT [--sheet CALL] [--model M] [--destination D]\n"
     "         [--option-code N] [--flags LIST]\n"
-    "      Reads a sheet as CSV (as export writes it, UTF-8 with or without BOM, at most\n"
-    "      1 MB) into the data file and saves the result as OUT (which may be FILE). The\n"
+    "      Reads a sheet as CSV (as export writes it, UTF-8 or Windows-1252, with or\n"
+    "      without BOM, commas, or semicolons with decimal commas, at most 1 MB; the\n"
+    "      form found is told on stderr) into the data file and saves the result as OUT\n"
+    "      (which may be FILE). The\n"
     "      heading line is matched by column caption and the lines by the row label (the\n"
     "      channel number), so columns may be reordered or left out and lines left out.\n"
     "      Every field is entered as if typed into the cell; fields that equal what the\n"
     "      cell shows change nothing, and cells that cannot be edited are only compared.\n"
     "      Use the sheet and options of the export. Any error names the line and the\n"
     "      column; then nothing is written.\n"
+    "  import FILE LIST.csv --format chirp -o OUT [--start N] [options as above]\n"
+    "      Reads a CHIRP-format channel list into the memory channels: each line into the\n"
+    "      channel its Location names (0-199), or with --start from channel N on in the\n"
+    "      order of the file. Each value is entered as if typed; lines the radio cannot\n"
+    "      take are skipped, and every line skipped or not placed and every value not\n"
+    "      carried as it was is reported on stderr (\"LIST.csv: line 12 (Location 7):\n"
+    "      skipped: ...\"). A file that cannot be read as CSV is refused (11).\n"
+    "  print FILE --pdf OUT [--all] [--sheet CALL] [--model M] [--destination D]\n"
+    "        [--option-code N] [--flags LIST]\n"
+    "      Prints the sheet (the memory channels by default), or with --all every sheet\n"
+    "      of the navigation tree, into the A4 PDF file OUT as File > Print does. Needs\n"
+    "      no display. Model, destination, option code and flags as for export.\n"
     "  diff OLD NEW [--csv] [--model M] [--destination D] [--option-code N]\n"
     "       [--flags LIST]\n"
     "      Compares two data files in the texts the window shows; prints one line per\n"
@@ -104,6 +124,7 @@ const char kHelpText[] =
     "  10  import: the CSV file cannot be read (missing, unreadable, over 1 MB)\n"
     "  11  import: the CSV text was refused (the reason, with line and column, on stderr)\n"
     "  12  print: nothing to print (the sheet is not printable)\n"
+    "  13  import --format chirp: no line could be imported (nothing written)\n"
     "  diff: 0 the files are equal, 1 they differ, 21-29 a data-file error (20 + the\n"
     "       code above) reading OLD or NEW, or 22 when the output cannot be written\n"
     "  64  wrong command line\n"
@@ -295,9 +316,40 @@ LoadedSheet LoadSheet(const QCommandLineParser& parser, const QString& command, 
     return loaded;
 }
 
+bool IsChirpFormat(const QCommandLineParser& parser) {
+    return parser.value(QStringLiteral("format")) == QLatin1String("chirp");
+}
+
+// --format and --start: the list format works on the memory channels only.
+QString FormatProblem(const QCommandLineParser& parser, const QString& command) {
+    const QString format = parser.value(QStringLiteral("format"));
+    if (parser.isSet(QStringLiteral("format")) && format != QLatin1String("chirp") &&
+        format != QLatin1String("sheet")) {
+        return QStringLiteral("%1 takes --format sheet or chirp").arg(command);
+    }
+    if (IsChirpFormat(parser) && parser.isSet(QStringLiteral("sheet"))) {
+        return QStringLiteral("--format chirp works on the memory channels; leave out --sheet");
+    }
+    if (parser.isSet(QStringLiteral("start"))) {
+        bool ok = false;
+        const int start = parser.value(QStringLiteral("start")).toInt(&ok);
+        if (command != QLatin1String("import") || !IsChirpFormat(parser)) {
+            return QStringLiteral("--start goes with import --format chirp");
+        }
+        if (!ok || !IsChannelIndex(start)) {
+            return QStringLiteral("import needs --start 0 to 199");
+        }
+    }
+    return {};
+}
+
 int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
     if (arguments.size() != 1) {
         return Usage("export takes one FILE");
+    }
+    if (const QString problem = FormatProblem(parser, QStringLiteral("export"));
+        !problem.isEmpty()) {
+        return Usage(qPrintable(problem));
     }
     GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
@@ -306,9 +358,42 @@ int ExportCommand(const QCommandLineParser& parser, const QStringList& arguments
         return loaded.status;
     }
     CellDispatcher dispatcher(*loaded.context);
-    const QByteArray csv = ExportSheetCsv(*loaded.sheet, dispatcher);
+    const QByteArray csv = IsChirpFormat(parser) ? ExportChirpCsv(*loaded.context)
+                                                 : ExportSheetCsv(*loaded.sheet, dispatcher);
     std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : kFileErrAccess;
+}
+
+// import --format chirp: the list into the memory channels, the report on stderr, OUT written
+// when a channel was imported.
+int ImportChirpList(const QCommandLineParser& parser, const QString& listPath,
+                    const QByteArray& csv, ImageDispatchContext& context, GtexDatabase& gtex) {
+    std::optional<int> start;
+    if (parser.isSet(QStringLiteral("start"))) {
+        start = parser.value(QStringLiteral("start")).toInt();
+    }
+    const QString name = QFileInfo(listPath).fileName();
+    const ChirpImportResult imported = ImportChirpCsv(csv, context, {name, start});
+    if (!imported.ok) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(imported.error));
+        return kCsvRefused;
+    }
+    for (const QString& line : imported.report) {
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    }
+    if (imported.imported == 0) {
+        std::fprintf(stderr, "%s: no line could be imported; nothing written\n", qPrintable(name));
+        return kNothingImported;
+    }
+    // The Save command: normalised, then written with its comment.
+    PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
+                     context.setup.destinationCode);
+    const int saved = WriteDataFile(parser.value(QStringLiteral("output")), context.working, gtex);
+    if (saved == kFileOk) {
+        std::printf("%d channel(s) imported, %d line(s) skipped or not placed\n", imported.imported,
+                    imported.skipped);
+    }
+    return saved;
 }
 
 int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments) {
@@ -317,6 +402,10 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     }
     if (!parser.isSet(QStringLiteral("output"))) {
         return Usage("import needs -o OUT");
+    }
+    if (const QString problem = FormatProblem(parser, QStringLiteral("import"));
+        !problem.isEmpty()) {
+        return Usage(qPrintable(problem));
     }
     GtexDatabase gtex;
     gtex.SetLineTable(MainGtexTable());
@@ -341,11 +430,20 @@ int ImportCommand(const QCommandLineParser& parser, const QStringList& arguments
     }
 
     ImageDispatchContext& context = *loaded.context;
+    if (IsChirpFormat(parser)) {
+        return ImportChirpList(parser, arguments[1], csv, context, gtex);
+    }
     const SheetImportResult imported = ImportSheetCsv(csv, *loaded.sheet, context);
     if (!imported.ok) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(imported.error));
+        if (IsChirpCsv(csv)) {
+            std::fprintf(stderr, "%s: a CHIRP-format list: import it with --format chirp\n",
+                         qPrintable(arguments[1]));
+        }
         return kCsvRefused;
     }
+    std::fprintf(stderr, "%s: read as %s\n", qPrintable(arguments[1]),
+                 qPrintable(imported.form.Describe()));
     // The Save command: normalised, then written with its comment.
     PrepareForOutput(context.working, context.defaults, context.setup.modelIndex,
                      context.setup.destinationCode);
@@ -517,6 +615,13 @@ int main(int argc, char** argv) {
     parser.addOption({QStringLiteral("all"), QStringLiteral("Every sheet of the tree (print).")});
     parser.addOption({QStringLiteral("csv"),
                       QStringLiteral("Print the changes as CSV (diff, write --dry-run).")});
+    parser.addOption({QStringLiteral("format"),
+                      QStringLiteral("sheet (the default) or chirp: a CHIRP-format channel list "
+                                     "(export, import)."),
+                      QStringLiteral("FORMAT")});
+    parser.addOption({QStringLiteral("start"),
+                      QStringLiteral("The channel a CHIRP-format list starts at (import)."),
+                      QStringLiteral("N")});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The data file to write (import)."),
                       QStringLiteral("OUT")});
@@ -531,6 +636,9 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(QStringLiteral("help"))) {
         parser.showHelp(0);
+    }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        parser.process(app);  // shows the help with Qt's own options and ends
     }
     if (parser.isSet(QStringLiteral("version"))) {
         parser.showVersion();

@@ -9,6 +9,7 @@
 #include "comm/CloneFrames.h"
 #include "core/AboutCommands.h"
 #include "core/AppSettings.h"
+#include "core/ChannelBulkCommands.h"
 #include "core/ChannelListCommands.h"
 #include "core/CompareCommands.h"
 #include "core/ImportCommands.h"
@@ -66,6 +67,7 @@ public:
     void BeginUserAction() override { owner_.BeginUndoStep(); }
     void EndUserAction() override { owner_.EndUndoStep(); }
     ChannelListEditor* ListEditor() override { return owner_.listEditor_.get(); }
+    ChannelBulkEditor* BulkEditor() override { return owner_.bulkEditor_.get(); }
     ContextHelp* Help() override { return owner_.helpOpener_.get(); }
     bool RunCommand(CellRequest& request) override { return owner_.RunCommand(request); }
     bool ShowsChange(const ScriptCell& cell) const override {
@@ -110,6 +112,7 @@ AppController::AppController(AppSettings& settings, GtexDatabase& gtex, GtexData
     about_ = std::make_unique<AboutCommand>(*this);
     maintenance_ = std::make_unique<MaintenanceCommands>(*this);
     compare_ = std::make_unique<CompareCommands>(*this);
+    bulkEditor_ = std::make_unique<ChannelBulkCommands>(*this);
     AddCommands();
     Init();
 }
@@ -342,6 +345,7 @@ void AppController::AddCommands() {
     printing_->AddTo(commands_);
     about_->AddTo(commands_);
     AddEditCommands();
+    bulkEditor_->AddTo(commands_);
 }
 
 void AppController::PeriodicStep() {

@@ -26,6 +26,7 @@ class PrintCommands;
 class PrintInteraction;
 class ChannelBuffer;
 class ChannelListCommands;
+class ChannelBulkCommands;
 class DispatchContext;
 class ValueTextCache;
 class AppSettings;
@@ -244,6 +245,8 @@ public:
     // Edit commands (EditCommands.cpp): the channel clipboard and the undo history.
     /// The channel clipboard of the sheets' Copy and Paste, kept for the whole run.
     const ChannelBuffer& ChannelClipboard() const;
+    /// Fill Down, Fill Series, Sort Lines, Compact and Find over many channel lines.
+    ChannelBulkCommands& BulkEdit() { return *bulkEditor_; }
     /// Goes back one step: the document, its model and the tree marks as before the change.
     void Undo();
     /// Goes forward one undone step.
@@ -297,8 +300,9 @@ private:
     /// the stored setting, the file the document's name and the newest recent file.
     void AdoptFile(const QString& path);
     UserInteraction::FileDialog DataFileDialog() const;
-    /// The message box of a data-file error code (1 to 9).
-    void ShowFileError(int code);
+    /// The message box of a data-file error code (1 to 9); reason (the path and the system's
+    /// words) below it.
+    void ShowFileError(int code, const QString& reason = QString());
     // Each owner adds its commands to the table, in its own file.
     void AddCommands();
     void AddDocumentCommands();
@@ -366,6 +370,7 @@ private:
     std::unique_ptr<ValueTextCache> valueTexts_;
     std::unique_ptr<HelpOpener> helpOpener_;
     std::unique_ptr<ChannelListCommands> listEditor_;
+    std::unique_ptr<ChannelBulkCommands> bulkEditor_;
     UndoHistory undo_;
     std::unique_ptr<DocumentContext> dispatchContext_;
     std::unique_ptr<CellDispatcher> dispatcher_;

@@ -76,6 +76,9 @@ public:
     virtual void ShowChanges(const ChangeListing& /*listing*/) {}
     /// Closes the Changes window.
     virtual void CloseChanges() {}
+    /// Shows a report (an import's lines) in a window of its own, under a heading.
+    virtual void ShowReport(const QString& /*title*/, const QString& /*heading*/,
+                            const QStringList& /*lines*/) {}
     /// Opens the selected node's sheet when none is shown.
     virtual void ReopenSheet() {}
     /// True while a sheet is shown that may be printed.

@@ -1,10 +1,13 @@
 #include "core/AppSettings.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <bit>
 
 #include "comm/ComPortDevices.h"
+#include "core/PrivateFolder.h"
 
 namespace {
 
@@ -15,6 +18,8 @@ const char* const kWriteOptionGroup = "Write Option";
 const char* const kPreviewValue = "Preview Before Writing";
 const char* const kVerifyValue = "Verify After Writing";
 constexpr int kMaxComPort = 256;
+// How long a new lock file may go without its owner's details.
+constexpr int kLockSettleSeconds = 5;
 
 // Reads an integer value; false when it is missing or not a number.
 bool ReadInt(const QSettings& store, const char* name, int32_t& out) {
@@ -51,12 +56,18 @@ SettingsLocation SettingsLocation::FromEnvironment() {
             // (not "<file>.lock": QSettings locks the INI file itself under that name)
             location.lockPath = location.iniPath + QStringLiteral(".instance");
         } else {
-            // The user's runtime folder where there is one, else the temporary folder.
-            QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-            if (dir.isEmpty() || !QDir(dir).exists()) {
-                dir = QDir::tempPath();
+            // One copy per user: the user's runtime folder, else a private folder of the user's
+            // own in the temporary folder, else (somebody else took that name) a name with the
+            // user id in the temporary folder itself.
+            const QString dir =
+                PrivateLockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+            if (!dir.isEmpty()) {
+                location.lockPath = dir + QLatin1Char('/') + QLatin1String(kLockName);
+            } else {
+                QString name = QLatin1String(kLockName);
+                name.insert(name.lastIndexOf(QLatin1Char('.')), UserSuffix());
+                location.lockPath = QDir::tempPath() + QLatin1Char('/') + name;
             }
-            location.lockPath = dir + QLatin1Char('/') + QLatin1String(kLockName);
         }
     }
     return location;
@@ -69,20 +80,50 @@ const char* AppSettings::AdjustArgument() {
 AppSettings::AppSettings(const QStringList& arguments, QSize screen,
                          const SettingsLocation& location)
     : screen_(screen), location_(location) {
-    lock_ = std::make_unique<QLockFile>(location_.lockPath);
-    // Only a dead owner makes the lock stale; a long-running first instance keeps it.
-    lock_->setStaleLockTime(0);
-    firstInstance = lock_->tryLock(0);
+    firstInstance = TakeLock();
     if (firstInstance) {
         Load(arguments);
     }
+}
+
+bool AppSettings::TakeLock() {
+    const QString& path = location_.lockPath;
+    // Only a lock this user made and that names its owner is obeyed. One of somebody else's
+    // (planted to keep the program from starting) or one that cannot be read (left half
+    // written by a copy that died) is removed; where it cannot be removed, this copy runs
+    // without a lock. A lock made a moment ago may not hold its owner yet: that one counts.
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        const bool settled =
+            existing.lastModified().secsTo(QDateTime::currentDateTime()) >= kLockSettleSeconds;
+        if (!IsOwnFile(path) ||
+            (settled && !QLockFile(path).getLockInfo(&pid, &host, &application))) {
+            QFile::remove(path);
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+                qWarning("TL-R55: the lock %s is not this user's; running without it",
+                         qUtf8Printable(path));
+                return true;
+            }
+        }
+    }
+    lock_ = std::make_unique<QLockFile>(path);
+    // Only a dead owner makes the lock stale; a long-running first instance keeps it.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        return true;
+    }
+    lock_.reset();
+    return false;
 }
 
 AppSettings::~AppSettings() {
     if (firstInstance && marker == kValidMarker) {
         Save();
     }
-    if (firstInstance) {
+    if (lock_) {
         lock_->unlock();
     }
 }

@@ -90,6 +90,8 @@ public:
     static bool IsProgramOption(const QString& argument);
 
 private:
+    /// Takes the single-instance lock; true for the first instance.
+    bool TakeLock();
     bool LoadSequence();
     void ScanCommandLine(const QStringList& arguments);
     std::unique_ptr<QSettings> OpenStore() const;

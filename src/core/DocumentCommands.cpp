@@ -28,8 +28,11 @@ QString BareFolder(const QString& folder) {
 
 }  // namespace
 
-void AppController::ShowFileError(int code) {
-    const QString text = ImageFile::FileErrorText(MainGtex(), code);
+void AppController::ShowFileError(int code, const QString& reason) {
+    QString text = ImageFile::FileErrorText(MainGtex(), code);
+    if (!text.isEmpty() && !reason.isEmpty()) {
+        text += QStringLiteral("\n\n") + reason;
+    }
     if (!text.isEmpty()) {
         Ui().Message(AppTitle(), text, UserInteraction::Icon::Warning,
                      UserInteraction::Buttons::Ok);
@@ -137,10 +140,15 @@ int AppController::SaveFile(const QString& path) {
     PrepareForOutput(WorkingImage, DefaultImage, settings_.modelIndex, settings_.destinationCode,
                      &gatewayMarks_);
     BusyCursor busy(Ui());
+    QString reason;
     if (const int code =
-            WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex());
+            WriteDocumentFile(path, WorkingImage, ModelNumber(), SubNumber(), MainGtex(), &reason);
         code != kFileOk) {
-        ShowFileError(code);
+        // The file that was there is left as it was; the document stays unsaved.
+        ShowFileError(code, reason.isEmpty()
+                                ? QString()
+                                : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                               reason));
         return 1;
     }
     AdoptFile(path);

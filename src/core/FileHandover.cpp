@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "core/AppSettings.h"
+#include "core/PrivateFolder.h"
 
 namespace {
 
@@ -35,13 +36,19 @@ bool FileHandover::Send(const QString& file) const {
 QStringList FileHandover::Take() const {
     const QFileInfo lock(lockPath_);
     QDir folder = lock.dir();
+    // Notes are taken only from a folder that no other user can write to, and only notes of
+    // this user: nobody else can make this copy open a file.
+    if (!IsOwnFolder(folder.absolutePath(), false)) {
+        return {};
+    }
     // Oldest first: the order the files were handed over in.
     const QFileInfoList notes = folder.entryInfoList(
         QStringList{lock.fileName() + QStringLiteral(".open-*")}, QDir::Files, QDir::Name);
     QStringList paths;
     for (const QFileInfo& info : notes) {
         QFile note(info.absoluteFilePath());
-        if (note.size() <= kLargestNote && note.open(QIODevice::ReadOnly)) {
+        if (IsOwnFile(note.fileName()) && note.size() <= kLargestNote &&
+            note.open(QIODevice::ReadOnly)) {
             const QString path = QString::fromUtf8(note.readAll()).trimmed();
             note.close();
             if (!path.isEmpty()) {

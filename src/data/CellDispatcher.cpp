@@ -191,6 +191,11 @@ int CellDispatcher::Dispatch(CellRequest& request, bool notify) {
             BlockOf(cell.index, first, last);
             editor->RunCommand(request.command, request, work.record, first, last);
         }
+    } else if (IsChannelBulkCommand(request.command)) {
+        runLogic = false;
+        if (ChannelBulkEditor* editor = context_.BulkEditor()) {
+            editor->RunBulkCommand(request.command, request);
+        }
     } else if (request.command == CL_PMenu_Help) {
         runLogic = false;
         if (ContextHelp* help = context_.Help()) {

@@ -70,7 +70,7 @@ const EntryRule* RuleOf(int32_t logic) {
 }
 
 bool Matches(Syntax syntax, const QByteArray& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+[.,]?\\d*|[.,]\\d+)$"));
     static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
     static const QRegularExpression hexByte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
     const QString t = QString::fromLatin1(text.trimmed());
@@ -123,6 +123,11 @@ QByteArray Typed(CellDispatcher& dispatcher, const ScriptCell& cell, const QByte
 
 bool SameCellText(QByteArrayView a, QByteArrayView b) {
     return a.toByteArray().trimmed().toUpper() == b.toByteArray().trimmed().toUpper();
+}
+
+bool TakesDecimalNumber(int32_t logic) {
+    const EntryRule* rule = RuleOf(logic);
+    return rule != nullptr && rule->syntax == Syntax::kDecimal;
 }
 
 bool IsCaptionLogic(int32_t logic) {
@@ -186,6 +191,11 @@ QString CellTextEntry::Enter(const ScriptCell& cell, const QByteArray& text,
 
 QByteArray CellTextEntry::Paint(const ScriptCell& cell) {
     return PaintText(cell, workDispatcher_);
+}
+
+QByteArray CellTextEntry::TypeFreely(const ScriptCell& cell, const QByteArray& text) {
+    Typed(workDispatcher_, cell, text);
+    return Paint(cell);
 }
 
 // A typed entry: the cell's converter reads it, clamps and snaps it as it does in the grid.

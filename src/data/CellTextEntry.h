@@ -11,7 +11,7 @@
 #include "data/DispatchContext.h"
 #include "data/EepromImage.h"
 
-struct ScriptCell;
+class ScriptCell;
 
 /// The dispatcher's view of a private copy of the working image: the entries and their probes
 /// change the copy, never the document, and run no controller commands.
@@ -69,6 +69,10 @@ public:
     QString Enter(const ScriptCell& cell, const QByteArray& text, const CellProbe& probe);
     /// What cell shows now.
     QByteArray Paint(const ScriptCell& cell);
+    /// Types text into cell's editor with no check of its own: the converter reads what it
+    /// can of the text, clamps and snaps it, as it does at the grid. Gives what the cell
+    /// shows afterwards.
+    QByteArray TypeFreely(const ScriptCell& cell, const QByteArray& text);
 
     /// The copy the entries change, and the dispatcher that works on it.
     ImageCopyContext& Copy() { return work_; }
@@ -88,6 +92,10 @@ private:
 
 /// Spreadsheets trim fields and change letter case; neither makes a field differ from a cell.
 bool SameCellText(QByteArrayView a, QByteArrayView b);
+
+/// Cells whose typed entry is a decimal number (frequencies, offsets, tone frequencies): they
+/// take a decimal comma as well as a point.
+bool TakesDecimalNumber(int32_t logic);
 
 /// Cells that only show their caption: sheet captions and the channel-list markings.
 bool IsCaptionLogic(int32_t logic);

@@ -1,9 +1,10 @@
 #include "data/CsvReader.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr char16_t kQuote = u'"';
-constexpr char16_t kComma = u',';
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
 
@@ -70,7 +71,7 @@ qsizetype FirstBadUtf8(QByteArrayView bytes) {
 // Walks the decoded text once; line counts text lines, so that a quoted line break moves it.
 class Scanner {
 public:
-    explicit Scanner(const QString& text) : text_(text) {}
+    Scanner(const QString& text, char16_t separator) : text_(text), separator_(separator) {}
 
     CsvTable Run() {
         CsvTable table;
@@ -127,7 +128,7 @@ private:
             if (AtEnd() || TakeBreak()) {
                 return true;
             }
-            ++pos_;  // the comma ReadField stopped at
+            ++pos_;  // the separator ReadField stopped at
         }
     }
 
@@ -136,7 +137,7 @@ private:
             return ReadQuoted(field);
         }
         const qsizetype start = pos_;
-        while (!AtEnd() && Peek() != kComma && Peek() != kCr && Peek() != kLf) {
+        while (!AtEnd() && Peek() != separator_ && Peek() != kCr && Peek() != kLf) {
             if (Peek() == kQuote) {
                 return Fail(QStringLiteral("a quote inside a field that does not start with one"),
                             line_);
@@ -174,36 +175,171 @@ private:
             field += QChar(c);
             ++pos_;
         }
-        if (!AtEnd() && Peek() != kComma && Peek() != kCr && Peek() != kLf) {
+        if (!AtEnd() && Peek() != separator_ && Peek() != kCr && Peek() != kLf) {
             return Fail(QStringLiteral("text after the closing quote of a field"), line_);
         }
         return true;
     }
 
     const QString& text_;
+    const char16_t separator_;
     qsizetype pos_ = 0;
     int line_ = 1;
     QString error_;
     int errorLine_ = 0;
 };
 
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F; 0 marks the five bytes it leaves
+// undefined.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The text of Windows-1252 bytes, or the offset of the first byte it does not define.
+qsizetype DecodeWindows1252(QByteArrayView bytes, QString& text) {
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        char16_t c = b;
+        if (b >= 0x80 && b <= 0x9F) {
+            c = kWindows1252High[b - 0x80];
+            if (c == 0) {
+                return i;
+            }
+        }
+        text[i] = QChar(c);
+    }
+    return -1;
+}
+
+// The record ends of the text; a line break inside a quoted field (a caption's) is none.
+CsvForm::LineEnds LineEndsOf(QByteArrayView bytes) {
+    qsizetype crLf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++crLf;
+            ++i;
+        } else if (bytes[i] == '\n') {
+            ++lf;
+        } else if (bytes[i] == '\r') {
+            ++cr;
+        }
+    }
+    const int kinds = (crLf > 0) + (lf > 0) + (cr > 0);
+    if (kinds == 0) {
+        return CsvForm::LineEnds::kNone;
+    }
+    if (kinds > 1) {
+        return CsvForm::LineEnds::kMixed;
+    }
+    return crLf > 0 ? CsvForm::LineEnds::kCrLf
+           : lf > 0 ? CsvForm::LineEnds::kLf
+                    : CsvForm::LineEnds::kCr;
+}
+
+// ';' when the first record has more semicolons than commas outside quotes: a spreadsheet
+// that writes decimal commas separates its fields with semicolons.
+char SeparatorOf(const QString& text) {
+    int commas = 0;
+    int semicolons = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QChar(kQuote)) {
+            quoted = !quoted;
+        } else if (!quoted && (c == QChar(kCr) || c == QChar(kLf))) {
+            break;
+        } else if (!quoted && c == QLatin1Char(',')) {
+            ++commas;
+        } else if (!quoted && c == QLatin1Char(';')) {
+            ++semicolons;
+        }
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
 }  // namespace
+
+QString CsvForm::Describe() const {
+    QString text =
+        encoding == Encoding::kUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+    if (byteOrderMark) {
+        text += QStringLiteral(" with a byte-order mark");
+    }
+    text += separator == ';' ? QStringLiteral(", semicolon-separated with decimal commas")
+                             : QStringLiteral(", comma-separated");
+    switch (lineEnds) {
+        case LineEnds::kCrLf:
+            return text + QStringLiteral(", CR LF line ends");
+        case LineEnds::kLf:
+            return text + QStringLiteral(", LF line ends");
+        case LineEnds::kCr:
+            return text + QStringLiteral(", CR line ends");
+        case LineEnds::kMixed:
+            return text + QStringLiteral(", mixed line ends");
+        case LineEnds::kNone:
+            break;
+    }
+    return text + QStringLiteral(", one line");
+}
+
+QString WithDecimalPoint(const QString& field) {
+    static const QRegularExpression decimalComma(QStringLiteral("^\\s*[+-]?\\d*,\\d+\\s*$"));
+    if (decimalComma.match(field).hasMatch()) {
+        return QString(field).replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    return field;
+}
 
 CsvTable ReadCsv(QByteArrayView bytes) {
     if (bytes.size() > kCsvMaxBytes) {
         return Failure(QStringLiteral("the file is larger than 1 MB"), 0);
     }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        return Failure(QStringLiteral("the text is UTF-16; save it as CSV in UTF-8"), 0);
+    }
+    CsvForm form;
+    form.lineEnds = LineEndsOf(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes = bytes.sliced(3);
+        form.byteOrderMark = true;
     }
+    QString text;
     const qsizetype bad = FirstBadUtf8(bytes);
-    if (bad >= 0) {
-        return Failure(QStringLiteral("the text is not UTF-8"), LineOfOffset(bytes, bad));
+    if (bad < 0) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        // Not UTF-8: what a spreadsheet on Windows saves. A byte-order mark promised UTF-8.
+        const qsizetype undefined = form.byteOrderMark ? bad : DecodeWindows1252(bytes, text);
+        if (undefined >= 0) {
+            CsvTable failure =
+                Failure(form.byteOrderMark
+                            ? QStringLiteral("the text is not UTF-8, though it starts with UTF-8's "
+                                             "byte-order mark")
+                            : QStringLiteral("the text is neither UTF-8 nor Windows-1252"),
+                        LineOfOffset(bytes, undefined));
+            failure.form = form;
+            return failure;
+        }
+        form.encoding = CsvForm::Encoding::kWindows1252;
     }
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0) {
-        return Failure(QStringLiteral("the text holds a NUL character"), LineOfOffset(bytes, nul));
+        CsvTable failure =
+            Failure(QStringLiteral("the text holds a NUL character"), LineOfOffset(bytes, nul));
+        failure.form = form;
+        return failure;
     }
-    const QString text = QString::fromUtf8(bytes);
-    return Scanner(text).Run();
+    form.separator = SeparatorOf(text);
+    CsvTable table = Scanner(text, form.separator).Run();
+    table.form = form;
+    return table;
 }

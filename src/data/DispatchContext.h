@@ -28,6 +28,16 @@ public:
                             int32_t blockFirst, int32_t blockLast) = 0;
 };
 
+/// The popup commands over many channel lines at once: Fill Down, Fill Series, Sort Lines,
+/// Compact, Find and Find Next (IsChannelBulkCommand).
+class ChannelBulkEditor {
+public:
+    virtual ~ChannelBulkEditor() = default;
+    /// Runs command for the cursor's cell (request.logic and request.index, of category
+    /// request.category); the request carries the selected range and takes the new caret line.
+    virtual void RunBulkCommand(int32_t command, CellRequest& request) = 0;
+};
+
 /// Opens the help at the topic of a cell logic.
 class ContextHelp {
 public:
@@ -71,6 +81,8 @@ public:
 
     /// The channel clipboard's editor; nullptr while there is none (the commands do nothing).
     virtual ChannelListEditor* ListEditor() = 0;
+    /// The editor of many channel lines at once; nullptr where there is none.
+    virtual ChannelBulkEditor* BulkEditor() { return nullptr; }
     /// The context-help opener; nullptr while there is none.
     virtual ContextHelp* Help() = 0;
 

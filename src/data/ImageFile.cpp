@@ -172,6 +172,7 @@ int ImageFile::Write(const QString& path, std::span<const AddressRange> ranges) 
     // destroys the file that was there before.
     QSaveFile out(path);
     int result = kFileOk;
+    reason_.clear();
     if (image_ == nullptr || !out.open(QIODevice::WriteOnly)) {
         result = kFileErrOpen;
     } else {
@@ -182,6 +183,9 @@ int ImageFile::Write(const QString& path, std::span<const AddressRange> ranges) 
         if (result != kFileOk) {
             out.cancelWriting();
         }
+    }
+    if (result != kFileOk && image_ != nullptr) {
+        reason_ = out.errorString();
     }
     return result;
 }
@@ -326,10 +330,14 @@ int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNum
 }
 
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      GtexDatabase& gtex) {
+                      GtexDatabase& gtex, QString* reason) {
     ImageFile file(gtex);
     file.Attach(image);
     file.SetHeader(modelNumber, subNumber);
     file.SetComment(CommentFromImage(image));
-    return file.Write(path, kWholeImageRanges);
+    const int result = file.Write(path, kWholeImageRanges);
+    if (reason != nullptr) {
+        *reason = file.ErrorReason();
+    }
+    return result;
 }

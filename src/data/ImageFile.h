@@ -65,6 +65,9 @@ public:
     }
 
     int Chunk() const { return chunk_; }
+    /// Why the last Write() failed, in the system's words ("No space left on device"); empty
+    /// after a success.
+    const QString& ErrorReason() const { return reason_; }
 
 private:
     void MarkSpan(std::vector<uint8_t>& bits, int32_t first, int32_t count) const;
@@ -78,6 +81,7 @@ private:
     int modelNumber_ = 0;
     int subNumber_ = 0;
     QByteArray comment_;
+    QString reason_;
     int chunk_ = 16;
     std::vector<uint8_t> neededBits_;
     std::vector<uint8_t> loadedBits_;
@@ -103,6 +107,7 @@ int ReadDocument(QIODevice& in, EepromImage& target, int modelNumber, int subNum
                  GtexDatabase& gtex);
 
 /// The Save command's writing of an image already prepared for output: header, the comment
-/// taken from the image, every record of the whole image.
+/// taken from the image, every record of the whole image. reason, when given, receives why a
+/// failed write failed.
 int WriteDocumentFile(const QString& path, EepromImage& image, int modelNumber, int subNumber,
-                      GtexDatabase& gtex);
+                      GtexDatabase& gtex, QString* reason = nullptr);

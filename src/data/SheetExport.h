@@ -13,7 +13,7 @@
 
 class CellDispatcher;
 class SheetModel;
-struct ScriptCell;
+class ScriptCell;
 
 /// A dispatch context over images of its own, for work without the application controller
 /// (the command-line tool, tests).

@@ -90,6 +90,7 @@ private:
 SheetImportResult Importer::Run(QByteArrayView csv, DispatchContext& context) {
     SheetImportResult result;
     const CsvTable table = ReadCsv(csv);
+    result.form = table.form;
     if (!table.error.isEmpty()) {
         result.error = table.errorLine > 0
                            ? QStringLiteral("line %1: %2").arg(table.errorLine).arg(table.error)
@@ -422,7 +423,9 @@ bool Importer::ApplyRow(const CsvRecord& record, std::size_t shownRow) {
         if ((cell.layout & kMergeLeft) != 0) {
             continue;  // part of the cell to its left, which the export wrote
         }
-        const QString& text = record.fields[f];
+        // A spreadsheet that separates by semicolons writes "146,5200".
+        const QString text = TakesDecimalNumber(cell.cellLogic) ? WithDecimalPoint(record.fields[f])
+                                                                : record.fields[f];
         for (QChar c : text) {
             if (c.unicode() > 0xFF) {
                 return FailAt(record.line, fieldNames_[f],

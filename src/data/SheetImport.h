@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "data/CsvReader.h"
+
 class DispatchContext;
 class SheetModel;
 
@@ -14,12 +16,14 @@ struct SheetImportResult {
     /// line 14, column Operating Freq: "146.0x" is not a frequency
     QString error;
     int enteredCells = 0;  ///< cells whose text was entered or chosen
+    CsvForm form;          ///< how the text was written
 };
 
-/// Reads CSV text (as ExportSheetCsv writes it, or edited by a person) into the sheet's cells
-/// of the context's working image. Every cell is handled as the grid would handle a person
-/// typing the text into it: a typed entry where the cell takes one, the choice with that text
-/// where the cell opens a selection list, the flag set with that text where it opens the
+/// Reads CSV text (as ExportSheetCsv writes it, or edited by a person and saved by a
+/// spreadsheet in any form ReadCsv takes; a decimal comma in a number cell is a point) into the
+/// sheet's cells of the context's working image. Every cell is handled as the grid would handle a
+/// person typing the text into it: a typed entry where the cell takes one, the choice with that
+/// text where the cell opens a selection list, the flag set with that text where it opens the
 /// bit-set editor. Cells the grid cannot change (captions, channel numbers, computed texts) are
 /// compared, never written.
 ///

@@ -13,7 +13,9 @@ constexpr const char* kCategoryNames[] = {"CT_Null", "CT_PopupMenu", "CT_Conv", 
 constexpr const char* kCellLogicNames[] = {TLR55_CELL_LOGIC_NAMES(TLR55_CELL_LOGIC_STRING)};
 #undef TLR55_CELL_LOGIC_STRING
 static_assert(std::size(kCellLogicNames) == CL_None);
-constexpr const char* kAppCellLogicNames[] = {"CL_Menu_Edit_Undo", "CL_Menu_Edit_Redo"};
+constexpr const char* kAppCellLogicNames[] = {
+    "CL_Menu_Edit_Undo",  "CL_Menu_Edit_Redo", "CL_PMenu_FillDown", "CL_PMenu_FillSeries",
+    "CL_PMenu_SortLines", "CL_PMenu_Compact",  "CL_PMenu_Find",     "CL_PMenu_FindNext"};
 static_assert(std::size(kAppCellLogicNames) == kCellLogicEnd - int32_t{CL_None} - 1);
 
 struct ColourName {

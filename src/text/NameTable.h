@@ -102,9 +102,21 @@ static_assert(CL_Common_Digital_IF_Reverse == 205 && CL_None == 206);
 enum AppCellLogic : int32_t {
     CL_Menu_Edit_Undo = CL_None + 1,
     CL_Menu_Edit_Redo,
+    // The popup commands over many channel lines at once, in this order.
+    CL_PMenu_FillDown,
+    CL_PMenu_FillSeries,
+    CL_PMenu_SortLines,
+    CL_PMenu_Compact,
+    CL_PMenu_Find,
+    CL_PMenu_FindNext,
 };
 /// One past the last cell-logic code.
-constexpr int32_t kCellLogicEnd = CL_Menu_Edit_Redo + 1;
+constexpr int32_t kCellLogicEnd = CL_PMenu_FindNext + 1;
+
+/// True for the popup commands over many channel lines (Fill Down to Find Next).
+constexpr bool IsChannelBulkCommand(int32_t logic) {
+    return logic >= CL_PMenu_FillDown && logic <= CL_PMenu_FindNext;
+}
 static_assert(CallSheet == 48 && CL_Mch_No == 96 && CL_Common_Backlight == 156);
 
 /// The table of category and cell-logic names (1031 buckets).

@@ -18,7 +18,9 @@
 
 #include "core/AppController.h"
 #include "core/AppSettings.h"
+#include "core/ChannelBulkCommands.h"
 #include "core/CompareCommands.h"
+#include "core/ImportCommands.h"
 #include "core/WindowPlacement.h"
 #include "data/CellDispatcher.h"
 #include "data/DispatchContext.h"
@@ -27,6 +29,7 @@
 #include "text/ScriptCell.h"
 #include "text/SheetModel.h"
 #include "ui/AppImages.h"
+#include "ui/FindBar.h"
 #include "ui/HelpViewer.h"
 #include "ui/InformationDialog.h"
 #include "ui/NavigationTree.h"
@@ -34,10 +37,12 @@
 #include "ui/ScriptStatusBar.h"
 #include "ui/ScriptToolBar.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/BulkEditWidgets.h"
 #include "ui/dialogs/ChangesWindow.h"
 #include "ui/dialogs/CompareWindow.h"
 #include "ui/dialogs/EepromWindow.h"
 #include "ui/dialogs/PrintDialogs.h"
+#include "ui/dialogs/ReportWindow.h"
 #include "ui/dialogs/TraceWindow.h"
 
 namespace {
@@ -101,6 +106,7 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     menu_->Build();
     AddImportItem();
     AddCompareMenu();
+    AddExportMenu();
     AddWriteSafetyItems();
     printDialogs_ = std::make_unique<PrintDialogs>(this, gtex);
     controller_.SetPrintInteraction(printDialogs_.get());
@@ -131,6 +137,19 @@ MainWindow::MainWindow(AppController& controller, AppSettings& settings)
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     column->addWidget(splitter_, 1);
+    // The find bar of Find (Ctrl+F) waits hidden between the panels and the status bar.
+    findBar_ = new FindBar(
+        client, [this](const QString& text) { controller_.BulkEdit().FindNext(text); },
+        [this] {
+            if (grid_) {
+                grid_->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    findBar_->hide();
+    column->addWidget(findBar_);
+    bulkDialogs_ = std::make_unique<WidgetBulkDialogs>(
+        this, [this](const QString& text) { findBar_->Open(text); });
+    controller_.BulkEdit().SetDialogs(bulkDialogs_.get());
     statusBar_ = new ScriptStatusBar(client);
     column->addWidget(statusBar_);
     setCentralWidget(client);
@@ -159,6 +178,7 @@ MainWindow::~MainWindow() {
     toolbar_.reset();
     menu_.reset();
     controller_.SetPrintInteraction(nullptr);
+    controller_.BulkEdit().SetDialogs(nullptr);
     controller_.AttachWindow(nullptr);
 }
 
@@ -434,6 +454,19 @@ void MainWindow::AddImportItem() {
     import->setEnabled(false);
 }
 
+// File > Export, after Import CSV: the memory channels as a CHIRP-format list, for other radios
+// and the programs of the hobby.
+void MainWindow::AddExportMenu() {
+    QMenu* file = FileMenu();
+    if (file == nullptr) {
+        return;
+    }
+    auto* menu = new QMenu(QStringLiteral("&Export"), file);
+    file->insertMenu(FileItemAfter(QStringLiteral("Import CSV")), menu);
+    QAction* chirp = menu->addAction(QStringLiteral("&CHIRP CSV..."));
+    connect(chirp, &QAction::triggered, this, [this] { controller_.Import().ExportChirpCsv(); });
+}
+
 // File > Compare With, after Import CSV: the document against a file, a backup or the radio.
 void MainWindow::AddCompareMenu() {
     QMenu* file = FileMenu();
@@ -525,6 +558,18 @@ void MainWindow::ShowChanges(const ChangeListing& listing) {
     if (!changes_->isVisible()) {
         changes_->show();
     }
+}
+
+void MainWindow::ShowReport(const QString& title, const QString& heading,
+                            const QStringList& lines) {
+    if (report_ == nullptr) {
+        report_ = new ReportWindow(this);
+        report_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    report_->SetReport(title, heading, lines);
+    report_->show();
+    report_->raise();
+    report_->activateWindow();
 }
 
 void MainWindow::CloseChanges() {

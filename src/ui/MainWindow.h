@@ -12,8 +12,11 @@
 #include "text/SheetEnvironment.h"
 #include "ui/SheetGrid.h"
 #include "ui/dialogs/ChangesWindow.h"
+#include "ui/dialogs/ReportWindow.h"
 
+class FindBar;
 class HelpViewer;
+class WidgetBulkDialogs;
 class PrintDialogs;
 class QFrame;
 class QSplitter;
@@ -66,6 +69,10 @@ public:
     void MarkChangedSheets(const QList<QByteArray>& sheets) override;
     void ShowChanges(const ChangeListing& listing) override;
     void CloseChanges() override;
+    void ShowReport(const QString& title, const QString& heading,
+                    const QStringList& lines) override;
+    /// The open report window, or nullptr.
+    ReportWindow* Report() const { return report_; }
     /// The open Changes window, or nullptr.
     ChangesWindow* Changes() const { return changes_; }
     void OpenTraceWindow() override;
@@ -83,6 +90,8 @@ public:
     QToolBar* ToolBarHost() const { return toolbarHost_; }
     ScriptMenu* Menu() const { return menu_.get(); }
     HelpViewer* Help() const { return help_; }
+    /// The find bar under the sheet (hidden until Find).
+    FindBar* Finder() const { return findBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -100,6 +109,7 @@ private:
     void AddImportItem();
     /// File > Compare With: File..., Backup..., Radio, Show Changes and Clear.
     void AddCompareMenu();
+    void AddExportMenu();
     /// Clone > Restore From Backup..., and the write's two safety steps as check items.
     void AddWriteSafetyItems();
     /// Runs the command of the selected tree node unless its sheet is the one shown.
@@ -137,4 +147,7 @@ private:
     std::unique_ptr<PrintDialogs> printDialogs_;
     QList<QByteArray> changedSheets_;  // the tree nodes marked as holding changes
     QPointer<ChangesWindow> changes_;
+    FindBar* findBar_ = nullptr;  // child of the window
+    std::unique_ptr<WidgetBulkDialogs> bulkDialogs_;
+    QPointer<ReportWindow> report_;
 };

@@ -386,7 +386,8 @@ void SheetGrid::PerformCellEvent(int32_t column, int32_t row, int32_t key, int32
             }
             return;
         }
-        listCommand = command >= CL_PMenu_Copy && command <= CL_PMenu_Insert;
+        listCommand = (command >= CL_PMenu_Copy && command <= CL_PMenu_Insert) ||
+                      IsChannelBulkCommand(command);
         performing_ = QPoint(column, row);
         const int result = Dispatch(request, true);
         performing_ = QPoint(-1, -1);

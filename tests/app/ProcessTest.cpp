@@ -1,11 +1,17 @@
 // Runs the real programs: single instance, orderly shutdown, the command-line tool's shell.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "core/AppSettings.h"
@@ -88,6 +94,31 @@ protected:
     QProcessEnvironment env_;
 };
 
+TEST_F(ProcessTest, HelpAndVersionAnswerWithoutADisplayOrSettings) {
+    // No platform and no display: a program that built its window first would fail here.
+    env_.remove("QT_QPA_PLATFORM");
+    env_.remove("DISPLAY");
+    env_.remove("WAYLAND_DISPLAY");
+    struct Case {
+        QStringList arguments;
+        const char* expected;
+    } cases[] = {
+        {{"--version"}, "tlr55 " TLR55_VERSION "\n"},
+        {{"-v"}, "tlr55 " TLR55_VERSION "\n"},
+        {{"--help"}, "/setup"},
+        {{"/setup", "-h"}, "Exit status:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess p;
+        Start(p, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(kStartLimitMs));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(c.expected));
+        EXPECT_FALSE(QFile::exists(SettingsFile())) << "it wrote settings";
+    }
+}
+
 TEST_F(ProcessTest, SecondCopyExitsAtOnceAndTheFirstKeepsRunning) {
     QProcess first;
     Start(first);
@@ -166,6 +197,71 @@ TEST_F(ProcessTest, ASecondCopyHandsItsFileToTheRunningOne) {
 
     Close(first);
     EXPECT_EQ(NewestRecentFile(), file);
+}
+
+
+TEST_F(ProcessTest, TwoUsersWithoutARuntimeFolderEachRunTheirOwnCopy) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "starting a copy as another user needs root";
+    }
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const passwd* nobody = ::getpwnam("nobody");
+    if (setpriv.isEmpty() || nobody == nullptr) {
+        GTEST_SKIP() << "needs setpriv and the user nobody";
+    }
+    // A shared temporary folder as /tmp is, and a home of each user's own.
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0711);
+    const QString shared = dir_.filePath("tmp");
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    auto environment = [&](const QString& home) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"XDG_RUNTIME_DIR", "TLR55_SETTINGS", "TLR55_INSTANCE_LOCK"}) {
+            env.remove(name);
+        }
+        QDir().mkpath(home);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", shared);
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        return env;
+    };
+    const QString lockName = "Arvi TL-R55 APP Exclusive Mutex.lock";
+    auto awaitLock = [&](QProcess& p, uid_t uid) {
+        const QString lock = QString("%1/tlr55-%2/%3").arg(shared).arg(uid).arg(lockName);
+        p.waitForStarted(5000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(lock) && p.state() == QProcess::Running &&
+               waited.elapsed() < kStartLimitMs) {
+            p.waitForFinished(50);
+        }
+        return QFile::exists(lock);
+    };
+
+    QProcess root;
+    root.setProcessEnvironment(environment(dir_.filePath("root")));
+    root.start(TLR55_APP_PATH, {});
+    ASSERT_TRUE(awaitLock(root, 0)) << root.readAllStandardError().toStdString();
+
+    const QString home = dir_.filePath("nobody");
+    QProcess other;
+    other.setProcessEnvironment(environment(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    other.start(setpriv, {QString("--reuid=%1").arg(nobody->pw_uid),
+                          QString("--regid=%1").arg(nobody->pw_gid), "--clear-groups", "--",
+                          TLR55_APP_PATH});
+    EXPECT_TRUE(awaitLock(other, nobody->pw_uid))
+        << "the second user's copy ended: " << other.readAllStandardError().toStdString();
+    EXPECT_EQ(other.state(), QProcess::Running);
+    EXPECT_EQ(root.state(), QProcess::Running);
+
+    for (QProcess* p : {&other, &root}) {
+        if (p->state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+            EXPECT_TRUE(p->waitForFinished(10000));
+        }
+    }
 }
 
 }  // namespace

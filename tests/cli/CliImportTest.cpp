@@ -202,4 +202,91 @@ TEST_F(CliImportTest, RefusalsHaveTheirExitStatusAndWriteNothing) {
     EXPECT_EQ(Contents(file), before);
 }
 
+// import --format chirp: the report on stderr, the counts on stdout, the exit status by what
+// was imported; export --format chirp reads back into a new file with the same channels.
+TEST_F(CliImportTest, ChirpListsGoIntoTheMemoryChannelsAndComeBackOut) {
+    const QString file = dir_.filePath("new.qcf");
+    ASSERT_EQ(Cli({"new", "--model", "0", "--destination", "1", file}).exitCode, 0);
+    const QString list = Save("LIST.csv",
+                              "Location;Name;Frequency;Duplex;Offset;Tone;rToneFreq;Mode;Power\r\n"
+                              "12;Rpt;145,6125;-;0,6;Tone;103,5;NFM;Low\r\n"
+                              "13;Air;144,39;;;;;AM;\r\n");
+    const QString out = dir_.filePath("out.qcf");
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+        const char* out;
+        QStringList err;
+    } cases[] = {
+        {"by Location",
+         {"import", file, list, "--format", "chirp", "-o", out},
+         0,
+         "1 channel(s) imported, 1 line(s) skipped or not placed\n",
+         {"LIST.csv: read as UTF-8, semicolon-separated with decimal commas, CR LF line ends",
+          "LIST.csv: line 3 (Location 13): skipped: Mode AM cannot be stored"}},
+        {"from a start channel",
+         {"import", file, list, "--format", "chirp", "--start", "199", "-o", out},
+         0,
+         "1 channel(s) imported, 1 line(s) skipped or not placed\n",
+         {"LIST.csv: read as UTF-8, semicolon-separated with decimal commas, CR LF line ends",
+          "LIST.csv: line 3 (Location 13): skipped: Mode AM cannot be stored"}},
+        {"nothing to import",
+         {"import", file, Save("air.csv", "Location,Frequency\n1,121.5\n"), "--format", "chirp",
+          "-o", out},
+         13,
+         "",
+         {"air.csv: read as UTF-8, comma-separated, LF line ends",
+          "air.csv: line 2 (Location 1): skipped: 121.5000 MHz is outside 136.0000-174.0000",
+          "air.csv: no line could be imported; nothing written"}},
+        {"not CSV",
+         {"import", file, Save("bad.csv", "Location,Frequency\n1,\"1\n"), "--format", "chirp", "-o",
+          out},
+         11,
+         "",
+         {"bad.csv: line 2: the quoted field that starts here is not closed"}},
+        {"a list without --format chirp is no sheet",
+         {"import", file, list, "-o", out},
+         11,
+         "",
+         {QStringLiteral("%1: there is no heading line with the column \"CH\"").arg(list),
+          QStringLiteral("%1: a CHIRP-format list: import it with --format chirp").arg(list)}},
+        {"a start beyond the channels",
+         {"import", file, list, "--format", "chirp", "--start", "200", "-o", out},
+         64,
+         "",
+         {"tlr55-cli: import needs --start 0 to 199", "Try 'tlr55-cli --help'."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out);
+        const CliRun run = Cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out.toStdString(), c.out);
+        EXPECT_EQ(run.err.trimmed().toStdString(), c.err.join('\n').toStdString());
+        EXPECT_EQ(QFile::exists(out), c.exitCode == 0);
+    }
+    // The start channel's run again: its line is in channel 199.
+    ASSERT_EQ(Cli(cases[1].arguments).exitCode, 0);
+    const EepromImage image = ReadImage(out);
+    ChannelRecord r;
+    DecodeRecord(image, r, kKindModel0Channel, 199);
+    EXPECT_EQ(r.rxFrequency, 145612500u);
+    EXPECT_EQ(r.duplex, 1);
+
+    // Out again and into a new file: the same memory-channel sheet.
+    ASSERT_EQ(Cli({"import", file, list, "--format", "chirp", "-o", out}).exitCode, 0);
+    const CliRun chirp = Cli({"export", out, "--format", "chirp"});
+    ASSERT_EQ(chirp.exitCode, 0) << chirp.err.toStdString();
+    EXPECT_TRUE(chirp.out.startsWith("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq"));
+    const QString copy = dir_.filePath("copy.qcf");
+    ASSERT_EQ(
+        Cli({"import", file, Save("out.csv", chirp.out), "--format", "chirp", "-o", copy}).exitCode,
+        0);
+    const CliRun sheet = Cli({"export", out});
+    ASSERT_EQ(sheet.exitCode, 0);
+    EXPECT_TRUE(sheet.out.contains("\r\n12,145.6125,-DUP,,  0.6000,")) << sheet.out.toStdString();
+    EXPECT_EQ(Cli({"export", copy}).out, sheet.out);
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ TEST(CommandLineTool, HelpVersionAndWrongCommandLines) {
         const char* expected;
     } cases[] = {
         {{"--help"}, 0, "check FILE"},
+        {{"--help"}, 0, "print FILE --pdf OUT"},
+        {{"--help-all"}, 0, "print FILE --pdf OUT"},
         {{"--version"}, 0, "tlr55-cli " TLR55_VERSION},
         {{}, 64, "no command given"},
         {{"frobnicate"}, 64, "unknown command 'frobnicate'"},

@@ -108,11 +108,12 @@ TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {
         const char* version;
         bool listB;
         const char* what;
+        const char* versionOption = "--firmware-version";  // or the simulator's older spelling
     } cases[] = {
         {"207J", "2.10", true, "older firmware of the block's identifier gets the block"},
         {"207J", "3.00", false, "firmware at the threshold does not"},
-        {"208J", "2.10", false, "nor does another identifier"},
-        {"207J", "V1.0", true, "an unreadable version counts as 0.00"},
+        {"208J", "2.10", false, "nor does another identifier", "--version"},
+        {"207J", "V1.0", true, "an unreadable version counts as 0.00", "--version"},
     };
     // The document differs from the transceiver in a channel and the comment.
     PutChannel(main_->WorkingImage, 0, 3, 145500000);
@@ -120,7 +121,7 @@ TEST_F(CloneCommandsTest, WriteSendsThePreparedCopyOnTheListTheFirmwareNeeds) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(radio_.Start(
             RadioMemory(0, kDestination),
-            {"--destination", "17", "--firmware-id", c.firmware, "--version", c.version}));
+            {"--destination", "17", "--firmware-id", c.firmware, c.versionOption, c.version}));
         ui_.asked.clear();
         ui_.answers = {Answer::Ok, Answer::Ok};
         RunCloneCommand(&AppController::CloneWrite);

@@ -2,8 +2,12 @@
 // recent-file list, and the menu commands that reach the controller through its dispatcher.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +48,31 @@ struct TitleWindow : MainWindowView {
 
 // A byte of the channel area that PrepareForOutput leaves alone (the name of channel 0).
 constexpr int32_t kPlainByte = 4;
+
+// The contents of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Lowers this process's file size limit for its lifetime, as a full disk would stop a write:
+// a write past the limit fails (the signal it would raise is ignored meanwhile).
+struct SmallerFileLimit {
+    explicit SmallerFileLimit(rlim_t bytes) {
+        ok = ::getrlimit(RLIMIT_FSIZE, &saved) == 0;
+        rlimit lower = saved;
+        lower.rlim_cur = bytes;
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ok = ok && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~SmallerFileLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+    bool ok = false;
+};
 
 class DocumentCommandsTest : public ControllerFixture<TitleWindow> {
 protected:
@@ -287,6 +316,46 @@ TEST_F(DocumentCommandsTest, AFailedOpenLeavesTheDocumentAsItWas) {
     EXPECT_EQ(AskedTexts().value(0), "File error.\n\nCannot open the file.");
 }
 
+TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    ASSERT_EQ(main_->SaveFile(Path("doc.qcf")), 0);
+    const QByteArray before = FileBytes(Path("doc.qcf"));
+    Change();
+
+    // A disk that fills up while writing: files may grow only to a few hundred bytes.
+    {
+        SmallerFileLimit limit(300);
+        if (!limit.ok) {
+            GTEST_SKIP() << "the file size limit cannot be lowered here";
+        }
+        ui_ = ScriptedInteraction();
+        EXPECT_EQ(main_->SaveFile(Path("doc.qcf")), 1);
+    }
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_EQ(ui_.asked[0].icon, UserInteraction::Icon::Warning);
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("File error.\n\nCannot access the file.\n\n" +
+                                             Path("doc.qcf") + ": "))
+        << ui_.asked[0].text.toStdString();
+    EXPECT_GT(ui_.asked[0].text.section(": ", -1).size(), 3) << "the system's reason follows";
+    EXPECT_EQ(FileBytes(Path("doc.qcf")), before) << "the old file is intact";
+    EXPECT_TRUE(main_->IsModified()) << "the changes are not reported as saved";
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter("doc.qcf").size(), 1)
+        << "no half-written file is left beside it";
+
+    // The folder of the document is gone (a removed USB stick).
+    QDir(dir_.path()).mkdir("stick");
+    ASSERT_EQ(main_->SaveFile(Path("stick/doc.qcf")), 0);
+    Change();
+    ASSERT_TRUE(QDir(Path("stick")).removeRecursively());
+    ui_ = ScriptedInteraction();
+    EXPECT_EQ(main_->Save(), 1);
+    ASSERT_EQ(ui_.asked.size(), 1u);
+    EXPECT_TRUE(ui_.asked[0].text.startsWith("File error.\n\nCannot open the file.\n\n" +
+                                             Path("stick/doc.qcf") + ": "))
+        << ui_.asked[0].text.toStdString();
+    EXPECT_TRUE(main_->IsModified());
+    EXPECT_EQ(main_->DocumentFileName(), Path("stick/doc.qcf"));
+}
+
 TEST_F(DocumentCommandsTest, TheRecentListKeepsTheTenNewestFilesOnce) {
     for (int i = 0; i < 11; ++i) {
         ASSERT_EQ(main_->SaveFile(Path(QString("f%1.qcf").arg(i))), 0);
@@ -524,7 +593,9 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
             EXPECT_TRUE(ui_.asked.empty());
             bus_.DeliverPosted();
             ASSERT_FALSE(log_.statusTexts.empty());
-            EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: no cell changed.");
+            EXPECT_EQ(log_.statusTexts.back().toStdString(),
+                      " Imported sheet.csv: no cell changed (UTF-8, "
+                      "comma-separated, CR LF line ends).");
         } else {
             ASSERT_EQ(ui_.asked.size(), 1u);
             EXPECT_TRUE(ui_.asked[0].text.contains(c.problem)) << ui_.asked[0].text.toStdString();
@@ -541,7 +612,8 @@ TEST_F(DocumentCommandsTest, ImportCsvReadsTheShownSheetOrRefusesAndChangesNothi
     EXPECT_FALSE(main_->WorkingImage.SameAs(before));
     EXPECT_TRUE(main_->IsModified());
     bus_.DeliverPosted();
-    EXPECT_EQ(log_.statusTexts.back(), " Imported sheet.csv: 1 cell changed.");
+    EXPECT_EQ(log_.statusTexts.back().toStdString(),
+              " Imported sheet.csv: 1 cell changed (UTF-8, comma-separated, CR LF line ends).");
     EXPECT_TRUE(log_.Saw(kMsgRepaintLogic)) << "the sheet repaints where the user left it";
     main_->Undo();
     EXPECT_TRUE(main_->WorkingImage.SameAs(before));

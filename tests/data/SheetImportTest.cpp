@@ -3,6 +3,7 @@
 // every bad input is refused with its line and column and leaves the image alone.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
 
@@ -223,6 +224,45 @@ TEST(SheetImportTest, AnUnchangedExportReadsBackWithoutChangingAByte) {
     }
 }
 
+// A spreadsheet that writes decimal commas saves the export with semicolons, "146,0100", in
+// Windows-1252 with LF line ends: it still reads back without changing a byte, and each number
+// counts as unchanged.
+TEST(SheetImportTest, ASemicolonCopyWithDecimalCommasReadsBackWithoutChangingAByte) {
+    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d+\\.\\d+\\s*$"));
+    for (const SheetCase& c : kSheets) {
+        SCOPED_TRACE(c.what);
+        Document document(c.setup, c.call);
+        FillEveryRecord(document, 5);
+        EepromImage before;
+        before.CopyFrom(document.Image());
+        CsvText edited(document.Export());
+        QByteArray resaved;
+        int commas = 0;
+        for (const QStringList& line : edited.Lines()) {
+            QStringList fields;
+            for (QString field : line) {
+                if (number.match(field).hasMatch()) {
+                    field.replace(QLatin1Char('.'), QLatin1Char(','));
+                    ++commas;
+                }
+                const bool quoted = field.contains(QLatin1Char(';')) ||
+                                    field.contains(QLatin1Char('\n')) ||
+                                    field.contains(QLatin1Char('"'));
+                fields += quoted ? QLatin1Char('"') +
+                                       field.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                                       QLatin1Char('"')
+                                 : field;
+            }
+            resaved += fields.join(QLatin1Char(';')).toLatin1() + '\n';
+        }
+        const SheetImportResult result = document.Import(resaved);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.form.separator, ';');
+        EXPECT_EQ(result.enteredCells, 0) << commas << " numbers with a decimal comma";
+        EXPECT_TRUE(ImagesMatch(before, document.Image()));
+    }
+}
+
 // Channel 1 in use (146.0000 MHz, +DUP, named OLD), the rest as the default data has them,
 // normalised as a loaded file is.
 void UseChannelOne(Document& document) {
@@ -431,7 +471,12 @@ TEST(SheetImportTest, BadInputIsRefusedNamingLineAndColumnAndChangesNothing) {
         {"a character no cell shows", kMemorySheet, Plain(0), "CH,Name\n0,\xE2\x82\xAC\n",
          "line 2, column Name: \"\xE2\x82\xAC\" holds the character"},
         {"broken quoting", kMemorySheet, Plain(0), "CH,Name\n0,\"AB\n", "line 2: the quoted field"},
-        {"not UTF-8", kMemorySheet, Plain(0), "CH,Name\n0,\xE9\n", "line 2: the text is not UTF-8"},
+        {"neither UTF-8 nor Windows-1252", kMemorySheet, Plain(0), "CH,Name\n0,\x81\n",
+         "line 2: the text is neither UTF-8 nor Windows-1252"},
+        {"Windows-1252 text read, but a name cannot hold its letter", kMemorySheet, Plain(0),
+         "CH,Name\n0,Caf\xE9\n",
+         "line 2, column Name: \"Caf\xC3\xA9\" cannot be stored as it is, the cell would show "
+         "\"CAF\""},
         {"too large", kMemorySheet, Plain(0), QByteArray(kCsvMaxBytes + 1, '\n'),
          "the file is larger than 1 MB"},
     };

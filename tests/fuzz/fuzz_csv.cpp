@@ -1,13 +1,18 @@
-// The CSV reader and the sheet import on arbitrary text, into the memory-channel sheet.
+// The CSV reader, the sheet import into the memory-channel sheet and the CHIRP-format list
+// import into the memory channels (by Location and from a start channel), on arbitrary text.
 //
 // Invariants:
 // - the reader refuses or reads, and every record it reads lies on a line of the text;
-// - a refused import leaves the working image exactly as it was;
+// - a refused import leaves the working image exactly as it was, and so does a list import
+//   that imported no line;
+// - every refusal says why, and every report line starts with the list's name;
 // - nothing outside the image or the text is touched (AddressSanitizer).
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
+#include "data/ChirpCsv.h"
 #include "data/CsvReader.h"
 #include "data/DefaultImageTable.h"
 #include "data/ImageMap.h"
@@ -66,7 +71,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.ok && result.error.isEmpty()) {
         std::abort();  // every refusal says why
     }
-    // The next input starts from the defaults again.
+    // The next import starts from the defaults again.
     target.context.working.CopyFrom(target.context.defaults);
+
+    (void)IsChirpCsv(bytes);
+    for (const std::optional<int> start : {std::optional<int>(), std::optional<int>(190)}) {
+        const ChirpImportResult list =
+            ImportChirpCsv(bytes, target.context, {QStringLiteral("LIST.csv"), start});
+        if ((!list.ok || list.imported == 0) &&
+            !target.context.working.SameAs(target.context.defaults)) {
+            std::abort();  // nothing imported, yet the image changed
+        }
+        if (!list.ok && list.error.isEmpty()) {
+            std::abort();
+        }
+        for (const QString& line : list.report) {
+            if (!line.startsWith(QLatin1String("LIST.csv: "))) {
+                std::abort();
+            }
+        }
+        target.context.working.CopyFrom(target.context.defaults);
+    }
     return 0;
 }

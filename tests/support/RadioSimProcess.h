@@ -71,6 +71,15 @@ public:
         ComPortDevices::Instance().SetDevicePath(comNumber_, {});
     }
 
+    /// Ends the simulator abruptly, as a cable pulled out of the computer: its pty goes away
+    /// with whatever was under way.
+    void Kill() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
     const QString& Device() const { return device_; }
 
     static QString DefaultProgram() {

@@ -30,7 +30,8 @@ public:
             whileAsking();
         }
         if (answers.empty()) {
-            return Answer::Cancel;  // an unexpected question is refused
+            // An unexpected question is refused, unless a policy answers every question.
+            return answerAll ? answerAll(asked.back()) : Answer::Cancel;
         }
         Answer a = answers.front();
         answers.pop_front();
@@ -60,6 +61,8 @@ public:
     /// event loop, as a real message box has).
     std::function<void()> whileAsking;
     std::deque<Answer> answers;
+    /// Answers the questions the script has no answer for, when set.
+    std::function<Answer(const Asked&)> answerAll;
     std::vector<Asked> asked;
     /// One list a person was asked to choose from.
     struct List {

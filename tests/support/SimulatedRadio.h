@@ -76,6 +76,12 @@ public:
         return saved;
     }
 
+    /// True when a write was accepted since the start.
+    bool HasSaved() const { return QFile::exists(savedFile_); }
+    /// The cable pulled out: the simulator ends at once.
+    void Unplug() { sim_.Kill(); }
+    void Stop() { sim_.Stop(); }
+
     int Count(const QString& prefix) {
         int n = 0;
         for (const QString& line : sim_.StatusLines()) {

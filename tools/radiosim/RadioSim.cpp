@@ -232,6 +232,17 @@ int RadioSim::Run() {
     stop.sa_handler = &RequestStop;
     ::sigaction(SIGTERM, &stop, nullptr);
     ::sigaction(SIGINT, &stop, nullptr);
+    // The two signals wait while the loop runs and come only inside ppoll, which lets them in
+    // and waits in one step: one that came just before the wait would otherwise go unseen
+    // until the next byte, and a SIGTERM right after READY would not end the simulator.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigset_t waitMask;
+    ::sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGTERM);
+    sigdelset(&waitMask, SIGINT);
     Status("READY " +
            (options_.link.isEmpty() ? devicePath_ : std::string(options_.link.toLocal8Bit())));
     uint8_t buffer[4096];
@@ -255,7 +266,7 @@ int RadioSim::Run() {
         if (delayUs == 0) {
             fds[0].events |= POLLOUT;
         }
-        const int ready = ::ppoll(fds, 2, delayUs < 0 ? nullptr : &wait, nullptr);
+        const int ready = ::ppoll(fds, 2, delayUs < 0 ? nullptr : &wait, &waitMask);
         if (g_stopRequested != 0) {
             return 0;  // SIGTERM or SIGINT: leave through the destructor, which removes the link
         }

@@ -1,9 +1,10 @@
 // tlr55-radiosim: a transceiver at the other end of a pseudo-terminal.
 //
 //   tlr55-radiosim [--link PATH] [--model 0|1] [--destination D] [--option-code N]
-//                  [--flags NAME,...|0xHHHH] [--firmware-id XXXX] [--version d.dd]
+//                  [--flags NAME,...|0xHHHH] [--firmware-id XXXX] [--firmware-version d.dd]
 //                  [--comment TEXT] [--image FILE.qcf] [--save FILE.qcf] [--pace]
 //                  [--fault KIND[:N]]...
+//   tlr55-radiosim --help | --version
 //
 // Prints "READY <device>" once it listens, then one status line per event (REQUEST, SWITCH,
 // SENT, WRITTEN, CORRUPTED, SAVED, HANGUP). A write changes the memory it serves, so a read
@@ -25,13 +26,53 @@ namespace {
 
 const char kUsage[] =
     "usage: tlr55-radiosim [--link PATH] [--model 0|1] [--destination D] [--option-code N]\n"
-    "                      [--flags NAME,...|0xHHHH] [--firmware-id XXXX] [--version d.dd]\n"
-    "                      [--comment TEXT] [--image FILE.qcf] [--save FILE.qcf] [--pace]\n"
-    "                      [--fault KIND[:N]]...\n"
+    "                      [--flags NAME,...|0xHHHH] [--firmware-id XXXX]\n"
+    "                      [--firmware-version d.dd] [--comment TEXT] [--image FILE.qcf]\n"
+    "                      [--save FILE.qcf] [--pace] [--fault KIND[:N]]...\n"
+    "       tlr55-radiosim --help | --version\n"
     "flags: ani scrambler exp digital-unit digital alc digital-scrambler\n"
     "faults: no-echo wrong-echo[:N] silent bad-checksum[:N] lower-hex[:N] missing-frame[:N]\n"
     "        extra-address wrong-count no-ack wrong-ack wrong-sub bad-id short-info stray\n"
     "        extra-fe hangup[:N] corrupt-write[:N] silent-after-write\n";
+
+// What --help adds to the usage lines.
+const char kHelp[] =
+    "\n"
+    "Plays the transceiver at the other end of the cloning cable on a pseudo-terminal: it\n"
+    "echoes every byte, answers the information, read and write requests and follows the\n"
+    "switch to 38400 baud. Prints \"READY <device>\" once it listens, then one status line per\n"
+    "event (REQUEST, SWITCH, SENT, WRITTEN, CORRUPTED, SAVED, HANGUP).\n"
+    "\n"
+    "Options:\n"
+    "  --link PATH              a symbolic link to the pseudo-terminal, removed at the end\n"
+    "  --model 0|1              the model it reports (0 RT-A20, 1 RT-B20)\n"
+    "  --destination D          the destination code it reports (0-31)\n"
+    "  --option-code N          the option code it reports\n"
+    "  --flags LIST             option flags, names as above, or 0xHHHH for information\n"
+    "                           bytes 18 and 19\n"
+    "  --firmware-id XXXX       firmware identifier (207J for destinations 16-31, else 207E)\n"
+    "  --firmware-version d.dd  firmware version (3.00); --version d.dd is the older spelling\n"
+    "  --comment TEXT           the clone comment\n"
+    "  --image FILE.qcf         the memory to serve (the model's default memory otherwise)\n"
+    "  --save FILE.qcf          where to save the memory after every accepted write\n"
+    "  --pace                   send at the line's real speed\n"
+    "  --fault KIND[:N]         misbehave on purpose (repeatable), kinds as above\n"
+    "  --help                   prints this help and ends\n"
+    "  --version                prints the program's version and ends\n"
+    "\n"
+    "Ends on SIGINT or SIGTERM, or on end of input (Ctrl-D) when it runs in the foreground of\n"
+    "a terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   ended by a signal, end of input or a hang-up fault\n"
+    "  1   could not start (the memory file or the pseudo-terminal), or the line failed\n"
+    "  2   wrong command line\n";
+
+// --version names the firmware version when a version number follows it (its older
+// meaning); alone, or before another option, it asks for the program's version.
+bool IsFirmwareVersion(int argc, char** argv, int i) {
+    return i + 1 < argc && argv[i + 1][0] != '-';
+}
 
 bool ParseFlags(const std::string& text, SimOptions& options) {
     if (text.rfind("0x", 0) == 0) {
@@ -86,6 +127,14 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         auto value = [&]() { return std::string(argv[++i]); };
+        if (arg == "--help") {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
+        if (arg == "--version" && !IsFirmwareVersion(argc, argv, i)) {
+            std::printf("tlr55-radiosim %s\n", TLR55_VERSION);
+            return 0;
+        }
         if (arg == "--pace") {
             options.pace = true;
         } else if (!hasValue) {
@@ -106,7 +155,7 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--firmware-id") {
             options.firmwareId = value();
-        } else if (arg == "--version") {
+        } else if (arg == "--firmware-version" || arg == "--version") {
             options.version = value();
         } else if (arg == "--comment") {
             options.comment = value();

@@ -275,7 +275,7 @@ TEST(NameTest, EveryCategoryAndCellLogicNameInTheScriptsIsKnown) {
     for (int code = CL_None + 1; code < kCellLogicEnd; ++code) {
         known.insert(CellLogicName(code));
     }
-    ASSERT_EQ(known.size(), 4 + 206 + 2);
+    ASSERT_EQ(known.size(), 4 + 206 + 8);
     for (const GtexLineTable* table : {&MainGtexTable(), &HelpGtexTable()}) {
         const QSet<QByteArray> names = ScriptNames(*table);
         ASSERT_FALSE(names.isEmpty());

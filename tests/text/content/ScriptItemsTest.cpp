@@ -215,6 +215,20 @@ TEST(ScriptItemsTest, PopupMenus) {
     const ScriptItem copy{0, "Copy", CL_PMenu_Copy, 0, "Ctrl+C"};
     const ScriptItem paste{0, "Paste", CL_PMenu_Paste, 0, "Ctrl+V"};
     const ScriptItem help{0, "Help", CL_PMenu_Help, 0, ""};
+    const std::vector<ScriptItem> bulk = {
+        {0, "Fill Down", CL_PMenu_FillDown, 0, "Ctrl+D"},
+        {0, "Fill Series...", CL_PMenu_FillSeries, 0, ""},
+        {0, "Sort Lines...", CL_PMenu_SortLines, 0, ""},
+        {0, "Compact", CL_PMenu_Compact, 0, ""},
+        sep,
+        {0, "Find...", CL_PMenu_Find, 0, "Ctrl+F"},
+        {0, "Find Next", CL_PMenu_FindNext, 0, "F3"},
+        sep,
+    };
+    std::vector<ScriptItem> channelItems = {edit,  sep, copy,   paste, sep, up,
+                                            down,  sep, clear,  del,   insert, sep};
+    channelItems.insert(channelItems.end(), bulk.begin(), bulk.end());
+    channelItems.push_back(help);
     struct Case {
         const char* key;
         std::vector<ScriptItem> items;
@@ -227,8 +241,7 @@ TEST(ScriptItemsTest, PopupMenus) {
         {"GI_PMenu_Clear", {edit, sep, clearDel, sep, help}},
         {"GI_PMenu_InsertDelete", {edit, sep, up, down, sep, clear, del, insert, sep, help}},
         {"GI_PMenu_CopyPaste", {edit, sep, copy, paste, sep, up, down, sep, del, sep, help}},
-        {"GI_PMenu_Channel_NO_TX",
-         {edit, sep, copy, paste, sep, up, down, sep, clear, del, insert, sep, help}},
+        {"GI_PMenu_Channel_NO_TX", channelItems},
         {"GI_PMenu_fAnotherCopy", {copy, sep, up, down, sep, del, sep, help}},
         {"GI_PMenu_CopyOnly", {copy, sep, help}},
     };
