@@ -141,6 +141,16 @@ QString Quoted(QByteArrayView latin1) {
 CellTextEntry::CellTextEntry(DispatchContext& context)
     : work_(context), probe_(context), workDispatcher_(work_), probeDispatcher_(probe_) {}
 
+bool CellTextEntry::CommitTo(DispatchContext& context) {
+    EepromImage& target = context.WorkingImage();
+    if (target.SameAs(work_.image)) {
+        return false;
+    }
+    target.CopyFrom(work_.image);
+    context.Gateways() = work_.gateways;
+    return true;
+}
+
 CellProbe CellTextEntry::Probe(const ScriptCell& cell, const QByteArray& text) {
     CellProbe probe;
     if (!cell.IsSelectable() || IsCaptionLogic(cell.cellLogic)) {

@@ -76,6 +76,9 @@ public:
 
     /// The copy the entries change, and the dispatcher that works on it.
     ImageCopyContext& Copy() { return work_; }
+    /// Puts the copy, with its gateway marks, into context's working image when it differs;
+    /// true when it did.
+    bool CommitTo(DispatchContext& context);
     CellDispatcher& Dispatcher() { return workDispatcher_; }
 
 private:

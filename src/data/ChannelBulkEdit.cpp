@@ -141,13 +141,7 @@ bool ChannelCellWriter::Changed() {
 }
 
 bool ChannelCellWriter::Apply() {
-    if (!Changed()) {
-        return false;
-    }
-    ImageCopyContext& copy = entry_.Copy();
-    context_.WorkingImage().CopyFrom(copy.image);
-    context_.Gateways() = copy.gateways;
-    return true;
+    return entry_.CommitTo(context_);
 }
 
 // --- Fill and series ----------------------------------------------------------------------

@@ -274,12 +274,7 @@ ChirpImportResult ChirpImporter::Run(QByteArrayView csv) {
     }
 
     if (imported_ > 0) {
-        ImageCopyContext& work = entry_.Copy();
-        EepromImage& target = context_.WorkingImage();
-        if (!target.SameAs(work.image)) {
-            target.CopyFrom(work.image);
-            context_.Gateways() = work.gateways;
-        }
+        entry_.CommitTo(context_);
         context_.RestartSettleTimer();
         context_.TestModified();
     }

@@ -115,12 +115,7 @@ SheetImportResult Importer::Run(QByteArrayView csv, DispatchContext& context) {
         return result;
     }
 
-    EepromImage& target = context.WorkingImage();
-    const ImageCopyContext& work = entry_.Copy();
-    if (!target.SameAs(work.image)) {
-        target.CopyFrom(work.image);
-        context.Gateways() = work.gateways;
-    }
+    entry_.CommitTo(context);
     context.RestartSettleTimer();
     context.TestModified();
     result.ok = true;
