@@ -209,6 +209,12 @@ TEST_F(ProcessTest, TwoUsersWithoutARuntimeFolderEachRunTheirOwnCopy) {
     if (setpriv.isEmpty() || nobody == nullptr) {
         GTEST_SKIP() << "needs setpriv and the user nobody";
     }
+    const QStringList asNobody{QString("--reuid=%1").arg(nobody->pw_uid),
+                               QString("--regid=%1").arg(nobody->pw_gid), "--clear-groups", "--"};
+    if (QProcess::execute(setpriv, asNobody + QStringList{"test", "-x", TLR55_APP_PATH}) != 0) {
+        GTEST_SKIP() << "the user nobody cannot reach " << TLR55_APP_PATH
+                     << " (a folder on the way is closed to others)";
+    }
     // A shared temporary folder as /tmp is, and a home of each user's own.
     ::chmod(QFile::encodeName(dir_.path()).constData(), 0711);
     const QString shared = dir_.filePath("tmp");
@@ -248,9 +254,7 @@ TEST_F(ProcessTest, TwoUsersWithoutARuntimeFolderEachRunTheirOwnCopy) {
     QProcess other;
     other.setProcessEnvironment(environment(home));
     ASSERT_EQ(::chown(QFile::encodeName(home).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    other.start(setpriv, {QString("--reuid=%1").arg(nobody->pw_uid),
-                          QString("--regid=%1").arg(nobody->pw_gid), "--clear-groups", "--",
-                          TLR55_APP_PATH});
+    other.start(setpriv, asNobody + QStringList{TLR55_APP_PATH});
     EXPECT_TRUE(awaitLock(other, nobody->pw_uid))
         << "the second user's copy ended: " << other.readAllStandardError().toStdString();
     EXPECT_EQ(other.state(), QProcess::Running);
