@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/AppSettings.h"
@@ -26,15 +27,36 @@ bool InRange(const AppSettings& s) {
            s.destinationCode <= 32 && s.recent.Names().size() <= RecentFiles::kCapacity;
 }
 
-bool SameSettings(const AppSettings& a, const AppSettings& b) {
-    return a.marker == b.marker && a.comPort == b.comPort && a.highSpeed == b.highSpeed &&
-           a.currentDirectory == b.currentDirectory && a.portDevices == b.portDevices &&
-           a.recent.Names() == b.recent.Names() && a.fontPercentage == b.fontPercentage &&
-           a.toolbarVisible == b.toolbarVisible && a.previewWrites == b.previewWrites &&
-           a.verifyWrites == b.verifyWrites && a.left == b.left && a.top == b.top &&
-           a.width == b.width && a.height == b.height && a.splitterV == b.splitterV &&
-           a.modelIndex == b.modelIndex && a.destinationCode == b.destinationCode &&
-           a.PackEtcData() == b.PackEtcData() && a.setupDone == b.setupDone;
+// The first stored value that differs between a and b, empty when none does. Whether the setup
+// is done is not stored: it follows from the destination code, and a file that was not valid
+// or the setup option asks for the setup once more whatever the code is.
+const char* FirstDifference(const AppSettings& a, const AppSettings& b) {
+    const struct {
+        const char* name;
+        bool same;
+    } values[] = {
+        {"marker", a.marker == b.marker},
+        {"comPort", a.comPort == b.comPort},
+        {"highSpeed", a.highSpeed == b.highSpeed},
+        {"currentDirectory", a.currentDirectory == b.currentDirectory},
+        {"portDevices", a.portDevices == b.portDevices},
+        {"recent", a.recent.Names() == b.recent.Names()},
+        {"fontPercentage", a.fontPercentage == b.fontPercentage},
+        {"toolbarVisible", a.toolbarVisible == b.toolbarVisible},
+        {"previewWrites", a.previewWrites == b.previewWrites},
+        {"verifyWrites", a.verifyWrites == b.verifyWrites},
+        {"window", a.left == b.left && a.top == b.top && a.width == b.width &&
+                       a.height == b.height && a.splitterV == b.splitterV},
+        {"modelIndex", a.modelIndex == b.modelIndex},
+        {"destinationCode", a.destinationCode == b.destinationCode},
+        {"etcData", a.PackEtcData() == b.PackEtcData()},
+    };
+    for (const auto& value : values) {
+        if (!value.same) {
+            return value.name;
+        }
+    }
+    return "";
 }
 
 }  // namespace
@@ -75,13 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             written.width = read.width;
             written.height = read.height;
             written.splitterV = read.splitterV;
-            written.setupDone = read.setupDone;
             written.Save();
             written.marker = 0;  // written once, not again on the way out
         }
         {
             AppSettings reread({QStringLiteral("tlr55")}, kScreen, {again, lock + "2"});
-            if (read.marker == AppSettings::kValidMarker && !SameSettings(read, reread)) {
+            const char* differs = FirstDifference(read, reread);
+            if (read.marker == AppSettings::kValidMarker && *differs != 0) {
+                std::fprintf(stderr, "%s does not read back the same\n", differs);
                 std::abort();  // what was written does not read back the same
             }
             reread.marker = 0;
