@@ -47,7 +47,9 @@ fuzz_one() {
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
     rm -f "$log"
-    if ls build-fuzz/crashes/"$t"-* >/dev/null 2>&1; then
+    # A slow unit is only noted (a loaded machine makes any input slow); a crash, a leak, a
+    # timeout or running out of memory fails the run.
+    if ls build-fuzz/crashes/"$t"-{crash,leak,timeout,oom}-* >/dev/null 2>&1; then
         echo "RESULT $t ${runs:-0} ${cov:-0} $(ls "tests/fuzz/corpus/$t" | wc -l) CRASH"
         return 1
     fi
