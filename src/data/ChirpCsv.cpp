@@ -226,9 +226,7 @@ ChirpImportResult ChirpImporter::Run(QByteArrayView csv) {
     const CsvTable table = ReadCsv(csv);
     result.form = table.form;
     if (!table.error.isEmpty()) {
-        result.error = table.errorLine > 0
-                           ? QStringLiteral("line %1: %2").arg(table.errorLine).arg(table.error)
-                           : table.error;
+        result.error = table.ErrorText();
         return result;
     }
     if (table.records.isEmpty()) {

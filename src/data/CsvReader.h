@@ -40,6 +40,12 @@ struct CsvTable {
     QString error;             ///< empty when the text was read
     int errorLine = 0;         ///< the line the error is on, 0 for the text as a whole
     CsvForm form;              ///< what the text was found to be (as far as it was read)
+
+    /// The error as an import reports it: "line 3: <error>", or the error alone when it is
+    /// about the text as a whole; empty when the text was read.
+    QString ErrorText() const {
+        return errorLine > 0 ? QStringLiteral("line %1: %2").arg(errorLine).arg(error) : error;
+    }
 };
 
 /// Reads CSV text as RFC 4180 describes it and spreadsheets save it: UTF-8 with or without a

@@ -92,9 +92,7 @@ SheetImportResult Importer::Run(QByteArrayView csv, DispatchContext& context) {
     const CsvTable table = ReadCsv(csv);
     result.form = table.form;
     if (!table.error.isEmpty()) {
-        result.error = table.errorLine > 0
-                           ? QStringLiteral("line %1: %2").arg(table.errorLine).arg(table.error)
-                           : table.error;
+        result.error = table.ErrorText();
         return result;
     }
     shown_ = ShownTexts(sheet_, entry_.Dispatcher());

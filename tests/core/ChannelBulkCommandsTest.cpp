@@ -71,24 +71,13 @@ protected:
         main_->BulkEdit().SetDialogs(&dialogs_);
         // Channels 0-19 in use, each at its own frequency and named after its line.
         for (int index = 0; index < 20; ++index) {
-            Enter(CL_Mch_Freq, index, QByteArray::number(145.0 + index * 0.025, 'f', 4));
-            Enter(CL_Mch_Name, index, "N" + QByteArray::number(index));
+            EnterCellText(CL_Mch_Freq, index, QByteArray::number(145.0 + index * 0.025, 'f', 4));
+            EnterCellText(CL_Mch_Name, index, "N" + QByteArray::number(index));
         }
         main_->ResetUndoHistory();
     }
     void TearDown() override { main_->BulkEdit().SetDialogs(nullptr); }
 
-    void Enter(int32_t logic, int32_t index, const QByteArray& text) {
-        ScriptCell cell;
-        cell.category = CT_Conv;
-        cell.cellLogic = logic;
-        cell.index = index;
-        CellRequest request;
-        request.cell = &cell;
-        request.editText = text;
-        request.commit = kCommitEntry;
-        main_->Dispatcher().Dispatch(request, false);
-    }
     // A command of the popup on the cell (logic, index) with lines first..last selected.
     void Command(int32_t command, int32_t logic, int32_t index, int32_t first, int32_t last) {
         cell_.category = CT_Conv;
@@ -164,7 +153,7 @@ TEST_F(ChannelBulkCommandsTest, EachCommandIsOneStepUndoneByteForByte) {
          BulkEditDialogs::Sort{CL_Mch_Name, true}},
     };
     // Gaps for the compact.
-    Enter(CL_Mch_Freq, 40, "146.0");
+    EnterCellText(CL_Mch_Freq, 40, "146.0");
     main_->ResetUndoHistory();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +298,7 @@ TEST_F(ChannelBulkCommandsTest, FindMovesTheCursorAndWraps) {
     EXPECT_TRUE(main_->StatusText().contains("went on from the top")) << "the search wrapped";
 
     // A scan edge holds a frequency too: its sheet is shown.
-    Enter(CL_Mch_Freq, kFirstScanEdge + 2, "147.5");
+    EnterCellText(CL_Mch_Freq, kFirstScanEdge + 2, "147.5");
     ASSERT_TRUE(main_->BulkEdit().FindNext(QStringLiteral("147.5")));
     EXPECT_EQ(window_.shown.back().sheet, QByteArray(kScanEdgeSheet));
 

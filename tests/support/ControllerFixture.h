@@ -71,6 +71,20 @@ protected:
         return request;
     }
 
+    /// Enters text into the cell (logic, index) of a conversion sheet as the grid's editor
+    /// does when the user types it and presses Enter.
+    void EnterCellText(int32_t logic, int32_t index, const QByteArray& text) {
+        ScriptCell cell;
+        cell.category = CT_Conv;
+        cell.cellLogic = logic;
+        cell.index = index;
+        CellRequest request;
+        request.cell = &cell;
+        request.editText = text;
+        request.commit = kCommitEntry;
+        main_->Dispatcher().Dispatch(request, false);
+    }
+
     /// Starts a clone command and runs the events until it has ended; a command that is still
     /// running after limitMs fails the test.
     void RunCloneCommand(void (AppController::*command)(), int limitMs = 30000) {

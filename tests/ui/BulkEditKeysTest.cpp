@@ -49,7 +49,7 @@ protected:
         for (int index = 0; index < 20; ++index) {
             PutChannel(main_->WorkingImage, index,
                        145000000 + static_cast<uint32_t>(index) * 25000);
-            Type(CL_Mch_Name, index, "L" + QByteArray::number(index));
+            EnterCellText(CL_Mch_Name, index, "L" + QByteArray::number(index));
         }
         main_->ResetUndoHistory();
         ShowSheet(kChannelSheet);
@@ -64,17 +64,6 @@ protected:
         };
     }
 
-    void Type(int32_t logic, int32_t index, const QByteArray& text) {
-        ScriptCell cell;
-        cell.category = CT_Conv;
-        cell.cellLogic = logic;
-        cell.index = index;
-        CellRequest request;
-        request.cell = &cell;
-        request.editText = text;
-        request.commit = kCommitEntry;
-        main_->Dispatcher().Dispatch(request, false);
-    }
     QByteArray Shown(int32_t logic, int32_t index) {
         ScriptCell cell;
         cell.category = CT_Conv;
@@ -146,7 +135,7 @@ TEST_F(BulkEditKeysTest, CtrlDFillsTheNameOfTheFirstSelectedLineDownAndCtrlZTake
 }
 
 TEST_F(BulkEditKeysTest, CtrlFFindsAFrequencyEnterGoesOnEscapeLeavesTheCursorThere) {
-    Type(CL_Mch_Freq, 150, "147.33");
+    EnterCellText(CL_Mch_Freq, 150, "147.33");
     GoTo(CL_Mch_Freq, 0);
     Press(grid_, Qt::Key_F, 1, Qt::ControlModifier);
     FindBar* bar = window_->Finder();
